@@ -1,0 +1,5 @@
+#include "Assets/Scripts/GameClasses.h"
+
+#include "engine/assets/ClassRegistry.h"
+
+void registerGameClasses(eng::ClassRegistry& registry) { (void)registry; }

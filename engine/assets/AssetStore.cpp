@@ -1,0 +1,160 @@
+#include "engine/assets/AssetStore.h"
+
+#include <cstdint>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Natural size of an SVG: its width and height attributes, else its viewBox.
+void svgSize(const std::string& text, float& width, float& height) {
+    const std::regex svgTag(R"(<svg[^>]*>)");
+    std::smatch tag;
+    if (!std::regex_search(text, tag, svgTag)) return;
+    const std::string head = tag.str();
+    std::smatch m;
+    if (std::regex_search(head, m, std::regex(R"(\swidth\s*=\s*["']([0-9.]+))")))
+        width = std::stof(m[1]);
+    if (std::regex_search(head, m, std::regex(R"(\sheight\s*=\s*["']([0-9.]+))")))
+        height = std::stof(m[1]);
+    if ((width <= 0 || height <= 0) &&
+        std::regex_search(head, m,
+                          std::regex(R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))"))) {
+        width = std::stof(m[1]);
+        height = std::stof(m[2]);
+    }
+}
+
+std::uint32_t readLe32(const std::string& s, size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
+}
+
+std::uint32_t readLe16(const std::string& s, size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8;
+}
+
+std::uint32_t readBe32(const std::string& s, size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+}  // namespace
+
+Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
+    const std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute())
+        return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
+    for (const auto& part : relative)
+        if (part == "..")
+            return Result<std::filesystem::path>::failure("asset path '" + path +
+                                                          "' leaves the Assets folder");
+    const std::filesystem::path file = root_ / relative;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Result<std::filesystem::path>::failure("missing asset '" + path + "'");
+    return file;
+}
+
+Result<Sprite> AssetStore::sprite(const std::string& path) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    const auto file = locate(path);
+    if (!file) return Result<Sprite>::failure(file.error());
+    auto asset = std::make_shared<SpriteAsset>();
+    asset->path = path;
+    asset->file = file.value();
+    asset->name = file.value().stem().string();
+    const std::string text = readFile(file.value());
+    if (file.value().extension() == ".png" && text.size() >= 24) {
+        asset->width = static_cast<float>(readBe32(text, 16));
+        asset->height = static_cast<float>(readBe32(text, 20));
+    } else {
+        svgSize(text, asset->width, asset->height);
+    }
+    if (asset->width <= 0 || asset->height <= 0)
+        return Result<Sprite>::failure("sprite '" + path + "' has no size (width/height or viewBox)");
+    sprites_[path] = asset;
+    return Sprite(asset);
+}
+
+Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
+    const std::string s = readFile(file);
+    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
+        return Result<double>::failure("not a WAV file");
+    std::uint32_t channels = 0, rate = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= s.size();) {
+        const std::string id = s.substr(at, 4);
+        const std::uint32_t size = readLe32(s, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt " && body + 16 <= s.size()) {
+            channels = readLe16(s, body + 2);
+            rate = readLe32(s, body + 4);
+            bits = readLe16(s, body + 14);
+        } else if (id == "data") {
+            if (channels == 0 || rate == 0 || bits == 0)
+                return Result<double>::failure("WAV data before its format");
+            const std::uint64_t available = std::min<std::uint64_t>(size, s.size() - body);
+            return static_cast<double>(available) / (channels * (bits / 8.0) * rate);
+        }
+        at = body + size + (size & 1);
+    }
+    return Result<double>::failure("WAV file without data");
+}
+
+Result<AudioClip> AssetStore::clip(const std::string& path) {
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    const auto file = locate(path);
+    if (!file) return Result<AudioClip>::failure(file.error());
+    const auto length = wavLength(file.value());
+    if (!length) return Result<AudioClip>::failure("clip '" + path + "': " + length.error());
+    auto asset = std::make_shared<ClipAsset>();
+    asset->path = path;
+    asset->file = file.value();
+    asset->name = file.value().stem().string();
+    asset->length = length.value();
+    clips_[path] = asset;
+    return AudioClip(asset);
+}
+
+Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
+    const auto file = locate(path);
+    if (!file) return Result<nlohmann::json>::failure(file.error());
+    try {
+        return nlohmann::json::parse(readFile(file.value()));
+    } catch (const nlohmann::json::parse_error& e) {
+        return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
+    }
+}
+
+Result<const Template*> AssetStore::templ(const std::string& path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+    const std::string file = "Resources/" + path + ".json";
+    auto parsed = readJson(file);
+    if (!parsed) return Result<const Template*>::failure(parsed.error());
+    if (!parsed.value().is_object())
+        return Result<const Template*>::failure(file + ": a template is one object");
+    auto t = std::make_unique<Template>();
+    t->path = path;
+    t->file = root_ / file;
+    t->root = std::move(parsed.value());
+    const Template* stored = t.get();
+    templates_[path] = std::move(t);
+    return stored;
+}
+
+}  // namespace eng

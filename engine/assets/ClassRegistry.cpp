@@ -1,0 +1,44 @@
+#include "engine/assets/ClassRegistry.h"
+
+namespace eng {
+
+const FieldInfo* ClassInfo::field(const std::string& fieldName) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::operation(const std::string& operationName) const {
+    auto it = operations.find(operationName);
+    return it == operations.end() ? nullptr : &it->second;
+}
+
+const ClassInfo* ClassRegistry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* ClassRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> ClassRegistry::create(const std::string& name) const {
+    const ClassInfo* info = find(name);
+    if (!info || !info->create) return nullptr;
+    std::unique_ptr<Component> component = info->create();
+    component->info_ = info;
+    return component;
+}
+
+void ClassRegistry::describe(Component& component) const {
+    if (!component.info_) component.info_ = find(typeid(component));
+}
+
+std::vector<std::string> ClassRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : byName_) out.push_back(name);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// An operation's argument as the scene or the driver gives it: null, a number or a text.
+using Arg = nlohmann::json;
+
+struct FieldInfo {
+    std::string name;
+    // Reads the field's value from a scene file; returns an error message or "".
+    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> load;
+    // The field's value as JSON (object references as paths), for the driver.
+    std::function<nlohmann::json(const Component&)> read;
+    // Sets a number, text or flag field from JSON; nullptr for other kinds.
+    std::function<std::string(Component&, const nlohmann::json&)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    enum class ArgKind { None, Int, Float, String, Bool } arg = ArgKind::None;
+    std::function<void(Component&, const Arg&)> call;
+};
+
+// What the engine knows of one component class: how to make it, its bound fields and its public
+// operations, by the names that scene files and buttons use.
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, OperationInfo> operations;
+
+    const FieldInfo* field(const std::string& fieldName) const;
+    const OperationInfo* operation(const std::string& operationName) const;
+};
+
+template <class T>
+class ClassBuilder;
+
+class ClassRegistry {
+public:
+    template <class T>
+    ClassBuilder<T> add(const std::string& name);
+
+    const ClassInfo* find(const std::string& name) const;
+    const ClassInfo* find(std::type_index type) const;
+    std::unique_ptr<Component> create(const std::string& name) const;
+    // Gives a component made in code its class description.
+    void describe(Component& component) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ClassInfo>> byName_;
+    std::map<std::type_index, ClassInfo*> byType_;
+};
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class M>
+    ClassBuilder& field(const std::string& name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.load = [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
+            return FieldCodec<M>::load(static_cast<T&>(c).*member, value, ctx);
+        };
+        f.read = [member](const Component& c) {
+            return FieldCodec<M>::read(static_cast<const T&>(c).*member);
+        };
+        if constexpr (FieldCodec<M>::settable)
+            f.write = [member](Component& c, const nlohmann::json& value) {
+                return FieldCodec<M>::write(static_cast<T&>(c).*member, value);
+            };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    ClassBuilder& operation(const std::string& name, void (T::*method)()) {
+        return add(name, OperationInfo::ArgKind::None,
+                   [method](Component& c, const Arg&) { (static_cast<T&>(c).*method)(); });
+    }
+    ClassBuilder& operation(const std::string& name, void (T::*method)(int)) {
+        return add(name, OperationInfo::ArgKind::Int, [method](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*method)(a.is_number() ? a.get<int>() : 0);
+        });
+    }
+    ClassBuilder& operation(const std::string& name, void (T::*method)(float)) {
+        return add(name, OperationInfo::ArgKind::Float, [method](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*method)(a.is_number() ? a.get<float>() : 0.0f);
+        });
+    }
+    ClassBuilder& operation(const std::string& name, void (T::*method)(bool)) {
+        return add(name, OperationInfo::ArgKind::Bool, [method](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*method)(a.is_boolean() && a.get<bool>());
+        });
+    }
+    ClassBuilder& operation(const std::string& name, void (T::*method)(std::string)) {
+        return add(name, OperationInfo::ArgKind::String, [method](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*method)(a.is_string() ? a.get<std::string>() : std::string());
+        });
+    }
+    ClassBuilder& operation(const std::string& name, void (T::*method)(const std::string&)) {
+        return add(name, OperationInfo::ArgKind::String, [method](Component& c, const Arg& a) {
+            (static_cast<T&>(c).*method)(a.is_string() ? a.get<std::string>() : std::string());
+        });
+    }
+
+private:
+    ClassBuilder& add(const std::string& name, OperationInfo::ArgKind kind,
+                      std::function<void(Component&, const Arg&)> call) {
+        info_.operations[name] = OperationInfo{name, kind, std::move(call)};
+        return *this;
+    }
+
+    ClassInfo& info_;
+};
+
+template <class T>
+ClassBuilder<T> ClassRegistry::add(const std::string& name) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T>)
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+    ClassInfo* stored = info.get();
+    byName_[name] = std::move(info);
+    byType_[typeid(T)] = stored;
+    return ClassBuilder<T>(*stored);
+}
+
+}  // namespace eng

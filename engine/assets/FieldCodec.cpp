@@ -1,0 +1,104 @@
+#include "engine/assets/FieldCodec.h"
+
+namespace eng {
+
+std::string jsonTypeName(const nlohmann::json& value) {
+    if (value.is_number_integer()) return "an integer";
+    if (value.is_number()) return "a number";
+    if (value.is_boolean()) return "a flag";
+    if (value.is_string()) return "a text";
+    if (value.is_array()) return "a list";
+    if (value.is_object()) return "an object";
+    return "null";
+}
+
+std::string expected(const char* what, const nlohmann::json& value) {
+    return std::string("expected ") + what + ", found " + jsonTypeName(value);
+}
+
+namespace {
+
+std::string loadNumbers(const nlohmann::json& v, size_t minimum, size_t maximum, float* out) {
+    if (!v.is_array() || v.size() < minimum || v.size() > maximum)
+        return "expected a list of " + std::to_string(minimum) +
+               (minimum == maximum ? "" : " to " + std::to_string(maximum)) + " numbers";
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return "element " + std::to_string(i) + ": " + expected("a number", v[i]);
+        out[i] = v[i].get<float>();
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string FieldCodec<Vec2>::load(Vec2& f, const nlohmann::json& v, LoadContext&) {
+    float n[2] = {f.x, f.y};
+    const std::string error = loadNumbers(v, 2, 2, n);
+    if (error.empty()) f = {n[0], n[1]};
+    return error;
+}
+
+std::string FieldCodec<Vec3>::load(Vec3& f, const nlohmann::json& v, LoadContext&) {
+    float n[3] = {f.x, f.y, f.z};
+    const std::string error = loadNumbers(v, 2, 3, n);
+    if (error.empty()) f = {n[0], n[1], n[2]};
+    return error;
+}
+
+std::string FieldCodec<Color>::load(Color& f, const nlohmann::json& v, LoadContext&) {
+    float n[4] = {f.r, f.g, f.b, 1};
+    const std::string error = loadNumbers(v, 3, 4, n);
+    if (!error.empty()) return error;
+    for (int i = 0; i < 3; ++i)
+        if (n[i] < 0 || n[i] > 255) return "colour channels are 0..255";
+    if (n[3] < 0 || n[3] > 1) return "alpha is 0..1";
+    f = {n[0], n[1], n[2], n[3]};
+    return "";
+}
+
+std::string FieldCodec<Sprite>::load(Sprite& f, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        f.reset();
+        return "";
+    }
+    if (!v.is_string()) return expected("a sprite path", v);
+    const auto sprite = ctx.assets.sprite(v.get<std::string>());
+    if (!sprite) return sprite.error();
+    f = sprite.value();
+    return "";
+}
+
+std::string FieldCodec<AudioClip>::load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        f.reset();
+        return "";
+    }
+    if (!v.is_string()) return expected("a clip path", v);
+    const auto clip = ctx.assets.clip(v.get<std::string>());
+    if (!clip) return clip.error();
+    f = clip.value();
+    return "";
+}
+
+std::string loadObjectRef(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
+    if (v.is_null()) {
+        f.reset();
+        return "";
+    }
+    if (!v.is_string()) return expected("an object path", v);
+    const std::string path = v.get<std::string>();
+    const std::string where = ctx.where();
+    ctx.links.push_back([&f, path, where, &ctx]() -> std::string {
+        SceneObject* o = ctx.resolve(path);
+        if (!o) return where + ": path '" + path + "' leads nowhere";
+        f = o->ref();
+        return "";
+    });
+    return "";
+}
+
+nlohmann::json objectPathOrNull(const SceneObject* object) {
+    return object ? nlohmann::json(object->path()) : nlohmann::json(nullptr);
+}
+
+}  // namespace eng

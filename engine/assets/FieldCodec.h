@@ -1,0 +1,185 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+class ClassRegistry;
+
+// What a field reader needs while a file is loaded: the assets, the file's own objects by path
+// (once all exist) and where it is, for messages.
+struct LoadContext {
+    AssetStore& assets;
+    const ClassRegistry& registry;
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    // Object references are linked once every object of the file exists; each returns an error or "".
+    std::vector<std::function<std::string()>> links;
+    std::function<SceneObject*(const std::string& path)> resolve;
+
+    std::string where() const { return file + ": " + objectPath + ": " + field; }
+};
+
+std::string jsonTypeName(const nlohmann::json& value);
+std::string expected(const char* what, const nlohmann::json& value);
+
+// How a field of type T is read from a scene file, shown to the driver and set by it.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr bool settable = true;
+    static std::string load(bool& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static nlohmann::json read(bool f) { return f; }
+    static std::string write(bool& f, const nlohmann::json& v) {
+        if (!v.is_boolean()) return expected("true or false", v);
+        f = v.get<bool>();
+        return "";
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static constexpr bool settable = true;
+    static std::string load(int& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static nlohmann::json read(int f) { return f; }
+    static std::string write(int& f, const nlohmann::json& v) {
+        if (!v.is_number_integer()) return expected("an integer", v);
+        f = v.get<int>();
+        return "";
+    }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static constexpr bool settable = true;
+    static std::string load(F& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static nlohmann::json read(F f) { return f; }
+    static std::string write(F& f, const nlohmann::json& v) {
+        if (!v.is_number()) return expected("a number", v);
+        f = v.get<F>();
+        return "";
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr bool settable = true;
+    static std::string load(std::string& f, const nlohmann::json& v, LoadContext&) {
+        return write(f, v);
+    }
+    static nlohmann::json read(const std::string& f) { return f; }
+    static std::string write(std::string& f, const nlohmann::json& v) {
+        if (!v.is_string()) return expected("a text", v);
+        f = v.get<std::string>();
+        return "";
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static constexpr bool settable = false;
+    static std::string load(Vec2& f, const nlohmann::json& v, LoadContext&);
+    static nlohmann::json read(Vec2 f) { return {f.x, f.y}; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static constexpr bool settable = false;
+    static std::string load(Vec3& f, const nlohmann::json& v, LoadContext&);
+    static nlohmann::json read(Vec3 f) { return {f.x, f.y, f.z}; }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static constexpr bool settable = false;
+    static std::string load(Color& f, const nlohmann::json& v, LoadContext&);
+    static nlohmann::json read(Color f) { return {f.r, f.g, f.b, f.a}; }
+};
+
+template <>
+struct FieldCodec<Sprite> {
+    static constexpr bool settable = false;
+    static std::string load(Sprite& f, const nlohmann::json& v, LoadContext& ctx);
+    static nlohmann::json read(const Sprite& f) { return f ? nlohmann::json(f->path) : nullptr; }
+};
+
+template <>
+struct FieldCodec<AudioClip> {
+    static constexpr bool settable = false;
+    static std::string load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx);
+    static nlohmann::json read(const AudioClip& f) { return f ? nlohmann::json(f->path) : nullptr; }
+};
+
+std::string loadObjectRef(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx);
+nlohmann::json objectPathOrNull(const SceneObject* object);
+
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+    static constexpr bool settable = false;
+    static std::string load(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
+        return loadObjectRef(f, v, ctx);
+    }
+    static nlohmann::json read(const Ref<SceneObject>& f) { return objectPathOrNull(f.get()); }
+};
+
+// A reference to a component: the path of its object.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static constexpr bool settable = false;
+    static std::string load(Ref<T>& f, const nlohmann::json& v, LoadContext& ctx) {
+        if (v.is_null()) {
+            f.reset();
+            return "";
+        }
+        if (!v.is_string()) return expected("an object path", v);
+        const std::string path = v.get<std::string>();
+        const std::string where = ctx.where();
+        ctx.links.push_back([&f, path, where, &ctx]() -> std::string {
+            SceneObject* o = ctx.resolve(path);
+            if (!o) return where + ": path '" + path + "' leads nowhere";
+            T* c = o->getComponent<T>();
+            if (!c) return where + ": object '" + path + "' has no component of the field's class";
+            f = c->template ref<T>();
+            return "";
+        });
+        return "";
+    }
+    static nlohmann::json read(const Ref<T>& f) {
+        return objectPathOrNull(f ? &f->object() : nullptr);
+    }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static constexpr bool settable = false;
+    static std::string load(std::vector<E>& f, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_array()) return expected("a list", v);
+        // Sized once, so that deferred links keep pointing at the right elements.
+        f.assign(v.size(), E{});
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string error = FieldCodec<E>::load(f[i], v[i], ctx);
+            if (!error.empty()) return "element " + std::to_string(i) + ": " + error;
+        }
+        return "";
+    }
+    static nlohmann::json read(const std::vector<E>& f) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const E& e : f) out.push_back(FieldCodec<E>::read(e));
+        return out;
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,180 @@
+#include "engine/assets/SceneLoader.h"
+
+#include <set>
+
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"name",  "tag",  "active",     "position",
+                                           "scale", "size", "components", "children"};
+
+std::string at(const std::string& file, const std::string& path, const std::string& what,
+               const std::string& message) {
+    return file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) +
+           ": " + message;
+}
+
+}  // namespace
+
+std::string SceneLoader::loadScene(const std::string& path) {
+    const auto parsed = assets_.readJson(path);
+    if (!parsed) return parsed.error();
+    const nlohmann::json& root = parsed.value();
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+        return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
+    Forest built;
+    scene_.beginConstruction();
+    const std::string error = buildForest(root["objects"], path, built);
+    scene_.endConstruction();
+    if (!error.empty()) return error;
+    std::vector<SceneObject*> added;
+    for (auto& object : built) {
+        added.push_back(object.get());
+        scene_.addRoot(std::move(object));
+    }
+    for (SceneObject* object : added)
+        if (object->alive()) scene_.wake(*object);
+    return "";
+}
+
+Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject* parent) {
+    Forest built;
+    const std::string file = "Resources/" + templ.path + ".json";
+    scene_.beginConstruction();
+    const std::string error = buildForest(nlohmann::json::array({templ.root}), file, built);
+    scene_.endConstruction();
+    if (!error.empty()) return Result<SceneObject*>::failure(error);
+    std::unique_ptr<SceneObject> object = std::move(built.front());
+    SceneObject* copy = object.get();
+    copy->setName(copy->name() + "(copy)");
+    if (parent)
+        parent->attachChild(std::move(object), parent->childCount());
+    else
+        scene_.addRoot(std::move(object));
+    scene_.wake(*copy);
+    return copy;
+}
+
+std::string SceneLoader::buildForest(const nlohmann::json& objects, const std::string& file,
+                                     Forest& out) {
+    LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
+    ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::unique_ptr<SceneObject> object;
+        const std::string error = buildObject(objects[i], "#" + std::to_string(i), ctx, object);
+        if (!error.empty()) return error;
+        out.push_back(std::move(object));
+    }
+    return link(ctx);
+}
+
+std::string SceneLoader::buildObject(const nlohmann::json& spec, const std::string& fallbackPath,
+                                     LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
+    const std::string parentPath = ctx.objectPath;
+    if (!spec.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
+    std::string name;
+    if (spec.contains("name")) {
+        if (!spec["name"].is_string() || spec["name"].get<std::string>().empty())
+            return at(ctx.file, fallbackPath, "name", "a name is a non-empty text");
+        name = spec["name"].get<std::string>();
+    } else {
+        return at(ctx.file, fallbackPath, "name", "every object needs a name");
+    }
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    out = std::make_unique<SceneObject>(scene_, name);
+    ctx.objectPath = path;
+    if (std::string error = readObjectKeys(spec, *out, ctx); !error.empty()) return error;
+    if (spec.contains("components")) {
+        const nlohmann::json& components = spec["components"];
+        if (!components.is_array()) return at(ctx.file, path, "components", expected("a list", components));
+        for (size_t i = 0; i < components.size(); ++i)
+            if (std::string error = buildComponent(components[i], i, *out, ctx); !error.empty())
+                return error;
+    }
+    if (spec.contains("children")) {
+        const nlohmann::json& children = spec["children"];
+        if (!children.is_array()) return at(ctx.file, path, "children", expected("a list", children));
+        for (size_t i = 0; i < children.size(); ++i) {
+            std::unique_ptr<SceneObject> child;
+            ctx.objectPath = path;
+            const std::string error =
+                buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
+            if (!error.empty()) return error;
+            out->attachChild(std::move(child), out->childCount());
+        }
+    }
+    ctx.objectPath = parentPath;
+    return "";
+}
+
+std::string SceneLoader::readObjectKeys(const nlohmann::json& spec, SceneObject& object,
+                                        LoadContext& ctx) {
+    for (const auto& [key, value] : spec.items())
+        if (!kObjectKeys.count(key))
+            return at(ctx.file, ctx.objectPath, key, "unknown object key");
+    if (spec.contains("tag")) {
+        if (!spec["tag"].is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", spec["tag"]));
+        object.setTag(spec["tag"].get<std::string>());
+    }
+    if (spec.contains("active")) {
+        if (!spec["active"].is_boolean())
+            return at(ctx.file, ctx.objectPath, "active", expected("true or false", spec["active"]));
+        object.setActive(spec["active"].get<bool>());
+    }
+    Transform& t = object.transform();
+    Vec3 position = t.localPosition(), scale = t.localScale();
+    Vec2 size = t.size();
+    struct Key {
+        const char* name;
+        std::function<std::string(const nlohmann::json&)> read;
+    };
+    const Key keys[] = {
+        {"position", [&](const nlohmann::json& v) { return FieldCodec<Vec3>::load(position, v, ctx); }},
+        {"scale", [&](const nlohmann::json& v) { return FieldCodec<Vec3>::load(scale, v, ctx); }},
+        {"size", [&](const nlohmann::json& v) { return FieldCodec<Vec2>::load(size, v, ctx); }},
+    };
+    for (const Key& key : keys) {
+        if (!spec.contains(key.name)) continue;
+        if (std::string error = key.read(spec[key.name]); !error.empty())
+            return at(ctx.file, ctx.objectPath, key.name, error);
+    }
+    if (spec.contains("scale") && spec["scale"].size() == 2) scale.z = 1;
+    t.setLocalPosition(position);
+    t.setLocalScale(scale);
+    t.setSize(size);
+    return "";
+}
+
+std::string SceneLoader::buildComponent(const nlohmann::json& spec, size_t index,
+                                        SceneObject& object, LoadContext& ctx) {
+    const std::string where = "component " + std::to_string(index);
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+        return at(ctx.file, ctx.objectPath, where, "a component is an object with a \"type\"");
+    const std::string type = spec["type"].get<std::string>();
+    const ClassInfo* info = registry_.find(type);
+    if (!info) return at(ctx.file, ctx.objectPath, type, "unknown class");
+    std::unique_ptr<Component> component = registry_.create(type);
+    if (!component) return at(ctx.file, ctx.objectPath, type, "class cannot be created from a file");
+    for (const auto& [key, value] : spec.items()) {
+        if (key == "type") continue;
+        const FieldInfo* field = info->field(key);
+        if (!field) return at(ctx.file, ctx.objectPath, type + "." + key, "unknown field");
+        ctx.field = type + "." + key;
+        if (std::string error = field->load(*component, value, ctx); !error.empty())
+            return at(ctx.file, ctx.objectPath, type + "." + key, error);
+    }
+    object.addComponent(std::move(component));
+    return "";
+}
+
+std::string SceneLoader::link(LoadContext& ctx) {
+    for (const auto& resolve : ctx.links)
+        if (std::string error = resolve(); !error.empty()) return error;
+    return "";
+}
+
+}  // namespace eng

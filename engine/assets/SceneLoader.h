@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Result.h"
+
+namespace eng {
+
+class Scene;
+class ClassRegistry;
+
+// Builds scene objects from the JSON object format shared by the scene and every template:
+//   {"name", "tag", "active", "position", "scale", "size", "components": [{"type": Class, field: value...}],
+//    "children": [...]}
+// Everything is checked before anything joins the scene; an error names the file, the object path
+// and the field, and leaves the scene as it was.
+class SceneLoader {
+public:
+    SceneLoader(Scene& scene, const ClassRegistry& registry, AssetStore& assets)
+        : scene_(scene), registry_(registry), assets_(assets) {}
+
+    // A scene file ({"objects": [...]}, path below Assets): its objects become new roots.
+    std::string loadScene(const std::string& path);
+    // A copy of a template under `parent` (a root when nullptr), named "<name>(copy)".
+    Result<SceneObject*> instantiate(const Template& templ, SceneObject* parent);
+
+private:
+    using Forest = std::vector<std::unique_ptr<SceneObject>>;
+
+    std::string buildForest(const nlohmann::json& objects, const std::string& file, Forest& out);
+    std::string buildObject(const nlohmann::json& spec, const std::string& path, LoadContext& ctx,
+                            std::unique_ptr<SceneObject>& out);
+    std::string readObjectKeys(const nlohmann::json& spec, SceneObject& object, LoadContext& ctx);
+    std::string buildComponent(const nlohmann::json& spec, size_t index, SceneObject& object,
+                               LoadContext& ctx);
+    std::string link(LoadContext& ctx);
+
+    Scene& scene_;
+    const ClassRegistry& registry_;
+    AssetStore& assets_;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "engine/core/Component.h"
+
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+Scene& Component::scene() const { return object_->scene(); }
+
+Runtime& Component::runtime() const { return scene().runtime(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) scene().enabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return alive() && enabled_ && object_ && object_->activeInHierarchy();
+}
+
+bool Component::invoke(const std::string& operation) {
+    const OperationInfo* op = info_ ? info_->operation(operation) : nullptr;
+    if (!op) return false;
+    op->call(*this, Arg());
+    return true;
+}
+
+void Component::schedule(const std::string& operation, double delay) {
+    scheduleRepeating(operation, delay, -1);
+}
+
+void Component::scheduleRepeating(const std::string& operation, double delay, double interval) {
+    if (!info_ || !info_->operation(operation)) {
+        log().error("schedule: " + (info_ ? info_->name : std::string("component")) +
+                    " has no operation '" + operation + "'");
+        return;
+    }
+    if (!isActiveAndEnabled() && !object_->activeInHierarchy()) return;
+    runtime().scheduler().schedule(*this, operation, delay, interval);
+}
+
+void Component::cancelScheduled(const std::string& operation) {
+    runtime().scheduler().cancel(*this, operation);
+}
+
+bool Component::isScheduled(const std::string& operation) const {
+    return runtime().scheduler().isScheduled(*this, operation);
+}
+
+void Component::startRoutine(Routine routine) {
+    // An inactive object runs no routines.
+    if (!object_->activeInHierarchy()) return;
+    runtime().scheduler().start(*this, std::move(routine));
+}
+
+void Component::stopRoutines() { runtime().scheduler().stopRoutinesFor(*this); }
+
+double Component::now() const { return runtime().clock().now; }
+double Component::deltaTime() const { return runtime().clock().deltaTime; }
+Random& Component::random() const { return runtime().random(); }
+Log& Component::log() const { return runtime().log(); }
+Preferences& Component::prefs() const { return runtime().prefs(); }
+Device& Component::device() const { return runtime().device(); }
+
+}  // namespace eng

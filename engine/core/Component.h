@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class SceneObject;
+class Scene;
+class Runtime;
+class Random;
+class Log;
+class Preferences;
+class Device;
+struct ClassInfo;
+class Collider;
+struct Contact;
+
+// Base of everything attached to a scene object. The engine calls the hooks in the frame order of
+// the runtime; components find each other at the moment of use and keep only `Ref`s.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // When the component comes into being with its object active in the hierarchy, else at the
+    // object's first activation.
+    virtual void awake() {}
+    // Every time the component becomes active and enabled (after awake the first time).
+    virtual void onEnable() {}
+    // Once, before its first update or fixed update.
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onContactBegin(Contact&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+
+    SceneObject& object() const { return *object_; }
+    Scene& scene() const;
+    Runtime& runtime() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool alive() const { return life_->alive; }
+
+    template <class T>
+    Ref<T> ref() const {
+        return Ref<T>(dynamic_cast<T*>(const_cast<Component*>(this)), life_);
+    }
+
+    // Registered class description (fields and operations); nullptr for unregistered classes.
+    const ClassInfo* classInfo() const { return info_; }
+    // Calls one of this class's registered operations by name; false when there is none.
+    bool invoke(const std::string& operation);
+
+    // Calls of registered operations by name, on the game clock.
+    void schedule(const std::string& operation, double delay);
+    void scheduleRepeating(const std::string& operation, double delay, double interval);
+    void cancelScheduled(const std::string& operation);
+    bool isScheduled(const std::string& operation) const;
+    void startRoutine(Routine routine);
+    void stopRoutines();
+
+    // The runtime's services, for brevity in game code.
+    double now() const;
+    double deltaTime() const;
+    Random& random() const;
+    Log& log() const;
+    Preferences& prefs() const;
+    Device& device() const;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class ClassRegistry;
+    friend class Runtime;
+
+    SceneObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    Life life_ = std::make_shared<LifeToken>();
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // active in the hierarchy and enabled, as last notified
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// Raw input of one frame, queued by the window backend or the automation driver and consumed by
+// the user-interface system at the start of the frame. Positions are in reference units
+// (1920 x 1080, origin at the centre, y up).
+struct InputEvent {
+    enum class Kind { PointerDown, PointerUp, PointerMove, Text, Key };
+    Kind kind = Kind::PointerMove;
+    Vec2 position;
+    std::string text;  // Text: the typed characters; Key: the key's name ("Backspace", "Escape", ...)
+};
+
+class Input {
+public:
+    void push(InputEvent event) { events_.push_back(std::move(event)); }
+    void pointerDown(Vec2 p) { push({InputEvent::Kind::PointerDown, p, {}}); }
+    void pointerUp(Vec2 p) { push({InputEvent::Kind::PointerUp, p, {}}); }
+    void pointerMove(Vec2 p) { push({InputEvent::Kind::PointerMove, p, {}}); }
+    void text(std::string t) { push({InputEvent::Kind::Text, {}, std::move(t)}); }
+    void key(std::string name) { push({InputEvent::Kind::Key, {}, std::move(name)}); }
+
+    std::vector<InputEvent> take() { return std::exchange(events_, {}); }
+    bool empty() const { return events_.empty(); }
+
+private:
+    std::vector<InputEvent> events_;
+};
+
+}  // namespace eng

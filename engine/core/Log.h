@@ -1,0 +1,38 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// The engine's log: plain lines and error lines. Every line goes to stderr (unless muted) and to
+// a sink that tests and the automation driver read back.
+class Log {
+public:
+    struct Line {
+        bool error = false;
+        std::string text;
+    };
+
+    void info(const std::string& text);
+    void error(const std::string& text);
+
+    // Lines written since the last call; they are handed over once.
+    std::vector<Line> takeLines();
+    // Every line since start (tests).
+    std::vector<Line> lines() const;
+    bool contains(const std::string& fragment) const;
+
+    void setEcho(bool echo) { echo_ = echo; }
+
+private:
+    void write(bool error, const std::string& text);
+
+    mutable std::mutex mutex_;
+    std::vector<Line> all_;
+    size_t handedOver_ = 0;
+    bool echo_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,255 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+namespace {
+
+void collectTree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
+    out.push_back(root.ref());
+    for (size_t i = 0; i < root.childCount(); ++i) collectTree(*root.child(i), out);
+}
+
+}  // namespace
+
+Scene::~Scene() {
+    // Tear down without lifecycle calls: the runtime is going away.
+    roots_.clear();
+    graveyard_.clear();
+}
+
+SceneObject* Scene::createObject(const std::string& name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, name);
+    SceneObject* created = object.get();
+    if (parent)
+        parent->attachChild(std::move(object), parent->childCount());
+    else
+        addRoot(std::move(object));
+    return created;
+}
+
+SceneObject* Scene::instantiate(const std::string& path, SceneObject* parent) {
+    return runtime_.instantiateTemplate(path, parent);
+}
+
+void Scene::addRoot(std::unique_ptr<SceneObject> object) {
+    insertRoot(std::move(object), roots_.size());
+}
+
+void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
+    object->parent_ = nullptr;
+    index = std::min(index, roots_.size());
+    roots_.insert(roots_.begin() + static_cast<long>(index), std::move(object));
+    structureChanged();
+}
+
+std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [&](const auto& r) { return r.get() == object; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    roots_.erase(it);
+    structureChanged();
+    return owned;
+}
+
+void Scene::wake(SceneObject& object) { notifyLiveness(object); }
+
+void Scene::componentAdded(Component& component) {
+    structureChanged();
+    if (constructing_ > 0) return;
+    notifyLiveness(component.object());
+}
+
+void Scene::activationChanged(SceneObject& object) { notifyLiveness(object); }
+
+void Scene::enabledChanged(Component& component) {
+    if (constructing_ > 0 || !component.object().activeInHierarchy()) return;
+    setLive(component, component.enabled());
+}
+
+// Brings the lifecycle of every component in the subtree in line with its object's activity:
+// awake at the first activation, then onEnable / onDisable as activity changes.
+void Scene::notifyLiveness(SceneObject& object) {
+    std::vector<Ref<SceneObject>> subtree;
+    collectTree(object, subtree);
+    for (const Ref<SceneObject>& ref : subtree) {
+        if (!ref) continue;
+        const bool active = ref->activeInHierarchy();
+        std::vector<Ref<Component>> components;
+        for (const auto& c : ref->components()) components.push_back(c->ref<Component>());
+        for (const Ref<Component>& c : components) {
+            if (!c) continue;
+            if (active && !c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (!c) continue;
+            if (!active) runtime_.scheduler().stopFor(*c);
+            setLive(*c, active && c->enabled() && ref->activeInHierarchy());
+        }
+    }
+}
+
+void Scene::setLive(Component& component, bool live) {
+    if (component.live_ == live || !component.alive()) return;
+    component.live_ = live;
+    if (live)
+        component.onEnable();
+    else
+        component.onDisable();
+}
+
+void Scene::destroy(SceneObject* object) {
+    if (!object || !object->alive()) return;
+    destroyTree(*object);
+    std::unique_ptr<SceneObject> owned =
+        object->parent_ ? object->parent_->detachChild(object) : takeRoot(object);
+    if (owned) graveyard_.push_back(std::move(owned));
+}
+
+void Scene::destroyTree(SceneObject& object) {
+    std::vector<Ref<SceneObject>> subtree;
+    collectTree(object, subtree);
+    std::vector<SceneObject*> objects;
+    for (const Ref<SceneObject>& ref : subtree) objects.push_back(ref.get());
+    // Hooks first, while the objects can still be looked at; then every handle reads empty.
+    for (SceneObject* o : objects) {
+        for (const auto& c : o->components_) {
+            if (!c->alive()) continue;
+            setLive(*c, false);
+            c->onDestroy();
+            runtime_.scheduler().stopFor(*c);
+        }
+    }
+    for (SceneObject* o : objects) {
+        for (const auto& c : o->components_) c->life_->alive = false;
+        o->markDestroyed();
+    }
+    structureChanged();
+}
+
+void Scene::destroy(SceneObject* object, double seconds) {
+    if (!object || !object->alive()) return;
+    delayed_.push_back({object->ref(), runtime_.clock().now + seconds});
+}
+
+void Scene::destroy(Component* component) {
+    if (!component || !component->alive()) return;
+    SceneObject& object = component->object();
+    setLive(*component, false);
+    component->onDestroy();
+    runtime_.scheduler().stopFor(*component);
+    component->life_->alive = false;
+    auto it = std::find_if(object.components_.begin(), object.components_.end(),
+                           [&](const auto& c) { return c.get() == component; });
+    if (it == object.components_.end()) return;
+    removedComponents_.push_back(std::move(*it));
+    object.components_.erase(it);
+    structureChanged();
+}
+
+void Scene::keepAcrossReloads(SceneObject* object) {
+    if (!object || object->parent()) {
+        runtime_.log().error("keepAcrossReloads: only root objects can be kept");
+        return;
+    }
+    if (!isKept(object)) kept_.push_back(object->ref());
+}
+
+bool Scene::isKept(const SceneObject* object) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [&](const Ref<SceneObject>& k) { return k.get() == object; });
+}
+
+void Scene::visit(const std::function<bool(SceneObject&)>& visitor) const {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!visitor(o)) return;
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+    };
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+SceneObject* Scene::findByName(const std::string& name) const {
+    SceneObject* found = nullptr;
+    visit([&](SceneObject& o) {
+        if (found || !o.activeInHierarchy()) return false;
+        if (o.name() == name) found = &o;
+        return !found;
+    });
+    return found;
+}
+
+SceneObject* Scene::findWithTag(const std::string& tag) const {
+    SceneObject* found = nullptr;
+    visit([&](SceneObject& o) {
+        if (found || !o.activeInHierarchy()) return false;
+        if (o.tag() == tag) found = &o;
+        return !found;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
+    std::vector<SceneObject*> found;
+    visit([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return false;
+        if (o.tag() == tag) found.push_back(&o);
+        return true;
+    });
+    return found;
+}
+
+SceneObject* Scene::find(const std::string& path) const { return findByPath(roots_, path); }
+
+const std::vector<Component*>& Scene::componentsInOrder() {
+    if (orderVersion_ == version_) return order_;
+    order_.clear();
+    visit([&](SceneObject& o) {
+        for (const auto& c : o.components()) order_.push_back(c.get());
+        return true;
+    });
+    orderVersion_ = version_;
+    return order_;
+}
+
+void Scene::adoptDestroyed(std::unique_ptr<SceneObject> object) {
+    graveyard_.push_back(std::move(object));
+}
+
+void Scene::runDelayedDestruction(double now) {
+    std::vector<Ref<SceneObject>> due;
+    std::erase_if(delayed_, [&](const DelayedDestroy& d) {
+        if (!d.object) return true;
+        if (d.due > now + 1e-9) return false;
+        due.push_back(d.object);
+        return true;
+    });
+    for (const Ref<SceneObject>& o : due)
+        if (o) destroy(o.get());
+}
+
+void Scene::flushDestroyed() {
+    // Freeing may run destructors that destroy more; loop until nothing is left.
+    while (!graveyard_.empty() || !removedComponents_.empty()) {
+        auto objects = std::move(graveyard_);
+        auto components = std::move(removedComponents_);
+        graveyard_.clear();
+        removedComponents_.clear();
+    }
+}
+
+void Scene::clearForReload() {
+    std::erase_if(kept_, [](const Ref<SceneObject>& k) { return !k; });
+    std::vector<SceneObject*> doomed;
+    for (const auto& root : roots_)
+        if (!isKept(root.get())) doomed.push_back(root.get());
+    for (SceneObject* o : doomed) destroy(o);
+    delayed_.clear();
+}
+
+}  // namespace eng

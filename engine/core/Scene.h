@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+class Runtime;
+
+// Owns every object of the loaded scene and answers the look-ups. Destroyed objects leave the tree
+// and every look-up at once and are freed at the end of the current phase.
+class Scene {
+public:
+    explicit Scene(Runtime& runtime) : runtime_(runtime) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Runtime& runtime() const { return runtime_; }
+
+    // A new, empty, active object (a root when parent is nullptr).
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    // A copy of the template at `path` (under Assets/Resources, without ".json"), named as the
+    // template followed by "(copy)". nullptr, with a log line, when the template cannot be used.
+    SceneObject* instantiate(const std::string& path, SceneObject* parent = nullptr);
+
+    void destroy(SceneObject* object);
+    void destroy(SceneObject* object, double seconds);
+    void destroy(Component* component);
+    void keepAcrossReloads(SceneObject* object);
+    bool isKept(const SceneObject* object) const;
+
+    // Active objects only, in tree order.
+    SceneObject* findByName(const std::string& name) const;
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        visit([&](SceneObject& o) {
+            if (found) return false;
+            if (!o.activeInHierarchy()) return false;
+            found = o.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        visit([&](SceneObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
+            for (const auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) found.push_back(t);
+            return true;
+        });
+        return found;
+    }
+
+    // Any object, active or not, by the path that SceneObject::path() gives.
+    SceneObject* find(const std::string& path) const;
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Depth first in tree order; the visitor returns false to skip an object's children.
+    void visit(const std::function<bool(SceneObject&)>& visitor) const;
+
+    // Every live component in tree order (the order of the per-step calls).
+    const std::vector<Component*>& componentsInOrder();
+
+    // Objects built by a loader are put together without lifecycle calls, then woken as a whole.
+    void beginConstruction() { ++constructing_; }
+    void endConstruction() { --constructing_; }
+    bool constructing() const { return constructing_ > 0; }
+    void addRoot(std::unique_ptr<SceneObject> object);
+    void wake(SceneObject& object);
+
+    // Internal to the engine.
+    void componentAdded(Component& component);
+    void activationChanged(SceneObject& object);
+    void enabledChanged(Component& component);
+    void structureChanged() { ++version_; }
+    void adoptDestroyed(std::unique_ptr<SceneObject> object);
+    std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
+    void insertRoot(std::unique_ptr<SceneObject> object, size_t index);
+    void runDelayedDestruction(double now);
+    void flushDestroyed();
+    // Destroys every object not kept across reloads.
+    void clearForReload();
+
+private:
+    void notifyLiveness(SceneObject& object);
+    void setLive(Component& component, bool live);
+    void destroyTree(SceneObject& object);
+
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+
+    Runtime& runtime_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> removedComponents_;
+    std::vector<Ref<SceneObject>> kept_;
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Component*> order_;
+    unsigned long long version_ = 1, orderVersion_ = 0;
+    int constructing_ = 0;
+
+    friend class SceneObject;
+};
+
+}  // namespace eng

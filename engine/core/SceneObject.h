@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Scene;
+
+// A node of the scene tree: name, tag, own active flag, transform, components and ordered children.
+// The scene owns roots, each object owns its children.
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    SceneObject* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    // nullptr when there is no child at that position.
+    SceneObject* child(size_t index) const;
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    size_t siblingIndex() const;
+    // Moves this object under another (nullptr: to the roots), keeping its local or its world position.
+    void setParent(SceneObject* parent, bool keepWorldPosition = true);
+    bool isDescendantOf(const SceneObject* ancestor) const;
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* addComponent(std::unique_ptr<Component> component);
+    void removeComponent(Component* component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> getRef() const {
+        T* t = getComponent<T>();
+        return t ? t->template ref<T>() : Ref<T>();
+    }
+    // Depth first, this object first; inactive objects are skipped unless asked for.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (const auto& c : children_)
+            if (T* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    Scene& scene() const { return scene_; }
+    Ref<SceneObject> ref() const { return Ref<SceneObject>(const_cast<SceneObject*>(this), life_); }
+    bool alive() const { return life_->alive; }
+
+    // Object names from the root joined by "/", with "#i" where sibling names repeat.
+    std::string path() const;
+
+private:
+    friend class Scene;
+    friend class SceneLoader;
+
+    std::unique_ptr<SceneObject> detachChild(SceneObject* child);
+    void attachChild(std::unique_ptr<SceneObject> child, size_t index);
+    void markDestroyed();
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    Transform transform_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Life life_ = std::make_shared<LifeToken>();
+};
+
+// Resolves a path of names ("#i" for child i) starting at one of `roots`; nullptr if it leads nowhere.
+SceneObject* findByPath(const std::vector<std::unique_ptr<SceneObject>>& roots, const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class SceneObject;
+
+// Local position and scale of an object (no rotation), and for user-interface elements the size of
+// their rectangle in local units. World values are composed through the parents.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return position_; }
+    void setLocalPosition(Vec3 p);
+    Vec3 localScale() const { return scale_; }
+    void setLocalScale(Vec3 s) { scale_ = s; }
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 s) { size_ = s; }
+
+    Vec3 position() const;  // world
+    void setPosition(Vec3 world);
+    Vec3 lossyScale() const;  // world
+    // The element's rectangle in world units (mirroring shows as a negative width).
+    Rect worldRect() const;
+
+    // Counts every explicit move, so that bodies can tell a teleport from their own motion.
+    unsigned moveCount() const { return moves_; }
+
+private:
+    SceneObject& owner_;
+    Vec3 position_;
+    Vec3 scale_{1, 1, 1};
+    Vec2 size_;
+    unsigned moves_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs (as root), then
+# configures and builds one build folder. Sourced, not run.
+
+STAMPEDE_PACKAGES=(g++ cmake make pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev googletest libbenchmark-dev)
+
+stampede_missing_packages() {
+  local missing=()
+  for p in "${STAMPEDE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]}"
+}
+
+stampede_install_packages() {
+  local missing
+  missing=$(stampede_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:  apt-get update && apt-get install -y $missing" >&2
+    exit 1
+  fi
+  echo "Installing: $missing" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >&2
+}
+
+# stampede_build DIR [cmake options...]
+stampede_build() {
+  local dir=$1
+  shift
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
