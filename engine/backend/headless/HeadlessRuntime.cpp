@@ -1,0 +1,45 @@
+#include "engine/backend/headless/HeadlessRuntime.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/device/Device.h"
+
+namespace eng {
+
+namespace {
+
+std::filesystem::path makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lane-stampede-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "lane-stampede";
+    return pattern;
+}
+
+}  // namespace
+
+HeadlessRuntime::HeadlessRuntime(std::uint64_t seed, std::filesystem::path dataDir)
+    : dataDir_(std::move(dataDir)) {
+    if (dataDir_.empty()) {
+        dataDir_ = makeTempDir();
+        ownsDataDir_ = true;
+    }
+    RuntimeOptions options;
+    options.assetsDir = STAMPEDE_ASSETS_DIR;
+    options.dataDir = dataDir_;
+    options.seed = seed;
+    options.headless = true;
+    options.echoLog = false;
+    runtime_ = std::make_unique<Runtime>(options);
+    runtime_->device().setNetworkOverride(true);
+    installEngine(*runtime_);
+}
+
+HeadlessRuntime::~HeadlessRuntime() {
+    runtime_.reset();
+    if (!ownsDataDir_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+}  // namespace eng
