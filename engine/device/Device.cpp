@@ -1,0 +1,183 @@
+#include "engine/device/Device.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/device/FileIo.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+struct SettingField {
+    const char* name;
+    std::string DeviceSettings::*target;
+    bool required;
+};
+
+const SettingField settingFields[] = {
+    {"applicationIdentifier", &DeviceSettings::applicationId, true},
+    {"productName", &DeviceSettings::productName, true},
+    {"platform", &DeviceSettings::platform, false},
+    {"storeHost", &DeviceSettings::storeHost, false},
+};
+
+std::string readField(const json& doc, const SettingField& field, DeviceSettings& out) {
+    const std::string name = std::string("field \"") + field.name + "\"";
+    const auto found = doc.find(field.name);
+    if (found == doc.end()) return field.required ? name + " is missing" : "";
+    if (!found->is_string()) return name + " must be a string, not " + found->type_name();
+    if (found->get_ref<const std::string&>().empty()) return name + " must not be empty";
+    out.*field.target = found->get<std::string>();
+    return "";
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool hasControlCharacter(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+// Why the address is refused, or empty.
+std::string urlRefusal(const std::string& url) {
+    if (url.empty()) return "the address is empty";
+    if (hasControlCharacter(url)) return "the address holds control characters";
+    size_t hostStart = 0;
+    for (const std::string scheme : {"http://", "https://"})
+        if (startsWithNoCase(url, scheme)) hostStart = scheme.size();
+    if (hostStart == 0) return "only http:// and https:// addresses are opened";
+    if (hostStart == url.size() || std::strchr("/?#", url[hostStart]))
+        return "the address has no host";
+    return "";
+}
+
+// Control characters escaped, so that the address stays on its log line.
+std::string printable(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool liveOutsideInterface(const ifaddrs& entry) {
+    if (!entry.ifa_addr) return false;
+    const int family = entry.ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) return false;
+    return (entry.ifa_flags & IFF_UP) && !(entry.ifa_flags & IFF_LOOPBACK);
+}
+
+}  // namespace
+
+Device::Device(Log& log) : log_(log) {}
+
+std::string Device::loadSettings(const std::filesystem::path& appJson) {
+    const std::string where = appJson.string() + ": ";
+    const FileText read = readTextFile(appJson);
+    if (!read.error.empty()) return where + read.error;
+    json doc;
+    try {
+        doc = json::parse(read.text);
+    } catch (const json::exception& e) {
+        return where + e.what();
+    }
+    if (!doc.is_object()) return where + "not a JSON object";
+    DeviceSettings loaded;
+    for (const SettingField& field : settingFields) {
+        const std::string error = readField(doc, field, loaded);
+        if (!error.empty()) return where + error;
+    }
+    settings_ = loaded;
+    return "";
+}
+
+const DeviceSettings& Device::settings() const { return settings_; }
+
+bool Device::networkReachable() const {
+    return networkOverride_ ? *networkOverride_ : realNetworkReachable();
+}
+
+void Device::setNetworkOverride(std::optional<bool> reachable) { networkOverride_ = reachable; }
+
+bool Device::realNetworkReachable() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return false;
+    const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> owned(list, &::freeifaddrs);
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
+        if (liveOutsideInterface(*entry)) return true;
+    return false;
+}
+
+const std::string& Device::platform() const { return settings_.platform; }
+
+const std::string& Device::applicationIdentifier() const { return settings_.applicationId; }
+
+const std::string& Device::productName() const { return settings_.productName; }
+
+const std::string& Device::storeHost() const { return settings_.storeHost; }
+
+bool Device::openUrl(const std::string& url) {
+    const std::string refusal = urlRefusal(url);
+    if (!refusal.empty()) {
+        log_.error("Device: not opening " + printable(url) + ": " + refusal);
+        return false;
+    }
+    urlsOpened_.push_back(url);
+    return !launchUrls_ || launchBrowser(url);
+}
+
+bool Device::launchBrowser(const std::string& url) {
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* const argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int failure = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (failure != 0) {
+        log_.error("Device: could not start xdg-open for " + printable(url) + ": " +
+                   std::strerror(failure));
+        return false;
+    }
+    // Reaped off the main thread: the game never waits for the browser, and no zombie remains.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+void Device::setLaunchUrls(bool launch) { launchUrls_ = launch; }
+
+const std::vector<std::string>& Device::urlsOpened() const { return urlsOpened_; }
+
+void Device::setTargetFrameRate(int fps) {
+    if (fps <= 0) {
+        log_.error("Device: frame rate " + std::to_string(fps) + " refused; it stays " +
+                   std::to_string(targetFrameRate_));
+        return;
+    }
+    targetFrameRate_ = fps;
+}
+
+int Device::targetFrameRate() const { return targetFrameRate_; }
+
+void Device::setNeverSleep(bool neverSleep) { neverSleep_ = neverSleep; }
+
+bool Device::neverSleep() const { return neverSleep_; }
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+struct DeviceSettings {
+    std::string platform = "Android";
+    std::string applicationId;
+    std::string productName;
+    std::string storeHost;
+};
+
+// What the game asks of the phone it runs on: network, identity of the app, web addresses,
+// frame rate and screen sleep.
+class Device {
+public:
+    explicit Device(Log& log);
+
+    // Reads app.json: {"applicationIdentifier": "...", "productName": "...", "platform": "...",
+    // "storeHost": "...", ...}; unknown keys are ignored. Returns an error naming the file and the
+    // field, or empty; on error the settings stay as they were.
+    std::string loadSettings(const std::filesystem::path& appJson);
+    const DeviceSettings& settings() const;
+
+    // The override if set, else the real reachability.
+    bool networkReachable() const;
+    void setNetworkOverride(std::optional<bool> reachable);
+    // Any non-loopback interface up with an address.
+    static bool realNetworkReachable();
+
+    const std::string& platform() const;
+    const std::string& applicationIdentifier() const;
+    const std::string& productName() const;
+    const std::string& storeHost() const;
+
+    // Only http:// and https:// addresses are accepted; others are refused with a log line and
+    // false. Accepted addresses are recorded and, when launching is on, handed to xdg-open as one
+    // argument with no shell in between.
+    bool openUrl(const std::string& url);
+    void setLaunchUrls(bool launch);
+    const std::vector<std::string>& urlsOpened() const;
+
+    void setTargetFrameRate(int fps);
+    int targetFrameRate() const;
+    // The screen sleep timeout: true keeps the screen on.
+    void setNeverSleep(bool neverSleep);
+    bool neverSleep() const;
+
+private:
+    bool launchBrowser(const std::string& url);
+
+    Log& log_;
+    DeviceSettings settings_;
+    std::optional<bool> networkOverride_;
+    bool launchUrls_ = false;
+    std::vector<std::string> urlsOpened_;
+    int targetFrameRate_ = 60;
+    bool neverSleep_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,177 @@
+#include "engine/device/Preferences.h"
+
+#include <ctime>
+#include <limits>
+
+#include "engine/device/FileIo.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int formatVersion = 1;
+constexpr double secondsBetweenTickSaves = 1.0;
+
+bool fitsInt(const json& value) {
+    if (value.is_number_unsigned())
+        return value.get<unsigned long long>() <=
+               static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    if (!value.is_number_integer()) return false;
+    const long long v = value.get<long long>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// Escaped (and structures named by kind), so that no key or value can break a log line.
+std::string shown(const json& value) {
+    return value.is_structured() ? std::string(value.type_name()) : value.dump();
+}
+
+std::string section(const json& doc, const char* name, bool ints, Preferences::Values& out) {
+    const auto found = doc.find(name);
+    if (found == doc.end()) return "";
+    if (!found->is_object()) return std::string("\"") + name + "\" is not an object";
+    for (const auto& [key, value] : found->items()) {
+        if (ints && !fitsInt(value))
+            return "\"ints\" holds " + shown(value) + " under " + shown(key) + ", not an int";
+        if (!ints && !value.is_string())
+            return "\"strings\" holds " + shown(value) + " under " + shown(key) + ", not a string";
+        const bool fresh = ints ? out.emplace(key, value.get<int>()).second
+                                : out.emplace(key, value.get<std::string>()).second;
+        if (!fresh) return shown(key) + " is both an int and a string";
+    }
+    return "";
+}
+
+// The reason the text is no store file, or empty with `out` filled.
+std::string parseStore(const std::string& text, Preferences::Values& out) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        return e.what();
+    }
+    if (!doc.is_object()) return "not a JSON object";
+    const auto version = doc.find("version");
+    if (version == doc.end() || *version != formatVersion)
+        return "\"version\" is not " + std::to_string(formatVersion);
+    std::string error = section(doc, "ints", true, out);
+    if (error.empty()) error = section(doc, "strings", false, out);
+    return error;
+}
+
+template <class T>
+T lookUp(const Preferences::Values& values, const std::string& key, const T& def) {
+    const auto found = values.find(key);
+    if (found == values.end()) return def;
+    const T* value = std::get_if<T>(&found->second);
+    return value ? *value : def;
+}
+
+}  // namespace
+
+Preferences::Preferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+    std::error_code ec;
+    // A failure here shows up, with its reason, at the first save.
+    fs::create_directories(file_.parent_path(), ec);
+    load();
+}
+
+void Preferences::load() {
+    for (const fs::path& stale : removeStaleTemporaries(file_))
+        log_.info("Preferences: removed " + stale.string() + " left by an interrupted save");
+    const FileText read = readTextFile(file_);
+    if (read.missing) return;
+    Values loaded;
+    const std::string reason = read.error.empty() ? parseStore(read.text, loaded) : read.error;
+    if (!reason.empty()) {
+        setAside(reason);
+        return;
+    }
+    values_ = std::move(loaded);
+}
+
+void Preferences::setAside(const std::string& reason) {
+    const MovedFile moved =
+        moveAsideUnique(file_, ".corrupt-" + std::to_string(std::time(nullptr)));
+    if (!moved.error.empty()) {
+        unreadableInPlace_ = true;
+        log_.error("Preferences: " + file_.string() + " is unreadable (" + reason +
+                   ") and could not be kept aside (" + moved.error +
+                   "); starting from defaults and leaving the file as it is");
+        return;
+    }
+    log_.error("Preferences: " + file_.string() + " is unreadable (" + reason + "); kept it as " +
+               moved.to.string() + " and started from defaults");
+}
+
+int Preferences::getInt(const std::string& key, int def) const { return lookUp(values_, key, def); }
+
+std::string Preferences::getString(const std::string& key, const std::string& def) const {
+    return lookUp(values_, key, def);
+}
+
+void Preferences::setInt(const std::string& key, int value) { store(key, value); }
+
+void Preferences::setString(const std::string& key, const std::string& value) { store(key, value); }
+
+// Writing what is already held changes nothing on disk, so it leaves the store clean.
+void Preferences::store(const std::string& key, Value value) {
+    const auto found = values_.find(key);
+    if (found != values_.end() && found->second == value) return;
+    values_[key] = std::move(value);
+    dirty_ = true;
+}
+
+bool Preferences::hasKey(const std::string& key) const { return values_.contains(key); }
+
+void Preferences::save() {
+    if (!dirty_) return;
+    const std::string error = writeFile();
+    if (!error.empty()) {
+        log_.error("Preferences: could not save " + file_.string() + ": " + error);
+        return;
+    }
+    dirty_ = false;
+}
+
+std::string Preferences::writeFile() const {
+    if (unreadableInPlace_) return "the unreadable file there could not be kept aside";
+    // Bytes that are not UTF-8 become U+FFFD instead of failing the whole save.
+    return writeFileAtomically(file_,
+                               document().dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+void Preferences::tick(double now) {
+    if (!dirty_) return;
+    const bool recent =
+        lastTickSave_ && now >= *lastTickSave_ && now - *lastTickSave_ < secondsBetweenTickSaves;
+    if (recent) return;
+    // A failed attempt counts too, so a broken disk is tried once a second, not every frame.
+    lastTickSave_ = now;
+    save();
+}
+
+bool Preferences::dirty() const { return dirty_; }
+
+json Preferences::snapshot() const {
+    json all = json::object();
+    for (const auto& [key, value] : values_)
+        std::visit([&](const auto& v) { all[key] = v; }, value);
+    return all;
+}
+
+json Preferences::document() const {
+    json doc = {{"version", formatVersion}, {"ints", json::object()}, {"strings", json::object()}};
+    for (const auto& [key, value] : values_) {
+        if (const int* number = std::get_if<int>(&value)) doc["ints"][key] = *number;
+        if (const std::string* text = std::get_if<std::string>(&value)) doc["strings"][key] = *text;
+    }
+    return doc;
+}
+
+const fs::path& Preferences::file() const { return file_; }
+
+}  // namespace eng
