@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -146,19 +145,34 @@ bool Device::launchBrowser(const std::string& url) {
     std::string program = "xdg-open";
     std::string argument = url;
     char* const argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int failure = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (failure != 0) {
-        log_.error("Device: could not start xdg-open for " + printable(url) + ": " +
-                   std::strerror(failure));
+    // The opener is started from a short-lived intermediate child that is waited for at once, so
+    // the opener itself is never this process's child: no zombie remains and nothing waits on it.
+    const auto fail = [&](int error) {
+        log_.error("Device: could not start xdg-open for " + printable(url) + ": " + std::strerror(error));
         return false;
+    };
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return fail(errno);
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return fail(errno);
     }
-    // Reaped off the main thread: the game never waits for the browser, and no zombie remains.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    if (middle == 0) {
+        ::close(pipeFds[0]);
+        pid_t opener = 0;
+        int failure = ::posix_spawnp(&opener, program.c_str(), nullptr, nullptr, argv, environ);
+        (void)!::write(pipeFds[1], &failure, sizeof failure);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    int failure = 0;
+    if (::read(pipeFds[0], &failure, sizeof failure) != static_cast<ssize_t>(sizeof failure)) failure = EIO;
+    ::close(pipeFds[0]);
+    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return failure == 0 || fail(failure);
 }
 
 void Device::setLaunchUrls(bool launch) { launchUrls_ = launch; }

@@ -1,0 +1,142 @@
+#include "tests/engine/CoreFixture.h"
+
+#include "engine/assets/OperationRef.h"
+
+namespace {
+
+struct Linker : eng::Component {
+    eng::Ref<eng::SceneObject> other;
+    std::vector<eng::Ref<eng::SceneObject>> many;
+    eng::OperationRef onClick;
+    float speed = 0;
+    int count = 0;
+    bool flag = false;
+    eng::Color tint;
+    void act() {}
+};
+
+}  // namespace
+
+class SceneLoaderTest : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        runtime_->registry()
+            .add<Linker>("Linker")
+            .field("other", &Linker::other)
+            .field("many", &Linker::many)
+            .field("onClick", &Linker::onClick)
+            .field("speed", &Linker::speed)
+            .field("count", &Linker::count)
+            .field("flag", &Linker::flag)
+            .field("tint", &Linker::tint)
+            .operation("act", &Linker::act);
+    }
+
+    std::string load(const std::string& text) {
+        write("Scenes/T.scene.json", text);
+        return runtime_->loadScene("Scenes/T.scene.json");
+    }
+};
+
+TEST_F(SceneLoaderTest, LinksObjectsAndReadsEveryKind) {
+    const std::string error = load(R"({"objects": [
+        {"name": "a", "tag": "lane", "active": false, "position": [1, 2], "scale": [-1, 1], "size": [10, 20],
+         "components": [{"type": "Linker", "other": "b/#1", "many": ["b", "a"], "onClick": "Linker.act",
+                         "speed": 1.5, "count": 3, "flag": true, "tint": [10, 20, 30, 0.5]}]},
+        {"name": "b", "children": [{"name": "x"}, {"name": "x"}]}
+    ]})");
+    ASSERT_EQ(error, "");
+    eng::SceneObject* a = scene().find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(a->tag(), "lane");
+    EXPECT_FLOAT_EQ(a->transform().localScale().x, -1);
+    auto* linker = a->getComponent<Linker>();
+    ASSERT_NE(linker, nullptr);
+    EXPECT_EQ(linker->other.get(), scene().find("b/#1"));
+    ASSERT_EQ(linker->many.size(), 2u);
+    EXPECT_EQ(linker->many[1].get(), a);
+    EXPECT_EQ(linker->onClick.text(), "Linker.act");
+    EXPECT_FLOAT_EQ(linker->tint.a, 0.5f);
+    EXPECT_EQ(linker->classInfo()->field("other")->read(*linker), "b/#1");
+}
+
+// A broken file is reported with the file, the object path and the field, and adds nothing.
+TEST_F(SceneLoaderTest, BrokenInputsNameWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [ {"name": )", "not valid JSON"},
+        {R"([1, 2])", "an \"objects\" list"},
+        {R"({"objects": [{"tag": "x"}]})", "T.scene.json: #0: name: every object needs a name"},
+        {R"({"objects": [{"name": "a", "colour": 1}]})", "a: colour: unknown object key"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})", "a: Nope: unknown class"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "sped": 1}]}]})",
+         "a: Linker.sped: unknown field"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "count": 1.5}]}]})",
+         "a: Linker.count: expected an integer, found a number"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "flag": "yes"}]}]})",
+         "a: Linker.flag: expected true or false, found a text"},
+        {R"({"objects": [{"name": "a", "children": [{"name": "b", "components": [{"type": "Linker", "other": "a/zz"}]}]}]})",
+         "a/b: Linker.other: path 'a/zz' leads nowhere"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "many": ["a", 3]}]}]})",
+         "Linker.many: element 1: expected an object path, found an integer"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "onClick": "Linker.fly"}]}]})",
+         "Linker.onClick: class Linker has no operation 'fly'"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "tint": [300, 0, 0]}]}]})",
+         "colour channels are 0..255"},
+        {R"({"objects": [{"name": "a", "position": [1]}]})", "a: position: expected a list of 2 to 3 numbers"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = load(c.text);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "input: " << c.text << "\nerror: " << error;
+        EXPECT_NE(error.find("T.scene.json"), std::string::npos) << error;
+        EXPECT_TRUE(scene().roots().empty()) << "nothing is added: " << c.text;
+    }
+}
+
+TEST_F(SceneLoaderTest, MissingAssetsAndEscapingPathsAreRefused) {
+    runtime_->registry().add<eng::Component>("Plain");
+    struct Holder : eng::Component {
+        eng::Sprite sprite;
+    };
+    runtime_->registry().add<Holder>("Holder").field("sprite", &Holder::sprite);
+    const struct {
+        const char* sprite;
+        const char* message;
+    } cases[] = {
+        {"Art/none.svg", "missing asset 'Art/none.svg'"},
+        {"../../etc/passwd", "leaves the Assets folder"},
+        {"/etc/passwd", "is not relative"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = load(std::string(R"({"objects": [{"name": "a", "components": [{"type": "Holder", "sprite": ")") +
+                                       c.sprite + R"("}]}]})");
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(SceneLoaderTest, TemplatesAreCopiedUnderTheirParentAndCheckedWhole) {
+    write("Resources/Self/1/bull3.json",
+          R"({"name": "bull3", "tag": "selfBull", "components": [{"type": "Probe", "label": "bull"}],
+              "children": [{"name": "a"}, {"name": "b", "children": [{"name": "c"}]}]})");
+    write("Resources/broken.json", R"({"name": "x", "components": [{"type": "Probe", "lable": "y"}]})");
+    eng::SceneObject* lane = scene().createObject("Lane1");
+    journal_.clear();
+    eng::SceneObject* copy = scene().instantiate("Self/1/bull3", lane);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "bull3(copy)");
+    EXPECT_EQ(copy->parent(), lane);
+    EXPECT_EQ(copy->tag(), "selfBull");
+    EXPECT_EQ(copy->child(1)->child(0)->name(), "c");
+    EXPECT_EQ(journal_, (std::vector<std::string>{"bull.awake", "bull.enable"}));
+
+    EXPECT_EQ(scene().instantiate("broken", lane), nullptr);
+    EXPECT_TRUE(runtime_->log().contains("Resources/broken.json: x: Probe.lable: unknown field"));
+    EXPECT_EQ(scene().instantiate("nothing/here", lane), nullptr);
+    EXPECT_TRUE(runtime_->log().contains("missing asset 'Resources/nothing/here.json'"));
+    EXPECT_EQ(lane->childCount(), 1u);
+}
