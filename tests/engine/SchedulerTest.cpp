@@ -71,6 +71,7 @@ TEST_F(SchedulerTest, DeactivationAndDestructionStopCallsAndRoutines) {
     for (const Case& c : cases) {
         SceneObject* parent = scene().createObject(std::string("parent-") + c.name);
         SceneObject* object = scene().createObject("p", parent);
+        const eng::Ref<SceneObject> objectRef = object->ref();
         Probe* probe = addProbe(object, "p");
         std::vector<std::string> notes;
         double at[2];
@@ -80,7 +81,7 @@ TEST_F(SchedulerTest, DeactivationAndDestructionStopCallsAndRoutines) {
         runtime_->runSeconds(2);
         EXPECT_TRUE(notes.empty()) << c.name;
         EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "p.tick"), 0) << c.name;
-        if (object->alive()) {
+        if (objectRef) {
             // Reactivation does not bring them back.
             object->setActive(true);
             parent->setActive(true);
