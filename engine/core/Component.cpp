@@ -37,7 +37,8 @@ void Component::scheduleRepeating(const std::string& operation, double delay, do
                     " has no operation '" + operation + "'");
         return;
     }
-    if (!isActiveAndEnabled() && !object_->activeInHierarchy()) return;
+    // Calls of an inactive object would be stopped at once; they are not kept.
+    if (!object_->activeInHierarchy()) return;
     runtime().scheduler().schedule(*this, operation, delay, interval);
 }
 

@@ -71,7 +71,7 @@ void Scheduler::kill(Task& task) {
     task.killed = true;
     // A routine that stops itself (its object deactivated from inside it) is destroyed once it
     // has suspended again.
-    if (task.handle && task.handle != running_) {
+    if (task.handle && !task.running) {
         task.handle.destroy();
         task.handle = {};
     }
@@ -132,34 +132,40 @@ void Scheduler::runCall(Call& call) {
                    std::string(owner->classInfo() ? "its class" : "an unregistered class"));
 }
 
+Scheduler::Task* Scheduler::find(Routine::Handle handle) {
+    for (Task& t : tasks_)
+        if (t.handle == handle) return &t;
+    return nullptr;
+}
+
 void Scheduler::runTask(Task& task) {
     if (!task.life || !task.life->alive) {
         kill(task);
         return;
     }
-    Routine::Handle handle = task.handle;
+    const Routine::Handle handle = task.handle;
     const double dueBefore = task.due;
     const unsigned long long orderBefore = task.order;
-    running_ = handle;
+    task.running = true;
+    ++running_;
     handle.resume();
-    running_ = {};
-    // `task` may have moved while the routine ran; find it again by its handle.
-    for (Task& t : tasks_) {
-        if (t.handle != handle) continue;
-        if (t.killed || handle.done()) {
-            handle.destroy();
-            t.handle = {};
-            t.killed = true;
-        } else if (t.due == dueBefore && t.order == orderBefore) {
-            // Suspended on something other than a wait: resume it next time round.
-            t.due = clock_.now + 1e-6;
-        }
-        break;
+    --running_;
+    // The task may have moved while the routine ran (it can start others); find it again.
+    Task* t = find(handle);
+    if (!t) return;
+    t->running = false;
+    if (t->killed || handle.done()) {
+        handle.destroy();
+        t->handle = {};
+        t->killed = true;
+    } else if (t->due == dueBefore && t->order == orderBefore) {
+        // Suspended on something other than a wait: resume it next time round.
+        t->due = clock_.now + 1e-6;
     }
 }
 
 void Scheduler::sweep() {
-    if (running_) return;
+    if (running_ > 0) return;
     std::erase_if(calls_, [](const Call& call) { return call.cancelled; });
     std::erase_if(tasks_, [](const Task& task) { return !task.handle; });
 }

@@ -58,10 +58,12 @@ private:
         double due;
         unsigned long long order;
         bool killed = false;
+        bool running = false;
     };
 
     Call* nextDueCall(double now);
     Task* nextDueTask(double now);
+    Task* find(Routine::Handle handle);
     void runCall(Call& call);
     void runTask(Task& task);
     void kill(Task& task);
@@ -72,7 +74,7 @@ private:
     std::vector<Call> calls_;
     std::vector<Task> tasks_;
     unsigned long long order_ = 0;
-    Routine::Handle running_;
+    int running_ = 0;  // routines resuming right now (one may start another)
 };
 
 }  // namespace eng

@@ -141,3 +141,29 @@ TEST_F(ReloadTest, ReloadDiscardsEveryScheduleAndKeepsMarkedObjects) {
     runtime_->runSeconds(1);
     EXPECT_EQ(keeperProbe->counter, 0);
 }
+
+TEST_F(SchedulerTest, ARoutineThatStartsAnotherAndThenStopsItselfEndsCleanly) {
+    struct Nested : eng::Component {
+        int innerRuns = 0, outerAfter = 0;
+        eng::Routine inner() {
+            ++innerRuns;
+            co_await eng::seconds(0.1);
+            ++innerRuns;
+        }
+        eng::Routine outer() {
+            co_await eng::seconds(0.1);
+            startRoutine(inner());
+            object().setActive(false);
+            ++outerAfter;  // still runs to its next suspension
+            co_await eng::seconds(0.1);
+            ++outerAfter;
+        }
+    };
+    SceneObject* object = scene().createObject("n");
+    auto* nested = object->addComponent<Nested>();
+    nested->startRoutine(nested->outer());
+    runtime_->runSeconds(1);
+    EXPECT_EQ(nested->innerRuns, 1);
+    EXPECT_EQ(nested->outerAfter, 1);
+    EXPECT_EQ(runtime_->scheduler().pendingRoutines(), 0u);
+}
