@@ -1,0 +1,16 @@
+#include "engine/audio/Audio.h"
+
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+void registerAudio(Runtime& runtime) {
+    AudioSource::registerClass(runtime.registry());
+    runtime.addSystem(std::make_unique<AudioSystem>());
+}
+
+}  // namespace eng

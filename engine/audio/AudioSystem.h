@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+
+namespace eng {
+
+class AudioSource;
+
+// One started sound, as the automation driver reports it.
+struct AudioPlay {
+    std::string clip;    // asset path
+    float volume = 0;
+    std::string source;  // path of the source's object
+};
+
+// Records every play and, with a backend, mirrors the playing sources to its voices at the end of
+// each frame. Without a backend (headless, no device) the sources behave the same, silently.
+class AudioSystem : public System {
+public:
+    static constexpr size_t kMaxRecordedPlays = 4096;
+
+    ~AudioSystem() override;
+
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend* backend() const { return backend_.get(); }
+
+    void recordPlay(const AudioSource& source);
+    // Plays since the last call; each is handed over once.
+    std::vector<AudioPlay> takePlays();
+
+    void render(Runtime& runtime) override;
+
+private:
+    struct Voice {
+        AudioBackend::VoiceKey key;
+        Ref<AudioSource> source;
+        unsigned serial;
+        float volume;
+        bool loop;
+    };
+
+    void releaseFinishedVoices();
+    void mirror(AudioSource& source);
+    void start(AudioSource& source);
+    Voice* voiceOf(const AudioSource& source);
+    void stopAll();
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Voice> voices_;  // in the order they started
+    AudioBackend::VoiceKey nextKey_ = 1;
+    std::vector<AudioPlay> plays_;
+};
+
+}  // namespace eng
