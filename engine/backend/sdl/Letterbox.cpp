@@ -1,0 +1,48 @@
+#include "engine/backend/sdl/Letterbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+Letterbox Letterbox::fit(int pixelWidth, int pixelHeight) {
+    Letterbox box;
+    const float w = static_cast<float>(std::max(pixelWidth, 1));
+    const float h = static_cast<float>(std::max(pixelHeight, 1));
+    box.scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+    box.left = (w - box.width()) / 2;
+    box.top = (h - box.height()) / 2;
+    return box;
+}
+
+Vec2 Letterbox::toPixel(Vec2 reference) const {
+    return {left + (reference.x + kReferenceWidth / 2) * scale,
+            top + (kReferenceHeight / 2 - reference.y) * scale};
+}
+
+Vec2 Letterbox::toReference(Vec2 pixel) const {
+    return {(pixel.x - left) / scale - kReferenceWidth / 2,
+            kReferenceHeight / 2 - (pixel.y - top) / scale};
+}
+
+PixelRect toPixelRect(const Letterbox& box, const Rect& reference) {
+    const float w = std::fabs(reference.w) * box.scale;
+    const float h = std::fabs(reference.h) * box.scale;
+    const Vec2 centre = box.toPixel({reference.cx, reference.cy});
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
+
+SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
+                      int textureHeight) {
+    const float kept = std::clamp(fill, 0.0f, 1.0f);
+    SpriteBlit blit;
+    blit.mirrored = reference.w < 0;
+    blit.source = {0, 0, textureWidth * kept, static_cast<float>(textureHeight)};
+    blit.dest = toPixelRect(box, reference);
+    const float cut = blit.dest.w * (1 - kept);
+    blit.dest.w -= cut;
+    if (blit.mirrored) blit.dest.x += cut;
+    return blit;
+}
+
+}  // namespace eng

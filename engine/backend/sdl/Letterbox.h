@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// Where the 1920 x 1080 reference area sits in a window of pixels: centred, scaled to fit, with
+// black bars on the two sides that are left over.
+struct Letterbox {
+    static constexpr float kReferenceWidth = 1920;
+    static constexpr float kReferenceHeight = 1080;
+
+    float left = 0, top = 0;  // pixel corner of the reference area
+    float scale = 1;          // pixels per reference unit
+
+    static Letterbox fit(int pixelWidth, int pixelHeight);
+
+    float width() const { return kReferenceWidth * scale; }
+    float height() const { return kReferenceHeight * scale; }
+    // Reference units (origin at the centre, y up) to pixels (origin top left, y down) and back.
+    Vec2 toPixel(Vec2 reference) const;
+    Vec2 toReference(Vec2 pixel) const;
+};
+
+// A rectangle in pixels: top-left corner and positive size.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+PixelRect toPixelRect(const Letterbox& box, const Rect& reference);
+
+// How one sprite is copied: the part of its texture that is kept and where it lands on screen.
+struct SpriteBlit {
+    PixelRect source;  // in texture pixels
+    PixelRect dest;    // in window pixels
+    bool mirrored = false;
+};
+
+// `fill` keeps the left part of the sprite in its own frame; a mirrored sprite shows that part
+// on the right of its rectangle.
+SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
+                      int textureHeight);
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#include "engine/backend/sdl/ProgramOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace eng {
+
+namespace {
+
+using Parsed = Result<ProgramOptions>;
+
+std::string parseSeed(const std::string& text, ProgramOptions& out) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return "--seed needs a whole number from 0 up, not '" + text + "'";
+    out.seed = seed;
+    return "";
+}
+
+std::string parseAfter(const std::string& text, ProgramOptions& out) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+        !std::isfinite(seconds) || seconds < 0)
+        return "--after needs a number of seconds from 0 up, not '" + text + "'";
+    out.after = seconds;
+    return "";
+}
+
+std::string notEmpty(const char* flag, const std::string& text, std::string& field) {
+    if (text.empty()) return std::string(flag) + " needs a non-empty value";
+    field = text;
+    return "";
+}
+
+constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
+                                                     "--screenshot"};
+
+bool takesValue(const std::string& flag) {
+    return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
+}
+
+std::string readValue(const std::string& flag, const std::string& value, ProgramOptions& out) {
+    if (flag == "--seed") return parseSeed(value, out);
+    if (flag == "--after") return parseAfter(value, out);
+    if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
+    if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
+    return notEmpty("--screenshot", value, out.screenshot);
+}
+
+bool readSwitch(const std::string& arg, ProgramOptions& out) {
+    if (arg == "--headless") out.headless = true;
+    else if (arg == "--autoplay") out.autoplay = true;
+    else if (arg == "--drive") out.drive = true;
+    else if (arg == "--help" || arg == "-h") out.help = true;
+    else return false;
+    return true;
+}
+
+std::string checkCombination(const ProgramOptions& options, bool afterGiven) {
+    if (afterGiven && options.screenshot.empty()) return "--after goes with --screenshot FILE";
+    if (options.drive && !options.screenshot.empty()) return "--drive and --screenshot do not go together";
+    return "";
+}
+
+}  // namespace
+
+Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
+                                           const std::string& defaultAssetsDir) {
+    ProgramOptions options;
+    options.assetsDir = defaultAssetsDir;
+    bool afterGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (readSwitch(arg, options)) continue;
+        if (!takesValue(arg)) return Parsed::failure("unknown flag '" + arg + "' (see --help)");
+        if (i + 1 >= args.size()) return Parsed::failure(arg + " needs a value");
+        if (const std::string error = readValue(arg, args[++i], options); !error.empty())
+            return Parsed::failure(error);
+        afterGiven = afterGiven || arg == "--after";
+    }
+    if (const std::string error = checkCombination(options, afterGiven); !error.empty())
+        return Parsed::failure(error);
+    return options;
+}
+
+std::string programUsage() {
+    return "usage: stampede [flags]\n"
+           "  --seed N            seed of the game's random numbers\n"
+           "  --data-dir DIR      where the preferences are kept\n"
+           "  --assets DIR        the game's Assets folder\n"
+           "  --headless          no window and no sound\n"
+           "  --autoplay          a simple bot plays the player's side\n"
+           "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
+           "  --after SECONDS     game time before the screenshot (default 0)\n"
+           "  --drive             answer JSON requests on standard input, one a line\n"
+           "  --help              this text\n";
+}
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace eng {
+
+// The flags of the desktop program.
+struct ProgramOptions {
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    bool headless = false;
+    bool autoplay = false;
+    bool drive = false;
+    std::string screenshot;
+    double after = 0;
+    bool help = false;
+
+    bool wantsWindow() const { return !headless && !drive && screenshot.empty(); }
+};
+
+// Reads the arguments after the program's name; an error names the flag and what is wrong.
+Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
+                                           const std::string& defaultAssetsDir);
+std::string programUsage();
+
+}  // namespace eng

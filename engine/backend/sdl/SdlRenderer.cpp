@@ -1,0 +1,114 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+Uint8 channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
+Uint8 alpha(float value) { return channel(value * 255); }
+
+int wrappedAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// Left edge of a line of `width` pixels aligned in `box`.
+float alignedLeft(const PixelRect& box, float width, TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return box.x;
+        case TextAlign::Right: return box.x + box.w - width;
+        case TextAlign::Center: break;
+    }
+    return box.x + (box.w - width) / 2;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log)
+    : renderer_(renderer), sprites_(renderer, log), texts_(renderer, log) {}
+
+void SdlRenderer::beginFrame() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    box_ = Letterbox::fit(width, height);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{static_cast<int>(std::lround(box_.left)), static_cast<int>(std::lround(box_.top)),
+                        static_cast<int>(std::lround(box_.width())),
+                        static_cast<int>(std::lround(box_.height()))};
+    SDL_RenderSetClipRect(renderer_, &area);
+}
+
+void SdlRenderer::sprite(const SpriteDraw& draw) {
+    if (!draw.sprite || draw.color.a <= 0) return;
+    const PixelRect full = toPixelRect(box_, draw.rect);
+    if (full.w < 0.5f || full.h < 0.5f) return;
+    SDL_Texture* texture = sprites_.texture(*draw.sprite, static_cast<int>(std::ceil(full.w)),
+                                            static_cast<int>(std::ceil(full.h)));
+    if (!texture) return;
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    const SpriteBlit blit = spriteBlit(box_, draw.rect, draw.fill, width, height);
+    if (blit.source.w <= 0) return;
+    tint(texture, draw.color);
+    const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(blit.source.w))), height};
+    const SDL_FRect dest = toSdl(blit.dest);
+    SDL_RenderCopyExF(renderer_, texture, &source, &dest, 0, nullptr,
+                      blit.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// Text keeps its reading direction under a mirrored parent; only its place follows the mirror.
+void SdlRenderer::text(const TextDraw& draw) {
+    if (draw.text.empty() || draw.color.a <= 0) return;
+    const PixelRect box = toPixelRect(box_, draw.rect);
+    const int pixelSize = static_cast<int>(std::lround(draw.fontSize * box_.scale));
+    const int wrapWidth = box.w >= 1 ? static_cast<int>(std::ceil(box.w)) : 0;
+    const TextTextures::Rendered rendered =
+        texts_.render(draw.text, draw.bold, pixelSize, wrapWidth, wrappedAlign(draw.align));
+    if (!rendered.texture) return;
+    tint(rendered.texture, draw.color);
+    const SDL_FRect dest{alignedLeft(box, static_cast<float>(rendered.width), draw.align),
+                         box.y + (box.h - static_cast<float>(rendered.height)) / 2,
+                         static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
+    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dest);
+}
+
+void SdlRenderer::rect(const Rect& rect, const Color& color) {
+    if (color.a <= 0) return;
+    const SDL_FRect dest = toSdl(toPixelRect(box_, rect));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
+                           alpha(color.a));
+    SDL_RenderFillRectF(renderer_, &dest);
+}
+
+std::string SdlRenderer::saveScreenshot(const std::string& file) const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
+    if (!surface) return std::string("screenshot: ") + SDL_GetError();
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                             surface->pitch) != 0)
+        return std::string("screenshot: cannot read the picture: ") + SDL_GetError();
+    if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
+        return "screenshot: cannot write " + file + ": " + IMG_GetError();
+    return "";
+}
+
+void SdlRenderer::tint(SDL_Texture* texture, const Color& color) {
+    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(texture, alpha(color.a));
+}
+
+}  // namespace eng

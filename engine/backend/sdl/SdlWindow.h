@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/Letterbox.h"
+#include "engine/core/Result.h"
+
+namespace eng {
+
+class Input;
+
+// What the program itself answers among the events of one frame.
+struct WindowEvents {
+    bool quit = false;
+    bool escape = false;
+    bool screenshot = false;
+};
+
+// The game's desktop window with its SDL renderer (vsync when the driver has it). F11 toggles
+// fullscreen here; pointer, touch, text and keys go to the engine's input in reference units.
+class SdlWindow {
+public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    // Expects SDL's video to be initialised.
+    static Result<std::unique_ptr<SdlWindow>> open(const std::string& title);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    void toggleFullscreen();
+    WindowEvents pumpEvents(Input& input, const Letterbox& box);
+    void present() { SDL_RenderPresent(renderer_); }
+
+private:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+    Vec2 windowToPixels(float x, float y) const;
+    void handleKey(const SDL_KeyboardEvent& key, Input& input, WindowEvents& out);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace eng

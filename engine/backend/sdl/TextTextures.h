@@ -1,0 +1,63 @@
+#pragma once
+
+#include <compare>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/backend/sdl/LruCache.h"
+#include "engine/backend/sdl/SdlHandles.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng {
+
+class Log;
+
+// Strings rendered by SDL_ttf in white (tinted when drawn), kept for reuse since most texts of a
+// screen stay the same from frame to frame.
+class TextTextures {
+public:
+    static constexpr size_t kCapacity = 256;
+
+    struct Rendered {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+
+    TextTextures(SDL_Renderer* renderer, Log& log);
+    ~TextTextures();
+    TextTextures(const TextTextures&) = delete;
+    TextTextures& operator=(const TextTextures&) = delete;
+
+    // Lines break at newlines and, when wrapWidth > 0, where a line would be wider than it.
+    Rendered render(const std::string& text, bool bold, int pixelSize, int wrapWidth, int align);
+
+private:
+    struct Key {
+        std::string text;
+        bool bold;
+        int pixelSize, wrapWidth, align;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Entry {
+        TextureHandle texture;
+        int width = 0, height = 0;
+    };
+    struct FontCloser {
+        void operator()(TTF_Font* font) const;
+    };
+
+    TTF_Font* font(bool bold, int pixelSize);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    bool ready_ = false;
+    std::string files_[2];  // regular, bold
+    std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    LruCache<Key, Entry> textures_{kCapacity};
+    bool reportedFailure_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/ProgramOptions.h"
+
+namespace {
+
+TEST(Options, FlagsAreReadIntoTheProgramOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string check;  // what the options must show, in a short form
+    };
+    auto describe = [](const eng::ProgramOptions& o) {
+        std::string s;
+        if (o.seed) s += "seed=" + std::to_string(*o.seed) + " ";
+        if (!o.dataDir.empty()) s += "data=" + o.dataDir + " ";
+        s += "assets=" + o.assetsDir + " ";
+        if (o.headless) s += "headless ";
+        if (o.autoplay) s += "autoplay ";
+        if (o.drive) s += "drive ";
+        if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
+        if (o.help) s += "help ";
+        s += o.wantsWindow() ? "window" : "no-window";
+        return s;
+    };
+    const std::vector<Case> cases{
+        {{}, "assets=A window"},
+        {{"--seed", "42"}, "seed=42 assets=A window"},
+        {{"--seed", "18446744073709551615"}, "seed=18446744073709551615 assets=A window"},
+        {{"--data-dir", "/tmp/d", "--assets", "/x"}, "data=/tmp/d assets=/x window"},
+        {{"--headless"}, "assets=A headless no-window"},
+        {{"--autoplay"}, "assets=A autoplay window"},
+        {{"--headless", "--drive"}, "assets=A headless drive no-window"},
+        {{"--drive"}, "assets=A drive no-window"},
+        {{"--headless", "--screenshot", "s.png", "--after", "1.5"}, "assets=A headless shot=s.png@1.500000 no-window"},
+        {{"--after", "2", "--screenshot", "s.png"}, "assets=A shot=s.png@2.000000 no-window"},
+        {{"--screenshot", "s.png"}, "assets=A shot=s.png@0.000000 no-window"},
+        {{"--help"}, "assets=A help window"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = eng::parseProgramOptions(c.args, "A");
+        ASSERT_TRUE(parsed) << c.check << ": " << parsed.error();
+        EXPECT_EQ(describe(parsed.value()), c.check);
+    }
+}
+
+TEST(Options, BadFlagsAreNamedInTheError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--speed"}, "unknown flag '--speed' (see --help)"},
+        {{"seed"}, "unknown flag 'seed' (see --help)"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-3"}, "--seed needs a whole number from 0 up, not '-3'"},
+        {{"--seed", "12x"}, "--seed needs a whole number from 0 up, not '12x'"},
+        {{"--seed", "99999999999999999999"}, "--seed needs a whole number from 0 up, not '99999999999999999999'"},
+        {{"--screenshot", "s.png", "--after", "soon"}, "--after needs a number of seconds from 0 up, not 'soon'"},
+        {{"--screenshot", "s.png", "--after", "-1"}, "--after needs a number of seconds from 0 up, not '-1'"},
+        {{"--screenshot", "s.png", "--after", "inf"}, "--after needs a number of seconds from 0 up, not 'inf'"},
+        {{"--after", "1"}, "--after goes with --screenshot FILE"},
+        {{"--screenshot", ""}, "--screenshot needs a non-empty value"},
+        {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
+        {{"--drive", "--screenshot", "s.png"}, "--drive and --screenshot do not go together"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = eng::parseProgramOptions(c.args, "A");
+        ASSERT_FALSE(parsed) << c.error;
+        EXPECT_EQ(parsed.error(), c.error);
+    }
+}
+
+}  // namespace
