@@ -36,6 +36,11 @@ public:
     virtual void text(const TextDraw& draw) = 0;
     // A plain rectangle (no sprite): placeholder backgrounds and full-screen overlays.
     virtual void rect(const Rect& rect, const Color& color) = 0;
+    // Width of a line of text as `text()` would draw it (reference units); by default an
+    // estimate, so that renderers without fonts still place the caret sensibly.
+    virtual float textWidth(const std::string& text, float fontSize, bool bold) {
+        return static_cast<float>(text.size()) * fontSize * (bold ? 0.6f : 0.55f);
+    }
 };
 
 }  // namespace eng

@@ -1,0 +1,126 @@
+#include "engine/fx/Animator.h"
+
+#include <cmath>
+
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace eng {
+
+namespace {
+
+bool touches(const AnimationClip& clip, TweenProperty property) {
+    for (const Tween& t : clip.tweens)
+        if (t.property == property) return true;
+    return false;
+}
+
+// The tween that drives a property at `elapsed`: the latest one begun, else the first to begin.
+const Tween* governing(const AnimationClip& clip, TweenProperty property, double elapsed) {
+    const Tween* begun = nullptr;
+    const Tween* first = nullptr;
+    for (const Tween& t : clip.tweens) {
+        if (t.property != property) continue;
+        if (t.delay <= elapsed && (!begun || t.delay >= begun->delay)) begun = &t;
+        if (!first || t.delay < first->delay) first = &t;
+    }
+    return begun ? begun : first;
+}
+
+}  // namespace
+
+void Animator::registerClass(ClassRegistry& registry) {
+    registry.add<Animator>("Animator")
+        .field("clips", &Animator::clips_)
+        .field("playOnEnable", &Animator::playOnEnable_);
+}
+
+void Animator::setClips(AnimationClips clips) {
+    restoreBase();
+    playing_ = nullptr;
+    clips_ = std::move(clips);
+}
+
+void Animator::setTrigger(const std::string& name) {
+    const auto found = clips_.find(name);
+    if (found == clips_.end()) {
+        log().info("Animator " + object().path() + ": no clip named '" + name + "'");
+        return;
+    }
+    // An interrupted clip gives its values back first, so the new one starts from the same base.
+    restoreBase();
+    takeBase();
+    playing_ = &found->second;
+    playingName_ = name;
+    touched_ = {touches(*playing_, TweenProperty::Position), touches(*playing_, TweenProperty::Scale),
+                touches(*playing_, TweenProperty::Alpha)};
+    elapsed_ = 0;
+    apply(0);
+}
+
+void Animator::onEnable() {
+    if (!playOnEnable_.empty()) setTrigger(playOnEnable_);
+}
+
+void Animator::onDisable() {
+    // Back to the object's own values, so that the next activation starts from them.
+    restoreBase();
+    playing_ = nullptr;
+}
+
+void Animator::update() {
+    if (!playing_) return;
+    elapsed_ += deltaTime();
+    const double length = playing_->length();
+    if (playing_->loop && length > 0) {
+        elapsed_ = std::fmod(elapsed_, length);
+    } else if (elapsed_ >= length) {
+        apply(length);
+        playing_ = nullptr;
+        return;
+    }
+    apply(elapsed_);
+}
+
+void Animator::takeBase() {
+    const Transform& t = object().transform();
+    base_.position = t.localPosition();
+    base_.scale = t.localScale();
+    const auto* existing = object().getComponent<CanvasGroup>();
+    base_.alpha = existing ? existing->alpha() : 1;
+}
+
+void Animator::restoreBase() {
+    Transform& t = object().transform();
+    if (touched_.position) t.setLocalPosition(base_.position);
+    if (touched_.scale) t.setLocalScale(base_.scale);
+    if (auto* existing = object().getComponent<CanvasGroup>(); existing && touched_.alpha)
+        existing->setAlpha(base_.alpha);
+    touched_ = {};
+}
+
+void Animator::apply(double elapsed) {
+    Transform& t = object().transform();
+    if (const Tween* tween = governing(*playing_, TweenProperty::Position, elapsed)) {
+        const Vec2 offset = tween->valueAt(elapsed);
+        t.setLocalPosition({base_.position.x + offset.x, base_.position.y + offset.y, base_.position.z});
+    }
+    if (const Tween* tween = governing(*playing_, TweenProperty::Scale, elapsed)) {
+        const Vec2 factor = tween->valueAt(elapsed);
+        t.setLocalScale({base_.scale.x * factor.x, base_.scale.y * factor.y, base_.scale.z});
+    }
+    if (const Tween* tween = governing(*playing_, TweenProperty::Alpha, elapsed))
+        group().setAlpha(tween->valueAt(elapsed).x);
+}
+
+CanvasGroup& Animator::group() {
+    if (auto* existing = object().getComponent<CanvasGroup>()) return *existing;
+    auto added = std::make_unique<CanvasGroup>();
+    runtime().registry().describe(*added);
+    return *static_cast<CanvasGroup*>(object().addComponent(std::move(added)));
+}
+
+}  // namespace eng

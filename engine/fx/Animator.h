@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/fx/Tween.h"
+
+namespace eng {
+
+class ClassRegistry;
+class CanvasGroup;
+
+// Plays named clips of small tweens on its object's scale, position offset and alpha. A trigger
+// starts the clip of the same name from its beginning.
+class Animator : public Component {
+public:
+    static void registerClass(ClassRegistry& registry);
+
+    const AnimationClips& clips() const { return clips_; }
+    // Ends what is playing.
+    void setClips(AnimationClips clips);
+    const std::string& playOnEnable() const { return playOnEnable_; }
+
+    // Starts the clip named `name`; an unknown name is a log line.
+    void setTrigger(const std::string& name);
+    bool isPlaying() const { return playing_ != nullptr; }
+    const std::string& currentClip() const { return playingName_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+private:
+    // The object's values when the clip started: tweens are relative to them.
+    struct Base {
+        Vec3 position;
+        Vec3 scale{1, 1, 1};
+        float alpha = 1;
+    };
+    // Which of them the last clip moved, to be given back when it is cut short or disabled.
+    struct Touched {
+        bool position = false, scale = false, alpha = false;
+    };
+
+    void takeBase();
+    void restoreBase();
+    void apply(double elapsed);
+    CanvasGroup& group();
+
+    AnimationClips clips_;
+    std::string playOnEnable_;
+
+    const AnimationClip* playing_ = nullptr;
+    std::string playingName_;
+    double elapsed_ = 0;
+    Base base_;
+    Touched touched_;
+};
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#include "engine/fx/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr float kBack = 1.70158f;
+
+const std::pair<const char*, TweenProperty> kProperties[] = {
+    {"scale", TweenProperty::Scale}, {"position", TweenProperty::Position}, {"alpha", TweenProperty::Alpha}};
+const std::pair<const char*, Ease> kEases[] = {
+    {"linear", Ease::Linear}, {"outQuad", Ease::OutQuad}, {"inQuad", Ease::InQuad},
+    {"outBack", Ease::OutBack}, {"inBack", Ease::InBack}, {"pingpong", Ease::PingPong}};
+
+template <class E, size_t N>
+const char* nameOf(const std::pair<const char*, E> (&table)[N], E value) {
+    for (const auto& [name, v] : table)
+        if (v == value) return name;
+    return "";
+}
+
+template <class E, size_t N>
+std::string lookUp(const std::pair<const char*, E> (&table)[N], const nlohmann::json& v, E& out) {
+    if (!v.is_string()) return expected("a name", v);
+    for (const auto& [name, value] : table)
+        if (v.get<std::string>() == name) {
+            out = value;
+            return "";
+        }
+    std::string names;
+    for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + std::string(name);
+    return "unknown name '" + v.get<std::string>() + "' (" + names + ")";
+}
+
+std::string loadValue(const nlohmann::json& v, Vec2& out) {
+    if (v.is_number()) {
+        out = {v.get<float>(), v.get<float>()};
+        return "";
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        out = {v[0].get<float>(), v[1].get<float>()};
+        return "";
+    }
+    return expected("a number or [x, y]", v);
+}
+
+std::string loadSeconds(const nlohmann::json& v, double& out) {
+    if (!v.is_number() || v.get<double>() < 0) return expected("seconds (a number, 0 or more)", v);
+    out = v.get<double>();
+    return "";
+}
+
+std::string loadTween(const nlohmann::json& v, Tween& t) {
+    if (!v.is_object()) return expected("an object", v);
+    for (const auto& [key, value] : v.items()) {
+        std::string error;
+        if (key == "property") error = lookUp(kProperties, value, t.property);
+        else if (key == "from") error = loadValue(value, t.from);
+        else if (key == "to") error = loadValue(value, t.to);
+        else if (key == "duration") error = loadSeconds(value, t.duration);
+        else if (key == "delay") error = loadSeconds(value, t.delay);
+        else if (key == "ease") error = lookUp(kEases, value, t.ease);
+        else error = "unknown key";
+        if (!error.empty()) return key + ": " + error;
+    }
+    for (const char* required : {"property", "from", "to", "duration"})
+        if (!v.contains(required)) return std::string("missing \"") + required + "\"";
+    return "";
+}
+
+std::string loadClip(const nlohmann::json& v, AnimationClip& clip) {
+    if (!v.is_object()) return expected("an object", v);
+    for (const auto& [key, value] : v.items()) {
+        if (key == "loop") {
+            if (!value.is_boolean()) return "loop: " + expected("true or false", value);
+            clip.loop = value.get<bool>();
+        } else if (key != "tweens") {
+            return key + ": unknown key";
+        }
+    }
+    const nlohmann::json tweens = v.value("tweens", nlohmann::json::array());
+    if (!tweens.is_array()) return "tweens: " + expected("a list", tweens);
+    clip.tweens.assign(tweens.size(), Tween{});
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (const std::string error = loadTween(tweens[i], clip.tweens[i]); !error.empty())
+            return "tweens: element " + std::to_string(i) + ": " + error;
+    return "";
+}
+
+nlohmann::json valueJson(Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace
+
+float ease(Ease kind, float t) {
+    switch (kind) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::InQuad: return t * t;
+        case Ease::OutBack: {
+            const float u = t - 1;
+            return 1 + (kBack + 1) * u * u * u + kBack * u * u;
+        }
+        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::PingPong: return 1 - std::fabs(2 * t - 1);
+    }
+    return t;
+}
+
+Vec2 Tween::valueAt(double elapsed) const {
+    const double raw = duration <= 0 ? (elapsed >= delay ? 1 : 0) : (elapsed - delay) / duration;
+    const float p = eng::ease(ease, static_cast<float>(std::clamp(raw, 0.0, 1.0)));
+    return {from.x + (to.x - from.x) * p, from.y + (to.y - from.y) * p};
+}
+
+double AnimationClip::length() const {
+    double length = 0;
+    for (const Tween& t : tweens) length = std::max(length, t.end());
+    return length;
+}
+
+std::string FieldCodec<AnimationClips>::load(AnimationClips& f, const nlohmann::json& v, LoadContext&) {
+    if (!v.is_object()) return expected("an object of clips", v);
+    AnimationClips clips;
+    for (const auto& [name, clip] : v.items())
+        if (const std::string error = loadClip(clip, clips[name]); !error.empty())
+            return "clip '" + name + "': " + error;
+    f = std::move(clips);
+    return "";
+}
+
+nlohmann::json FieldCodec<AnimationClips>::read(const AnimationClips& f) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [name, clip] : f) {
+        nlohmann::json tweens = nlohmann::json::array();
+        for (const Tween& t : clip.tweens)
+            tweens.push_back({{"property", nameOf(kProperties, t.property)},
+                              {"from", valueJson(t.from)},
+                              {"to", valueJson(t.to)},
+                              {"duration", t.duration},
+                              {"delay", t.delay},
+                              {"ease", nameOf(kEases, t.ease)}});
+        out[name] = {{"tweens", tweens}, {"loop", clip.loop}};
+    }
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/ArgCodec.h"
+
+namespace eng {
+
+namespace {
+
+bool isOfClass(const Component& component, const std::string& className) {
+    return component.alive() && component.classInfo() && component.classInfo()->name == className;
+}
+
+Component* componentOfClass(const SceneObject& object, const std::string& className) {
+    for (const auto& c : object.components())
+        if (isOfClass(*c, className)) return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+void Button::registerClass(ClassRegistry& registry) {
+    registry.add<Button>("Button")
+        .field<bool>("interactable", &Button::interactable_)
+        .field("onClick", &Button::onClick_)
+        .field("arg", &Button::arg_)
+        .field("target", &Button::target_);
+}
+
+Component* Button::receiver() const {
+    const std::string& className = onClick_.className;
+    if (target_) return componentOfClass(*target_, className);
+    Component* inactive = nullptr;
+    for (Component* c : scene().componentsInOrder()) {
+        if (!isOfClass(*c, className)) continue;
+        if (c->isActiveAndEnabled()) return c;
+        if (!inactive) inactive = c;
+    }
+    return inactive;
+}
+
+void Button::click() {
+    if (onClick_.empty()) return;
+    Component* component = receiver();
+    if (!component) {
+        log().error("Button " + object().path() + ": no " + onClick_.className + " to call " +
+                    onClick_.text());
+        return;
+    }
+    const OperationInfo* op = component->classInfo()->operation(onClick_.operation);
+    if (!op) {
+        log().error("Button " + object().path() + ": " + onClick_.text() + " is not an operation");
+        return;
+    }
+    op->call(*component, arg_);
+}
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class ClassRegistry;
+class SceneObject;
+
+// Fades a whole subtree: its alpha multiplies the alpha of everything drawn below it.
+class CanvasGroup : public Component {
+public:
+    static void registerClass(ClassRegistry& registry);
+
+    float alpha() const { return alpha_; }
+    void setAlpha(float alpha) { alpha_ = alpha; }
+
+    // The product of the enabled groups from the object up to its root.
+    static float alphaAt(const SceneObject& object);
+
+private:
+    float alpha_ = 1;
+};
+
+}  // namespace eng

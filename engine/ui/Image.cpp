@@ -1,0 +1,42 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/SceneObject.h"
+
+namespace eng {
+
+void Image::registerClass(ClassRegistry& registry) {
+    registry.add<Image>("Image")
+        .field("sprite", &Image::sprite_)
+        .field<Color>("color", &Image::color_)
+        .field("fillAmount", &Image::fillAmount_)
+        .field<bool>("raycastTarget", &Image::raycastTarget_)
+        .field("preserveAspect", &Image::preserveAspect_);
+}
+
+Rect Image::referenceRect() const {
+    Rect rect = Graphic::referenceRect();
+    const Vec2 size = object().transform().size();
+    if ((size.x != 0 && size.y != 0) || !sprite_) return rect;
+    const Vec3 scale = object().transform().lossyScale();
+    rect.w = sprite_->width * scale.x * 100;
+    rect.h = sprite_->height * scale.y * 100;
+    return rect;
+}
+
+Rect Image::spriteRect() const {
+    Rect rect = referenceRect();
+    if (!preserveAspect_ || !sprite_ || sprite_->width <= 0 || sprite_->height <= 0) return rect;
+    const float w = std::fabs(rect.w), h = std::fabs(rect.h);
+    if (w <= 0 || h <= 0) return rect;
+    const float aspect = sprite_->width / sprite_->height;
+    // Fit inside the rectangle, keeping the sign that carries the mirroring.
+    const float fitW = std::fmin(w, h * aspect), fitH = std::fmin(h, w / aspect);
+    rect.w = std::copysign(fitW, rect.w);
+    rect.h = std::copysign(fitH, rect.h);
+    return rect;
+}
+
+}  // namespace eng

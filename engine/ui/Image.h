@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/assets/AssetStore.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+class ClassRegistry;
+
+// A sprite (or a plain rectangle without one) filling the element's rectangle. A disabled image
+// draws nothing and lets the pointer through.
+class Image : public Graphic {
+public:
+    static void registerClass(ClassRegistry& registry);
+
+    Image() : Graphic(true) {}
+
+    const Sprite& sprite() const { return sprite_; }
+    void setSprite(Sprite sprite) { sprite_ = std::move(sprite); }
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float fillAmount) { fillAmount_ = fillAmount; }
+    bool preserveAspect() const { return preserveAspect_; }
+    void setPreserveAspect(bool preserveAspect) { preserveAspect_ = preserveAspect; }
+
+    // An element without a size takes its sprite's natural size.
+    Rect referenceRect() const override;
+    // Where the sprite goes: the rectangle, narrowed to the sprite's shape when asked to.
+    Rect spriteRect() const;
+
+private:
+    Sprite sprite_;
+    float fillAmount_ = 1;
+    bool preserveAspect_ = false;
+};
+
+}  // namespace eng

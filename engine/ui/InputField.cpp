@@ -1,0 +1,62 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+
+namespace eng {
+
+namespace {
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte length of the first `limit` characters of `text`.
+size_t prefixBytes(const std::string& text, size_t limit) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (isContinuationByte(text[i])) continue;
+        if (characters == limit) return i;
+        ++characters;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+void InputField::registerClass(ClassRegistry& registry) {
+    registry.add<InputField>("InputField")
+        .field<bool>("interactable", &InputField::interactable_)
+        .field("text", &InputField::text_)
+        .field("characterLimit", &InputField::characterLimit_)
+        .field("textComponent", &InputField::textComponent_)
+        .field("placeholder", &InputField::placeholder_);
+}
+
+void InputField::setText(std::string text) {
+    text_ = std::move(text);
+    if (characterLimit_ > 0) text_.resize(prefixBytes(text_, static_cast<size_t>(characterLimit_)));
+    refresh();
+}
+
+void InputField::type(const std::string& characters) { setText(text_ + characters); }
+
+void InputField::backspace() {
+    if (text_.empty()) return;
+    size_t end = text_.size() - 1;
+    while (end > 0 && isContinuationByte(text_[end])) --end;
+    text_.resize(end);
+    refresh();
+}
+
+Text* InputField::shownText() const {
+    return textComponent_ ? textComponent_->getComponent<Text>() : nullptr;
+}
+
+void InputField::awake() { refresh(); }
+
+void InputField::refresh() {
+    if (Text* shown = shownText()) shown->setText(text_);
+    if (placeholder_) placeholder_->setActive(text_.empty());
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Selectable.h"
+
+namespace eng {
+
+class ClassRegistry;
+class SceneObject;
+class Text;
+
+// An editable line of text. The shown Text and the placeholder follow every change.
+class InputField : public Selectable {
+public:
+    static void registerClass(ClassRegistry& registry);
+
+    const std::string& text() const { return text_; }
+    // Cut to the character limit.
+    void setText(std::string text);
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int limit) { characterLimit_ = limit; }
+    const Ref<SceneObject>& textComponent() const { return textComponent_; }
+    const Ref<SceneObject>& placeholder() const { return placeholder_; }
+
+    // Typing: appends what fits under the limit.
+    void type(const std::string& characters);
+    // Deletes the last character (a whole UTF-8 sequence).
+    void backspace();
+
+    // The Text that shows the field's text; nullptr if none.
+    Text* shownText() const;
+
+    void awake() override;
+
+private:
+    void refresh();
+
+    std::string text_;
+    int characterLimit_ = 0;
+    Ref<SceneObject> textComponent_;
+    Ref<SceneObject> placeholder_;
+};
+
+}  // namespace eng

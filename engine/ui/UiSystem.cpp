@@ -1,0 +1,101 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+
+namespace eng {
+
+namespace {
+
+bool catchesPointer(const Graphic& graphic, Vec2 point) {
+    return graphic.enabled() && graphic.raycastTarget() && graphic.referenceRect().contains(point);
+}
+
+// Later siblings and children are drawn over earlier ones, so they are collected first.
+void collectHits(SceneObject& object, Vec2 point, int sortOrder, std::vector<UiSystem::Hit>& out) {
+    if (!object.activeInHierarchy()) return;
+    const auto& children = object.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(**it, point, sortOrder, out);
+    const auto& components = object.components();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        auto* graphic = dynamic_cast<Graphic*>(it->get());
+        if (graphic && graphic->alive() && catchesPointer(*graphic, point)) {
+            out.push_back({object.ref(), graphic, sortOrder});
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void UiSystem::processInput(Runtime& runtime) {
+    for (const InputEvent& event : runtime.input().take()) handle(event);
+}
+
+void UiSystem::endFixedStep(Runtime&) { released_ = false; }
+
+void UiSystem::beforeReload(Runtime&) { pressed_.reset(); }
+
+void UiSystem::handle(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::PointerDown: press(event.position); break;
+        case InputEvent::Kind::PointerUp: release(event.position); break;
+        case InputEvent::Kind::PointerMove: pointer_ = event.position; break;
+        case InputEvent::Kind::Text: typeText(event.text); break;
+        case InputEvent::Kind::Key: pressKey(event.text); break;
+    }
+}
+
+std::vector<UiSystem::Hit> UiSystem::hitTest(Vec2 referencePoint) {
+    std::vector<Hit> hits;
+    const std::vector<Canvas*> canvases = Canvas::inDrawOrder(runtime_.scene());
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        collectHits((*it)->object(), referencePoint, (*it)->sortOrder(), hits);
+    return hits;
+}
+
+SceneObject* UiSystem::topmostAt(Vec2 referencePoint) {
+    const std::vector<Hit> hits = hitTest(referencePoint);
+    return hits.empty() ? nullptr : hits.front().object.get();
+}
+
+Button* UiSystem::buttonAt(Vec2 point) {
+    auto* button = dynamic_cast<Button*>(Selectable::nearest(topmostAt(point)));
+    return button && button->interactable() ? button : nullptr;
+}
+
+void UiSystem::press(Vec2 point) {
+    pointer_ = point;
+    Selectable* selectable = Selectable::nearest(topmostAt(point));
+    if (selectable && selectable->interactable())
+        selected_ = selectable->object().ref();
+    else
+        selected_.reset();
+    Button* button = buttonAt(point);
+    pressed_ = button ? button->ref<Button>() : Ref<Button>();
+}
+
+void UiSystem::release(Vec2 point) {
+    pointer_ = point;
+    released_ = true;
+    const Ref<Button> pressed = std::exchange(pressed_, {});
+    Button* button = buttonAt(point);
+    if (button && pressed.get() == button) button->click();
+}
+
+void UiSystem::typeText(const std::string& text) {
+    if (!selected_) return;
+    if (auto* field = selected_->getComponent<InputField>(); field && field->interactable()) field->type(text);
+}
+
+void UiSystem::pressKey(const std::string& key) {
+    if (key != "Backspace" || !selected_) return;
+    if (auto* field = selected_->getComponent<InputField>(); field && field->interactable()) field->backspace();
+}
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+
+namespace eng {
+
+class Button;
+class Graphic;
+class SceneObject;
+struct InputEvent;
+
+// Turns the frame's pointer and keyboard events into selection, clicks and typing, and keeps
+// the latched "pointer released" that game code reads in its fixed step.
+class UiSystem : public System {
+public:
+    struct Hit {
+        Ref<SceneObject> object;
+        Graphic* graphic = nullptr;
+        int sortOrder = 0;
+    };
+
+    explicit UiSystem(Runtime& runtime) : runtime_(runtime) {}
+
+    void processInput(Runtime& runtime) override;
+    void endFixedStep(Runtime& runtime) override;
+    void beforeReload(Runtime& runtime) override;
+
+    // True from the first fixed step after a release until the end of that step.
+    bool pointerReleased() const { return released_; }
+    Ref<SceneObject> currentSelected() const { return selected_; }
+    void setSelected(Ref<SceneObject> object) { selected_ = std::move(object); }
+    Vec2 pointerPosition() const { return pointer_; }
+
+    // Every raycast target under the point (reference units), topmost first.
+    std::vector<Hit> hitTest(Vec2 referencePoint);
+    SceneObject* topmostAt(Vec2 referencePoint);
+
+private:
+    void handle(const InputEvent& event);
+    void press(Vec2 point);
+    void release(Vec2 point);
+    void typeText(const std::string& text);
+    void pressKey(const std::string& key);
+    Button* buttonAt(Vec2 point);
+
+    Runtime& runtime_;
+    Ref<SceneObject> selected_;
+    Ref<Button> pressed_;
+    Vec2 pointer_;
+    bool released_ = false;
+};
+
+}  // namespace eng
