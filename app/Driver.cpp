@@ -1,0 +1,407 @@
+#include "app/Driver.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <typeindex>
+
+#include "app/DriverRequest.h"
+#include "engine/assets/ClassRegistry.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kNoUserInterface = "the user interface room is not installed";
+
+Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
+
+Json success() { return {{"ok", true}}; }
+
+// Engine values are floats; seven significant digits give them back as written (0.01, not
+// 0.009999999776482582).
+Json tidy(Json value) {
+    if (value.is_number_float()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", value.get<double>());
+        return std::strtod(text, nullptr);
+    }
+    if (value.is_structured())
+        for (auto& element : value) element = tidy(element);
+    return value;
+}
+
+Json vec3(Vec3 v) { return tidy(Json::array({v.x, v.y, v.z})); }
+
+Json colour(Color c) { return tidy(Json::array({c.r, c.g, c.b, c.a})); }
+
+Json pathOrNull(const SceneObject* object) { return object ? Json(object->path()) : Json(nullptr); }
+
+size_t utf8Length(const std::string& text) {
+    size_t n = 0;
+    for (const unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+bool isOfClass(const Component& component, const ClassInfo& info) {
+    return component.classInfo() == &info || std::type_index(typeid(component)) == info.type;
+}
+
+}  // namespace
+
+Driver::Driver(Runtime& runtime)
+    : runtime_(runtime),
+      handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
+                {"click", &Driver::click},     {"type", &Driver::type},
+                {"network", &Driver::network}, {"get", &Driver::get},
+                {"find", &Driver::find},       {"field", &Driver::field},
+                {"set", &Driver::set},         {"buttons", &Driver::buttons},
+                {"prefs", &Driver::prefs},     {"log", &Driver::log},
+                {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
+                {"urls", &Driver::urls},       {"sounds", &Driver::sounds},
+                {"ads", &Driver::ads},         {"reload", &Driver::reload},
+                {"quit", &Driver::quit}} {}
+
+bool Driver::quitRequested() const { return runtime_.quitRequested(); }
+
+int Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quitRequested() && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        // Texts from the scene or the log may hold broken UTF-8; they are answered, not fatal.
+        out << handle(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        out.flush();
+    }
+    runtime_.prefs().save();
+    return 0;
+}
+
+Json Driver::handle(const std::string& line) {
+    const Json body = Json::parse(line, nullptr, false);
+    if (body.is_discarded()) return failure("not JSON: " + line);
+    if (!body.is_object()) return failure("a request is a JSON object, found " + jsonTypeName(body));
+    try {
+        DriverRequest request(body);
+        return dispatch(request);
+    } catch (const Json::exception& e) {
+        return failure(std::string("request failed: ") + e.what());
+    }
+}
+
+Json Driver::dispatch(DriverRequest& request) {
+    const std::string op = request.text("op");
+    if (request.failed()) return failure(request.error());
+    const auto handler = handlers_.find(op);
+    if (handler == handlers_.end()) return failure("unknown op '" + op + "'");
+    Json answer = (this->*handler->second)(request);
+    if (request.failed()) return failure(op + ": " + request.error());
+    return answer;
+}
+
+Json Driver::advance(long long frames) {
+    runtime_.runFrames(frames);
+    Json answer = success();
+    answer["frames"] = frames;
+    answer["time"] = runtime_.clock().now;
+    return answer;
+}
+
+Json Driver::run(DriverRequest& request) {
+    const double seconds = request.seconds("seconds");
+    if (request.failed()) return {};
+    return advance(std::llround(seconds / Runtime::kFrame));
+}
+
+Json Driver::frames(DriverRequest& request) {
+    const long long n = request.count("n");
+    if (request.failed()) return {};
+    return advance(n);
+}
+
+SceneObject* Driver::objectAt(DriverRequest& request) {
+    const std::string path = request.text("path");
+    if (request.failed()) return nullptr;
+    SceneObject* object = runtime_.scene().find(path);
+    if (!object) request.fail("path '" + path + "' leads nowhere");
+    return object;
+}
+
+Json Driver::click(DriverRequest& request) {
+    SceneObject* object = objectAt(request);
+    if (!object) return {};
+    UiSystem* ui = runtime_.system<UiSystem>();
+    if (!ui) {
+        request.fail(kNoUserInterface);
+        return {};
+    }
+    const Rect rect = object->transform().worldRect();
+    const Vec2 point{rect.cx * 100, rect.cy * 100};
+    // Seen before the frame: the click itself may change what is there.
+    const Json hit = pathOrNull(ui->topmostAt(point));
+    runtime_.input().pointerDown(point);
+    runtime_.input().pointerUp(point);
+    runtime_.runFrames(1);
+    Json answer = success();
+    answer["at"] = tidy(Json::array({point.x, point.y}));
+    answer["hit"] = hit;
+    return answer;
+}
+
+Json Driver::type(DriverRequest& request) {
+    SceneObject* object = objectAt(request);
+    const std::string text = request.text("text");
+    if (request.failed()) return {};
+    auto* field = object->getComponent<InputField>();
+    if (!field) {
+        request.fail("'" + object->path() + "' has no input field");
+        return {};
+    }
+    UiSystem* ui = runtime_.system<UiSystem>();
+    if (!ui) {
+        request.fail(kNoUserInterface);
+        return {};
+    }
+    // A player cannot reach a hidden field; the answer shows that nothing changed and why.
+    const bool reachable = object->activeInHierarchy();
+    const Ref<InputField> typedInto = field->ref<InputField>();
+    if (reachable) {
+        ui->setSelected(object->ref());
+        for (size_t i = utf8Length(field->text()); i > 0; --i) runtime_.input().key("Backspace");
+        runtime_.input().text(text);
+        runtime_.runFrames(1);
+    }
+    Json answer = success();
+    answer["text"] = typedInto ? Json(typedInto->text()) : Json(nullptr);
+    answer["activeInHierarchy"] = reachable;
+    return answer;
+}
+
+Json Driver::network(DriverRequest& request) {
+    const bool reachable = request.flag("reachable");
+    if (request.failed()) return {};
+    runtime_.device().setNetworkOverride(reachable);
+    Json answer = success();
+    answer["reachable"] = runtime_.device().networkReachable();
+    return answer;
+}
+
+std::string Driver::className(const Component& component) const {
+    if (const ClassInfo* info = component.classInfo()) return info->name;
+    if (const ClassInfo* info = runtime_.registry().find(std::type_index(typeid(component))))
+        return info->name;
+    return demangled(typeid(component));
+}
+
+Json Driver::describe(const SceneObject& object) const {
+    const Transform& t = object.transform();
+    Json answer = success();
+    answer["path"] = object.path();
+    answer["name"] = object.name();
+    answer["tag"] = object.tag();
+    answer["active"] = object.activeSelf();
+    answer["activeInHierarchy"] = object.activeInHierarchy();
+    answer["position"] = vec3(t.localPosition());
+    answer["worldPosition"] = vec3(t.position());
+    answer["scale"] = vec3(t.localScale());
+    answer["childCount"] = object.childCount();
+    if (const auto* image = object.getComponent<Image>())
+        answer["image"] = {{"sprite", image->sprite() ? Json(image->sprite()->path) : Json(nullptr)},
+                           {"fill", tidy(image->fillAmount())},
+                           {"colour", colour(image->color())},
+                           {"enabled", image->enabled()}};
+    if (const auto* text = object.getComponent<Text>()) answer["text"] = text->text();
+    if (const auto* field = object.getComponent<InputField>()) answer["inputText"] = field->text();
+    Json components = Json::array();
+    for (const auto& c : object.components())
+        if (c->alive()) components.push_back(className(*c));
+    answer["components"] = components;
+    return answer;
+}
+
+Json Driver::get(DriverRequest& request) {
+    const SceneObject* object = objectAt(request);
+    if (!object) return {};
+    return describe(*object);
+}
+
+Json Driver::find(DriverRequest& request) {
+    const bool byName = request.has("name");
+    if (!byName && !request.has("tag")) {
+        request.fail("missing \"name\" or \"tag\"");
+        return {};
+    }
+    const std::string wanted = request.text(byName ? "name" : "tag");
+    if (request.failed()) return {};
+    Json paths = Json::array();
+    runtime_.scene().visit([&](SceneObject& o) {
+        if ((byName ? o.name() : o.tag()) == wanted) paths.push_back(o.path());
+        return true;
+    });
+    Json answer = success();
+    answer["paths"] = paths;
+    return answer;
+}
+
+Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
+    const std::string name = request.text("type");
+    if (request.failed()) return nullptr;
+    info = runtime_.registry().find(name);
+    if (!info) {
+        request.fail("unknown class '" + name + "'");
+        return nullptr;
+    }
+    Component* found = nullptr;
+    runtime_.scene().visit([&](SceneObject& o) {
+        for (const auto& c : o.components())
+            if (!found && c->alive() && isOfClass(*c, *info)) found = c.get();
+        return found == nullptr;
+    });
+    if (!found) request.fail("no " + name + " in the scene");
+    return found;
+}
+
+Json Driver::field(DriverRequest& request) {
+    const ClassInfo* info = nullptr;
+    Component* component = componentOf(request, info);
+    const std::string name = request.text("field");
+    if (request.failed()) return {};
+    const FieldInfo* field = info->field(name);
+    if (!field) {
+        request.fail("class '" + info->name + "' has no field '" + name + "'");
+        return {};
+    }
+    Json answer = success();
+    answer["value"] = tidy(field->read(*component));
+    return answer;
+}
+
+Json Driver::set(DriverRequest& request) {
+    const ClassInfo* info = nullptr;
+    Component* component = componentOf(request, info);
+    const std::string name = request.text("field");
+    const Json& value = request.value("value");
+    if (request.failed()) return {};
+    const FieldInfo* field = info->field(name);
+    if (!field) {
+        request.fail("class '" + info->name + "' has no field '" + name + "'");
+        return {};
+    }
+    if (!field->write) {
+        request.fail(info->name + "." + name + " cannot be set: only number, text and flag fields can");
+        return {};
+    }
+    if (const std::string error = field->write(*component, value); !error.empty()) {
+        request.fail(info->name + "." + name + ": " + error);
+        return {};
+    }
+    Json answer = success();
+    answer["value"] = tidy(field->read(*component));
+    return answer;
+}
+
+Json Driver::buttons(DriverRequest&) {
+    Json list = Json::array();
+    for (const Button* b : runtime_.scene().findObjectsOfType<Button>(true))
+        list.push_back({{"path", b->object().path()},
+                        {"calls", b->onClick().text()},
+                        {"arg", tidy(b->arg())},
+                        {"interactable", b->interactable()},
+                        {"activeInHierarchy", b->object().activeInHierarchy()}});
+    Json answer = success();
+    answer["buttons"] = list;
+    return answer;
+}
+
+Json Driver::prefs(DriverRequest&) {
+    Json answer = success();
+    answer["prefs"] = runtime_.prefs().snapshot();
+    return answer;
+}
+
+Json Driver::log(DriverRequest&) {
+    Json lines = Json::array();
+    for (const Log::Line& line : runtime_.log().takeLines())
+        lines.push_back({{"error", line.error}, {"text", line.text}});
+    Json answer = success();
+    answer["lines"] = lines;
+    return answer;
+}
+
+// The Android bridge has no room yet: nothing has been shown or started.
+Json Driver::toasts(DriverRequest&) {
+    Json answer = success();
+    answer["toasts"] = Json::array();
+    return answer;
+}
+
+Json Driver::shares(DriverRequest&) {
+    Json answer = success();
+    answer["shares"] = Json::array();
+    return answer;
+}
+
+Json Driver::urls(DriverRequest&) {
+    Json answer = success();
+    answer["urls"] = runtime_.device().urlsOpened();
+    return answer;
+}
+
+Json Driver::sounds(DriverRequest&) {
+    Json list = Json::array();
+    if (AudioSystem* audio = runtime_.system<AudioSystem>())
+        for (const AudioPlay& play : audio->takePlays())
+            list.push_back({{"clip", play.clip}, {"volume", tidy(play.volume)}, {"source", play.source}});
+    Json answer = success();
+    answer["sounds"] = list;
+    return answer;
+}
+
+// The advertising room has no network yet: the steering arguments are checked, the state is empty.
+Json Driver::ads(DriverRequest& request) {
+    request.optionalFlag("fill");
+    request.optionalSeconds("latency");
+    request.optionalFlag("close");
+    if (request.failed()) return {};
+    Json answer = success();
+    answer["banners"] = Json::array();
+    answer["interstitialHeld"] = false;
+    answer["showing"] = false;
+    return answer;
+}
+
+Json Driver::reload(DriverRequest&) {
+    runtime_.requestReload();
+    return advance(1);
+}
+
+Json Driver::quit(DriverRequest&) {
+    runtime_.quit();
+    return success();
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Runtime;
+class SceneObject;
+class Component;
+class DriverRequest;
+struct ClassInfo;
+
+// The automation driver: one JSON request a line in, one JSON answer a line out, on the same
+// runtime, scene and game code as the window. The clock advances only when a request asks, in
+// frames of 1/60 s; clicks and typing go through the real input path.
+class Driver {
+public:
+    using Json = nlohmann::json;
+
+    explicit Driver(Runtime& runtime);
+
+    // Reads one JSON request a line until end of input (or a quit), answers each with one JSON line;
+    // returns the exit status (0). The preference store is saved before it returns.
+    int run(std::istream& in, std::ostream& out);
+    // One request → one answer: {"ok": true, ...} or {"ok": false, "error": "..."}.
+    Json handle(const std::string& line);
+
+    bool quitRequested() const;
+
+private:
+    using Handler = Json (Driver::*)(DriverRequest&);
+
+    Json dispatch(DriverRequest& request);
+
+    Json run(DriverRequest& request);
+    Json frames(DriverRequest& request);
+    Json click(DriverRequest& request);
+    Json type(DriverRequest& request);
+    Json network(DriverRequest& request);
+    Json get(DriverRequest& request);
+    Json find(DriverRequest& request);
+    Json field(DriverRequest& request);
+    Json set(DriverRequest& request);
+    Json buttons(DriverRequest& request);
+    Json prefs(DriverRequest& request);
+    Json log(DriverRequest& request);
+    Json toasts(DriverRequest& request);
+    Json shares(DriverRequest& request);
+    Json urls(DriverRequest& request);
+    Json sounds(DriverRequest& request);
+    Json ads(DriverRequest& request);
+    Json reload(DriverRequest& request);
+    Json quit(DriverRequest& request);
+
+    Json advance(long long frames);
+    // The object at the request's "path", or nullptr with the request's error set.
+    SceneObject* objectAt(DriverRequest& request);
+    // The scene's first component of the request's "type" class, active or not, and its class;
+    // nullptr with the request's error set.
+    Component* componentOf(DriverRequest& request, const ClassInfo*& info);
+    std::string className(const Component& component) const;
+    Json describe(const SceneObject& object) const;
+
+    Runtime& runtime_;
+    const std::map<std::string, Handler> handlers_;
+};
+
+}  // namespace eng
