@@ -1,11 +1,207 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "Assets/Scripts/GameClasses.h"
+#include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/sdl/EscapeKey.h"
+#include "engine/backend/sdl/MixerBackend.h"
+#include "engine/backend/sdl/OffscreenTarget.h"
+#include "engine/backend/sdl/ProgramOptions.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/ui/SceneDrawer.h"
 
-int main() {
-    eng::RuntimeOptions options;
-    options.assetsDir = STAMPEDE_ASSETS_DIR;
-    eng::Runtime runtime(options);
-    runtime.runFrames(1);
+#if __has_include("app/Driver.h")
+#include "app/Driver.h"
+#define STAMPEDE_HAS_DRIVER 1
+#endif
+
+namespace {
+
+constexpr const char* kScene = "Scenes/Game.scene.json";
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
+
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "stampede: %s\n", message.c_str());
+    return code;
+}
+
+bool displayPresent() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int noDisplay(const std::string& why) {
+    return fail("no display to open a window on (" + why + "); run with --headless to play without one", 2);
+}
+
+eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
+    eng::RuntimeOptions out;
+    out.assetsDir = options.assetsDir;
+    out.dataDir = options.dataDir;
+    out.seed = options.seed ? *options.seed : std::random_device{}();
+    out.headless = !options.wantsWindow();
+    return out;
+}
+
+// The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
+void startAutoplay(eng::Runtime&) {}
+
+std::string screenshotName() {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return std::string("screenshot-") + stamp + ".png";
+}
+
+void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
+    const std::filesystem::path folder = runtime.options().dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string file = (folder / screenshotName()).string();
+    if (const std::string error = renderer.saveScreenshot(file); !error.empty()) {
+        runtime.log().error(error);
+        return;
+    }
+    runtime.log().info("screenshot written to " + file);
+}
+
+void paceFrame(eng::Runtime& runtime, std::chrono::steady_clock::time_point frameStart) {
+    const int fps = std::max(1, runtime.device().targetFrameRate());
+    const auto due = frameStart + std::chrono::duration<double>(1.0 / fps);
+    std::this_thread::sleep_until(due);  // returns at once when vsync already held the frame
+}
+
+double secondsSince(std::chrono::steady_clock::time_point& last) {
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return std::clamp(elapsed, 0.0, kLongestFrame);
+}
+
+void applyScreenSleep(eng::Runtime& runtime) {
+    if (runtime.device().neverSleep()) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+int runWindow(eng::Runtime& runtime) {
+    auto window = eng::SdlWindow::open(runtime.device().productName());
+    if (!window) return noDisplay(window.error());
+    eng::SdlRenderer renderer(window.value()->renderer(), runtime.log());
+    auto last = std::chrono::steady_clock::now();
+    while (!runtime.quitRequested()) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        const eng::WindowEvents events = window.value()->pumpEvents(runtime.input());
+        if (events.quit) break;
+        if (events.escape) eng::pressEscape(runtime.scene());
+        runtime.frame(secondsSince(last));
+        applyScreenSleep(runtime);
+        renderer.beginFrame();
+        eng::drawScene(runtime.scene(), renderer);
+        if (events.screenshot) saveScreenshot(runtime, renderer);
+        window.value()->present();
+        paceFrame(runtime, frameStart);
+    }
+    runtime.quit();
     return 0;
+}
+
+int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    runtime.runSeconds(options.after);
+    auto target = eng::OffscreenTarget::create(static_cast<int>(eng::Letterbox::kReferenceWidth),
+                                               static_cast<int>(eng::Letterbox::kReferenceHeight));
+    if (!target) return fail(target.error(), 1);
+    eng::SdlRenderer renderer(target.value()->renderer(), runtime.log());
+    renderer.beginFrame();
+    eng::drawScene(runtime.scene(), renderer);
+    if (const std::string error = renderer.saveScreenshot(options.screenshot); !error.empty())
+        return fail(error, 1);
+    runtime.quit();
+    return 0;
+}
+
+int runHeadless(eng::Runtime& runtime) {
+    auto last = std::chrono::steady_clock::now();
+    while (!runtime.quitRequested()) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        runtime.frame(secondsSince(last));
+        paceFrame(runtime, frameStart);
+    }
+    return 0;
+}
+
+int runDriver(eng::Runtime& runtime) {
+#ifdef STAMPEDE_HAS_DRIVER
+    eng::Driver(runtime).run(std::cin, std::cout);
+    return 0;
+#else
+    (void)runtime;
+    return fail("this build has no automation driver", 1);
+#endif
+}
+
+void attachSound(eng::Runtime& runtime) {
+    auto* audio = runtime.system<eng::AudioSystem>();
+    if (!audio) return;
+    if (auto mixer = eng::MixerBackend::create(runtime.log())) audio->setBackend(std::move(mixer));
+}
+
+int runGame(const eng::ProgramOptions& options) {
+    eng::Runtime runtime(runtimeOptions(options));
+    eng::installEngine(runtime);
+    registerGameClasses(runtime.registry());
+    if (options.wantsWindow()) attachSound(runtime);
+    if (const std::string error = runtime.loadScene(kScene); !error.empty()) return fail(error, 1);
+    if (options.autoplay) startAutoplay(runtime);
+    if (options.drive) return runDriver(runtime);
+    if (!options.screenshot.empty()) return runScreenshot(runtime, options);
+    if (options.wantsWindow()) return runWindow(runtime);
+    return runHeadless(runtime);
+}
+
+// Video for a window, or for the offscreen driver when only a picture is wanted.
+int startSdl(const eng::ProgramOptions& options) {
+    if (!options.screenshot.empty()) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    } else if (!options.wantsWindow()) {
+        return SDL_Init(0) == 0 ? 0 : fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
+    } else if (!displayPresent()) {
+        return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (options.wantsWindow()) return noDisplay(SDL_GetError());
+        return fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                                  STAMPEDE_ASSETS_DIR);
+    if (!options) return fail(options.error(), 1);
+    if (options.value().help) {
+        std::fputs(eng::programUsage().c_str(), stdout);
+        return 0;
+    }
+    if (const int code = startSdl(options.value()); code != 0) return code;
+    const int code = runGame(options.value());
+    SDL_Quit();
+    return code;
 }

@@ -57,10 +57,11 @@ void SdlWindow::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-WindowEvents SdlWindow::pumpEvents(Input& input, const Letterbox& box) {
+WindowEvents SdlWindow::pumpEvents(Input& input) {
     WindowEvents out;
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Letterbox box = Letterbox::fit(outputWidth, outputHeight);
     auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
         return box.toReference({f.x * outputWidth, f.y * outputHeight});
     };

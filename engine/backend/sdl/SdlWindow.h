@@ -34,7 +34,7 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_; }
     void toggleFullscreen();
-    WindowEvents pumpEvents(Input& input, const Letterbox& box);
+    WindowEvents pumpEvents(Input& input);
     void present() { SDL_RenderPresent(renderer_); }
 
 private:
