@@ -24,7 +24,8 @@ struct Contact;
 class Component {
 public:
     Component() = default;
-    virtual ~Component() = default;
+    // A handle that outlives the scene (a class-wide one) must read empty, not dangle.
+    virtual ~Component() { life_->alive = false; }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
