@@ -1,5 +1,10 @@
 #include "Assets/Scripts/GameClasses.h"
 
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
 #include "engine/assets/ClassRegistry.h"
 
-void registerGameClasses(eng::ClassRegistry& registry) { (void)registry; }
+void registerGameClasses(eng::ClassRegistry& registry) {
+    GameManager::registerClass(registry);
+    InfoManager::registerClass(registry);
+}

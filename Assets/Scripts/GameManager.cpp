@@ -1,0 +1,351 @@
+#include "Assets/Scripts/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/Utils_.h"
+#include "engine/assets/ClassRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
+#include "engine/fx/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr float kBarStep = 0.002f;
+constexpr double kWaitBeforeMatch = 2.5;
+constexpr double kPauseCloseDelay = 0.75;
+const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
+const char* const kNoNetwork = "Network Unvailble, please try again..";
+
+void show(const eng::Ref<eng::SceneObject>& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+bool isShown(const eng::Ref<eng::SceneObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+void setLabel(const eng::Ref<eng::Text>& label, std::string text) {
+    if (label) label->setText(std::move(text));
+}
+
+eng::Image* imageOn(const eng::SceneObject* object) {
+    return object ? object->getComponent<eng::Image>() : nullptr;
+}
+
+void setPicture(const eng::Ref<eng::SceneObject>& object, const eng::Sprite& sprite) {
+    if (eng::Image* image = imageOn(object.get())) image->setSprite(sprite);
+}
+
+// Walks child positions from `root`; nullptr as soon as one is missing.
+eng::SceneObject* childAt(eng::SceneObject* root, std::initializer_list<size_t> path) {
+    for (const size_t index : path) {
+        if (!root) return nullptr;
+        root = root->child(index);
+    }
+    return root;
+}
+
+eng::SceneObject* ancestor(eng::SceneObject* object, int levels) {
+    for (int i = 0; i < levels && object; ++i) object = object->parent();
+    return object;
+}
+
+template <class T>
+eng::Ref<T> componentRef(eng::SceneObject* object) {
+    return object ? object->getRef<T>() : eng::Ref<T>();
+}
+
+}  // namespace
+
+void GameManager::registerClass(eng::ClassRegistry& registry) {
+    registry.add<GameManager>("GameManager")
+        .field("spawnObjs", &GameManager::spawnObjs)
+        .field("spawnerParent", &GameManager::spawnerParent)
+        .field("lane1Bulls", &GameManager::lane1Bulls)
+        .field("lane2Bulls", &GameManager::lane2Bulls)
+        .field("lane3Bulls", &GameManager::lane3Bulls)
+        .field("lane4Bulls", &GameManager::lane4Bulls)
+        .field("lane5Bulls", &GameManager::lane5Bulls)
+        .field("LoginBtn", &GameManager::LoginBtn)
+        .field("selfInt", &GameManager::selfInt)
+        .field("enemyInt", &GameManager::enemyInt)
+        .field("selfLife", &GameManager::selfLife)
+        .field("enemyLife", &GameManager::enemyLife)
+        .field("selfLifeValue", &GameManager::selfLifeValue)
+        .field("enemyLifeValue", &GameManager::enemyLifeValue)
+        .field("enemySprites", &GameManager::enemySprites)
+        .field("homeCanvas", &GameManager::homeCanvas)
+        .field("playCanvas", &GameManager::playCanvas)
+        .field("prepareCanvas", &GameManager::prepareCanvas)
+        .field("objTOFade", &GameManager::objTOFade)
+        .field("lostCanvas", &GameManager::lostCanvas)
+        .field("winCanvas", &GameManager::winCanvas)
+        .field("pauseCanvas", &GameManager::pauseCanvas)
+        .field("settingCanvas", &GameManager::settingCanvas)
+        .field("helpCanvas", &GameManager::helpCanvas)
+        .field("loginCanvas", &GameManager::loginCanvas)
+        .field("profileCanvas", &GameManager::profileCanvas)
+        .field("Wifi_Multicanvas", &GameManager::Wifi_Multicanvas)
+        .field("Profile_Popup", &GameManager::Profile_Popup)
+        .field("hintObj", &GameManager::hintObj)
+        .field("hintString", &GameManager::hintString)
+        .field("aiObj", &GameManager::aiObj)
+        .field("ratioTxt", &GameManager::ratioTxt)
+        .field("playerNameTxt", &GameManager::playerNameTxt)
+        .field("enemyNameTxt", &GameManager::enemyNameTxt)
+        .field("playerWonTxt", &GameManager::playerWonTxt)
+        .field("playerLostTxt", &GameManager::playerLostTxt)
+        .field("enemyWonTxt", &GameManager::enemyWonTxt)
+        .field("enemyLostTxt", &GameManager::enemyLostTxt)
+        .field("playerDp", &GameManager::playerDp)
+        .field("enemyDp", &GameManager::enemyDp)
+        .field("playerName", &GameManager::playerName)
+        .field("enemyName", &GameManager::enemyName)
+        .field("playerProfile", &GameManager::playerProfile)
+        .field("enemyProfile", &GameManager::enemyProfile)
+        .field("fetchingPop", &GameManager::fetchingPop)
+        .field("waitingOpponetPop", &GameManager::waitingOpponetPop)
+        .field("onSoundSprite", &GameManager::onSoundSprite)
+        .field("offSoundSprite", &GameManager::offSoundSprite)
+        .field("soundBtn", &GameManager::soundBtn)
+        .field("musicBtn", &GameManager::musicBtn)
+        .operation("playOffline", &GameManager::playOffline)
+        .operation("playOnline", &GameManager::playOnline)
+        .operation("fetchingComplete", &GameManager::fetchingComplete)
+        .operation("setUp", &GameManager::setUp)
+        .operation("startGame", &GameManager::startGame)
+        .operation("playerWait", &GameManager::playerWait)
+        .operation("pause", &GameManager::pause)
+        .operation("resume", &GameManager::resume)
+        .operation("resumeWait", &GameManager::resumeWait)
+        .operation("homeBack", &GameManager::homeBack)
+        .operation("PauseHomeBack", &GameManager::PauseHomeBack)
+        .operation("restartGame", &GameManager::restartGame)
+        .operation("GameWon", &GameManager::GameWon)
+        .operation("GameLost", &GameManager::GameLost);
+}
+
+void GameManager::awake() {
+    device().setTargetFrameRate(60);
+    device().setNeverSleep(true);
+    if (isRestart) {
+        show(homeCanvas, false);
+        if (InfoManager::isGuest) {
+            playOffline();
+        } else {
+            show(waitingOpponetPop, true);
+            startRoutine(startWait());
+        }
+    } else {
+        show(homeCanvas, true);
+    }
+    selfInt = random().range(1, 3);
+    enemyInt = random().range(1, 3);
+}
+
+void GameManager::playOffline() {
+    InfoManager::isGuest = true;
+    if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
+    show(homeCanvas, false);
+    setLabel(playerName, "Guest_635849");
+    setLabel(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
+}
+
+void GameManager::playOnline() {
+    if (!device().networkReachable()) {
+        log().info(kOnlineStartNoNetwork);
+        return;
+    }
+    if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
+        show(loginCanvas, true);
+        return;
+    }
+    InfoManager::isGuest = false;
+    show(fetchingPop, true);
+    schedule("fetchingComplete", random().range(2.6f, 4.6f));
+}
+
+void GameManager::fetchingComplete() {
+    show(fetchingPop, false);
+    show(prepareCanvas, true);
+    setUp();
+}
+
+void GameManager::setUp() {
+    InfoManager* info = identity();
+    if (!info) return;
+    setLabel(playerName, info->SelfName);
+    setLabel(enemyName, info->EnemyName);
+    setPicture(playerDp, info->SelfProfile);
+    setPicture(enemyDp, info->EnemyProfile);
+}
+
+void GameManager::startGame() { startRoutine(startWait()); }
+
+eng::Routine GameManager::startWait() {
+    co_await eng::seconds(kWaitBeforeMatch);
+    show(homeCanvas, false);
+    show(playCanvas, true);
+    show(waitingOpponetPop, true);
+    schedule("playerWait", random().range(1.5f, 3.0f));
+    if (InfoManager* info = identity()) {
+        setPicture(playerDp, info->DeffaultDp);
+        setPicture(enemyDp, info->DeffaultDp);
+    }
+    setLabel(enemyName, "Player2");
+}
+
+void GameManager::playerWait() {
+    show(waitingOpponetPop, false);
+    if (InfoManager* info = identity()) {
+        setPicture(playerDp, info->SelfProfile);
+        setPicture(enemyDp, info->EnemyProfile);
+        info->DeffaultDp = info->SelfProfile;
+        setLabel(playerName, info->SelfName);
+        setLabel(enemyName, info->EnemyName);
+    }
+    addOne("battle");
+}
+
+void GameManager::fixedUpdate() {
+    easeBar(selfLife, selfLifeValue);
+    easeBar(enemyLife, enemyLifeValue);
+    if (selfLifeValue <= 0 && !isShown(lostCanvas)) GameLost();
+    if (enemyLifeValue <= 0 && !isShown(winCanvas)) GameWon();
+}
+
+void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
+    eng::Image* image = imageOn(bar.get());
+    if (!image) return;
+    const float fill = image->fillAmount();
+    const float d = lifeValue - fill;
+    float next = d >= 0 ? fill + kBarStep : fill - kBarStep;
+    if (std::fabs(d) <= kBarStep) next = lifeValue;
+    // A fill has no meaning outside 0..1; a life below 0 leaves the bar empty.
+    image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
+}
+
+void GameManager::pause() { show(pauseCanvas, true); }
+
+void GameManager::resume() {
+    if (pauseCanvas)
+        if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
+    schedule("resumeWait", kPauseCloseDelay);
+}
+
+void GameManager::resumeWait() { show(pauseCanvas, false); }
+
+void GameManager::homeBack() {
+    isRestart = false;
+    leaveMatch();
+}
+
+void GameManager::PauseHomeBack() {
+    isRestart = false;
+    if (InfoManager::isGuest) {
+        leaveMatch();
+        return;
+    }
+    show(pauseCanvas, false);
+    GameLost();
+}
+
+void GameManager::restartGame() {
+    if (device().networkReachable())
+        isRestart = true;
+    else if (!InfoManager::isGuest)
+        log().info(kNoNetwork);
+    leaveMatch();
+}
+
+// With no interstitial to close, the reload that its closing brings happens at once, so that
+// leaving a match always works.
+void GameManager::leaveMatch() { runtime().requestReload(); }
+
+void GameManager::GameWon() {
+    show(winCanvas, true);
+    const std::string opponent = recordName();
+    addOne("win");
+    addOneFor(opponent, "lose");
+    addOneFor(opponent, "selfWon");
+    if (winCanvas) resultDisplay(*winCanvas);
+}
+
+void GameManager::GameLost() {
+    show(lostCanvas, true);
+    const std::string opponent = recordName();
+    addOne("lose");
+    addOneFor(opponent, "win");
+    addOneFor(opponent, "selfLost");
+    if (lostCanvas) resultDisplay(*lostCanvas);
+}
+
+void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
+    eng::SceneObject* panel = childAt(&canvasObj, {1, 6});
+    ratioTxt = componentRef<eng::Text>(childAt(panel, {0}));
+    playerNameTxt = componentRef<eng::Text>(childAt(panel, {1, 1, 0}));
+    enemyNameTxt = componentRef<eng::Text>(childAt(panel, {2, 1, 0}));
+    playerWonTxt = componentRef<eng::Text>(childAt(panel, {1, 2, 0}));
+    playerLostTxt = componentRef<eng::Text>(childAt(panel, {1, 2, 1}));
+    enemyWonTxt = componentRef<eng::Text>(childAt(panel, {2, 2, 0}));
+    enemyLostTxt = componentRef<eng::Text>(childAt(panel, {2, 2, 1}));
+    playerProfile = componentRef<eng::Image>(childAt(panel, {1, 0, 0}));
+    enemyProfile = componentRef<eng::Image>(childAt(panel, {2, 0, 0}));
+    if (!ratioTxt || !playerNameTxt || !enemyNameTxt || !playerWonTxt || !playerLostTxt || !enemyWonTxt ||
+        !enemyLostTxt || !playerProfile || !enemyProfile) {
+        log().error("result screen '" + canvasObj.path() + "' lacks the layout of its records");
+        return;
+    }
+
+    const auto* shownPlayer = componentRef<eng::Text>(childAt(ancestor(playerDp.get(), 2), {2})).get();
+    const auto* shownEnemy = componentRef<eng::Text>(childAt(ancestor(enemyDp.get(), 1), {2})).get();
+    playerNameTxt->setText(shownPlayer ? shownPlayer->text() : "");
+    enemyNameTxt->setText(shownEnemy ? shownEnemy->text() : "");
+    playerWonTxt->setText(counterText("win"));
+    playerLostTxt->setText(counterText("lose"));
+    enemyWonTxt->setText(counterText(enemyNameTxt->text() + "win"));
+    enemyLostTxt->setText(counterText(enemyNameTxt->text() + "lose"));
+    if (const eng::Image* image = imageOn(playerDp.get())) playerProfile->setSprite(image->sprite());
+    if (const eng::Image* image = imageOn(enemyDp.get())) enemyProfile->setSprite(image->sprite());
+    const std::string opponent = recordName();
+    ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+InfoManager* GameManager::identity() const {
+    InfoManager* info = scene().findObjectOfType<InfoManager>();
+    if (!info) log().error("GameManager: the scene has no active InfoManager");
+    return info;
+}
+
+// Offline play counts against the guest name on the play screen, so that the result screen, the
+// score line and the stored keys agree and no online opponent's record changes.
+std::string GameManager::recordName() const {
+    if (InfoManager::isGuest && enemyName) return enemyName->text();
+    const InfoManager* info = identity();
+    return info ? info->EnemyName : std::string();
+}
+
+void GameManager::addOne(const std::string& key) { prefs().setInt(key, prefs().getInt(key, 0) + 1); }
+
+void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
+    // Without a name the opponent's keys would be the player's own counters.
+    if (opponent.empty()) {
+        log().error(std::string("GameManager: no opponent name to count '") + suffix + "' against");
+        return;
+    }
+    addOne(opponent + suffix);
+}
+
+std::string GameManager::counterText(const std::string& key) const {
+    return std::to_string(prefs().getInt(key, 0));
+}

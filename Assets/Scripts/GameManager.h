@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+class Button;
+class ClassRegistry;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace eng
+
+class InfoManager;
+
+// The director of the game scene: the first screen, the offline and online starts, both sides'
+// life, the win and the loss with their records, pause, return home and restart.
+class GameManager : public eng::Component {
+public:
+    static void registerClass(eng::ClassRegistry& registry);
+
+    // The player's choices for the life of the app; they survive reloads and are never stored.
+    static inline bool isRestart = false;
+    static inline bool isMusic = true;
+    static inline bool isSound = true;
+
+    std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
+    eng::Ref<eng::SceneObject> spawnerParent;
+    std::vector<eng::Ref<eng::SceneObject>> lane1Bulls;
+    std::vector<eng::Ref<eng::SceneObject>> lane2Bulls;
+    std::vector<eng::Ref<eng::SceneObject>> lane3Bulls;
+    std::vector<eng::Ref<eng::SceneObject>> lane4Bulls;
+    std::vector<eng::Ref<eng::SceneObject>> lane5Bulls;
+    eng::Ref<eng::SceneObject> LoginBtn;
+    int selfInt = 1;
+    int enemyInt = 1;
+    eng::Ref<eng::SceneObject> selfLife;
+    eng::Ref<eng::SceneObject> enemyLife;
+    float selfLifeValue = 1;
+    float enemyLifeValue = 1;
+    std::vector<eng::Sprite> enemySprites;
+    eng::Ref<eng::SceneObject> homeCanvas;
+    eng::Ref<eng::SceneObject> playCanvas;
+    eng::Ref<eng::SceneObject> prepareCanvas;
+
+private:
+    eng::Ref<eng::SceneObject> objTOFade;
+
+public:
+    eng::Ref<eng::SceneObject> lostCanvas;
+    eng::Ref<eng::SceneObject> winCanvas;
+    eng::Ref<eng::SceneObject> pauseCanvas;
+    eng::Ref<eng::SceneObject> settingCanvas;
+    eng::Ref<eng::SceneObject> helpCanvas;
+    eng::Ref<eng::SceneObject> loginCanvas;
+    eng::Ref<eng::SceneObject> profileCanvas;
+    eng::Ref<eng::SceneObject> Wifi_Multicanvas;
+    eng::Ref<eng::SceneObject> Profile_Popup;
+
+private:
+    eng::Ref<eng::SceneObject> hintObj;
+    std::string hintString;
+
+public:
+    eng::Ref<eng::SceneObject> aiObj;
+
+private:
+    eng::Ref<eng::Text> ratioTxt;
+    eng::Ref<eng::Text> playerNameTxt;
+    eng::Ref<eng::Text> enemyNameTxt;
+    eng::Ref<eng::Text> playerWonTxt;
+    eng::Ref<eng::Text> playerLostTxt;
+    eng::Ref<eng::Text> enemyWonTxt;
+    eng::Ref<eng::Text> enemyLostTxt;
+    eng::Ref<eng::SceneObject> playerDp;
+    eng::Ref<eng::SceneObject> enemyDp;
+    eng::Ref<eng::Text> playerName;
+    eng::Ref<eng::Text> enemyName;
+    eng::Ref<eng::Image> playerProfile;
+    eng::Ref<eng::Image> enemyProfile;
+    eng::Ref<eng::SceneObject> fetchingPop;
+    eng::Ref<eng::SceneObject> waitingOpponetPop;
+    eng::Sprite onSoundSprite;
+    eng::Sprite offSoundSprite;
+    eng::Ref<eng::Button> soundBtn;
+    eng::Ref<eng::Button> musicBtn;
+
+public:
+    // Director creation.
+    void awake() override;
+    void playOffline();
+    void playOnline();
+    void fetchingComplete();
+    void setUp();
+    void startGame();
+    eng::Routine startWait();
+    void playerWait();
+    // Life bars, then the loss and the win.
+    void fixedUpdate() override;
+    void pause();
+    void resume();
+    void resumeWait();
+    void homeBack();
+    void PauseHomeBack();
+    void restartGame();
+
+    void GameWon();
+    void GameLost();
+
+private:
+    void resultDisplay(eng::SceneObject& canvasObj);
+
+    InfoManager* identity() const;
+    // The name an ended match is counted against.
+    std::string recordName() const;
+    void addOne(const std::string& key);
+    void addOneFor(const std::string& opponent, const char* suffix);
+    std::string counterText(const std::string& key) const;
+    void leaveMatch();
+    void easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue);
+};

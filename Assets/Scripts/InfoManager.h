@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class AudioSource;
+class ClassRegistry;
+}  // namespace eng
+
+// The identity holder: both players' names and avatars, and the background music. The first one
+// survives every reload; the copies later loads bring remove themselves.
+class InfoManager : public eng::Component {
+public:
+    static void registerClass(eng::ClassRegistry& registry);
+
+    eng::Sprite DeffaultDp;
+    static inline eng::Ref<InfoManager> instance;
+    eng::Sprite SelfProfile;
+    eng::Sprite EnemyProfile;
+    std::string SelfName;
+    std::string EnemyName;
+
+private:
+    eng::Ref<eng::AudioSource> asource;
+
+public:
+    static inline bool isGuest = false;
+
+    void awake() override;
+    void start() override;
+    // Follows the music switch.
+    void update() override;
+};
