@@ -52,7 +52,7 @@ Text* InputField::shownText() const {
     return textComponent_ ? textComponent_->getComponent<Text>() : nullptr;
 }
 
-void InputField::awake() { refresh(); }
+void InputField::awake() { setText(std::move(text_)); }
 
 void InputField::refresh() {
     if (Text* shown = shownText()) shown->setText(text_);
