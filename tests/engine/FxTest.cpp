@@ -1,0 +1,221 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/ui/CanvasGroup.h"
+#include "tests/engine/UiTestScene.h"
+
+namespace {
+
+// One object at local (10, 20) with scale 2, carrying the given component.
+std::string popup(const std::string& component, bool active = true) {
+    return R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
+               {"name": "Popup", "active": )" + std::string(active ? "true" : "false") +
+           R"(, "position": [10, 20], "scale": [2, 2], "components": [)" + component + "]}]}]";
+}
+
+std::string animator(const std::string& clips, const std::string& playOnEnable = "") {
+    return R"({"type": "Animator", "playOnEnable": ")" + playOnEnable + R"(", "clips": )" + clips + "}";
+}
+
+class FxAnimatorTest : public UiTestScene {
+protected:
+    eng::Transform& popupTransform() { return object("C/Popup").transform(); }
+    eng::Animator& popupAnimator() { return component<eng::Animator>("C/Popup"); }
+};
+
+TEST_F(FxAnimatorTest, ClipsEndInTheirFinalState) {
+    struct Case {
+        const char* what;
+        std::string clip;
+        double after;
+        eng::Vec3 position, scale;
+        float alpha;  // -1: no group
+        bool playing;
+    };
+    const Case cases[] = {
+        {"scale to nothing", R"({"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 0.3, "ease": "inBack"}]})",
+         0.5, {10, 20, 0}, {0, 0, 1}, -1, false},
+        {"a bounce comes back to the scale it began with",
+         R"({"tweens": [{"property": "scale", "from": 1, "to": 1.3, "duration": 0.2, "ease": "pingpong"}]})",
+         0.5, {10, 20, 0}, {2, 2, 1}, -1, false},
+        {"position is an offset from where it started",
+         R"({"tweens": [{"property": "position", "from": [0, 0], "to": [100, -50], "duration": 0.25, "ease": "outQuad"}]})",
+         0.5, {110, -30, 0}, {2, 2, 1}, -1, false},
+        {"alpha drives an added group", R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.2}]})",
+         0.5, {10, 20, 0}, {2, 2, 1}, 0, false},
+        {"a delayed tween holds its start value", R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.1, "delay": 0.3}]})",
+         0.2, {10, 20, 0}, {2, 2, 1}, 1, true},
+        {"tweens in sequence on one property",
+         R"({"tweens": [{"property": "scale", "from": 1, "to": 1.5, "duration": 0.1},
+                        {"property": "scale", "from": 1.5, "to": 0.5, "duration": 0.1, "delay": 0.1, "ease": "outBack"}]})",
+         0.5, {10, 20, 0}, {1, 1, 1}, -1, false},
+        {"a looping clip goes on", R"({"loop": true, "tweens": [{"property": "scale", "from": 1, "to": 1.2, "duration": 0.3, "ease": "pingpong"}]})",
+         1.8, {10, 20, 0}, {2, 2, 1}, -1, true},  // six whole rounds
+    };
+    for (const auto& c : cases) {
+        makeRuntime();
+        load(popup(animator(R"({"go": )" + c.clip + "}")));
+        popupAnimator().setTrigger("go");
+        runtime_->runSeconds(c.after);
+        const auto& t = popupTransform();
+        EXPECT_NEAR(t.localPosition().x, c.position.x, 1e-4) << c.what;
+        EXPECT_NEAR(t.localPosition().y, c.position.y, 1e-4) << c.what;
+        EXPECT_NEAR(t.localScale().x, c.scale.x, 1e-4) << c.what;
+        EXPECT_NEAR(t.localScale().y, c.scale.y, 1e-4) << c.what;
+        const auto* group = object("C/Popup").getComponent<eng::CanvasGroup>();
+        if (c.alpha < 0) {
+            EXPECT_EQ(group, nullptr) << c.what;
+        } else {
+            ASSERT_NE(group, nullptr) << c.what;
+            EXPECT_NEAR(group->alpha(), c.alpha, 1e-4) << c.what;
+        }
+        EXPECT_EQ(popupAnimator().isPlaying(), c.playing) << c.what;
+    }
+}
+
+const char* kGrow = R"({"grow": {"tweens": [{"property": "scale", "from": 1, "to": 2, "duration": 1}]},
+                        "close": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 0.2}]}})";
+
+TEST_F(FxAnimatorTest, TriggerRestartsFromTheScaleTheClipBeganWith) {
+    load(popup(animator(kGrow)));
+    popupAnimator().setTrigger("grow");
+    runtime_->runSeconds(0.5);
+    EXPECT_NEAR(popupTransform().localScale().x, 3, 1e-3);
+    popupAnimator().setTrigger("grow");
+    EXPECT_NEAR(popupTransform().localScale().x, 2, 1e-3);
+    runtime_->runSeconds(0.5);
+    EXPECT_NEAR(popupTransform().localScale().x, 3, 1e-3);
+    runtime_->runSeconds(1);
+    EXPECT_NEAR(popupTransform().localScale().x, 4, 1e-3);
+    EXPECT_FALSE(popupAnimator().isPlaying());
+}
+
+TEST_F(FxAnimatorTest, DeactivationGivesBackTheObjectsOwnValues) {
+    load(popup(animator(kGrow)));
+    popupAnimator().setTrigger("close");
+    runtime_->runSeconds(0.5);
+    EXPECT_NEAR(popupTransform().localScale().x, 0, 1e-6);
+    object("C/Popup").setActive(false);
+    object("C/Popup").setActive(true);
+    EXPECT_NEAR(popupTransform().localScale().x, 2, 1e-6);
+}
+
+TEST_F(FxAnimatorTest, PlayOnEnableStartsWithEachActivation) {
+    load(popup(animator(kGrow, "close"), false));
+    object("C/Popup").setActive(true);
+    EXPECT_TRUE(popupAnimator().isPlaying());
+    EXPECT_EQ(popupAnimator().currentClip(), "close");
+}
+
+TEST_F(FxAnimatorTest, UnknownTriggerIsALogLineAndNothingElse) {
+    load(popup(animator(kGrow)));
+    popupAnimator().setTrigger("vanish");
+    EXPECT_FALSE(popupAnimator().isPlaying());
+    EXPECT_NEAR(popupTransform().localScale().x, 2, 1e-6);
+    EXPECT_TRUE(runtime_->log().contains("Animator C/Popup: no clip named 'vanish'"));
+}
+
+TEST_F(FxAnimatorTest, BrokenClipsFailTheLoadNamingWhatIsWrong) {
+    struct Case {
+        std::string clips;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 1, "ease": "bouncy"}]}})",
+         "clip 'a': tweens: element 0: ease: unknown name 'bouncy'"},
+        {R"({"a": {"tweens": [{"property": "size", "from": 1, "to": 0, "duration": 1}]}})", "property: unknown name 'size'"},
+        {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0}]}})", "missing \"duration\""},
+        {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": -1}]}})", "duration: expected seconds"},
+        {R"({"a": {"tweens": [{"property": "scale", "from": [1], "to": 0, "duration": 1}]}})", "from: expected a number or [x, y]"},
+        {R"({"a": {"tweens": [], "speed": 2}})", "clip 'a': speed: unknown key"},
+        {R"([1, 2])", "expected an object of clips"},
+    };
+    std::filesystem::create_directories(folder_.path() / "Scenes");
+    for (const auto& c : cases) {
+        makeRuntime();
+        writeFile(folder_.path() / "Scenes/bad.scene.json", R"({"objects": )" + popup(animator(c.clips)) + "}");
+        const std::string error = runtime_->loadScene("Scenes/bad.scene.json");
+        EXPECT_NE(error.find("Animator.clips"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_TRUE(runtime_->scene().roots().empty());
+    }
+}
+
+class FxParticleTest : public UiTestScene {
+protected:
+    eng::ParticleEffect& effect() { return component<eng::ParticleEffect>("C/Popup"); }
+    void loadEffect(const std::string& fields, bool active = true) {
+        load(popup(R"({"type": "ParticleEffect", )" + fields + "}", active));
+    }
+};
+
+TEST_F(FxParticleTest, PlayingLastsWhileEmittingAndWhileParticlesLive) {
+    struct Case {
+        const char* what;
+        std::string fields;
+        double during, after;  // seconds after play: still playing, then done
+    };
+    const Case cases[] = {
+        {"a burst lives a lifetime", R"("count": 5, "lifetime": 0.5)", 0.4, 0.6},
+        {"emission, then the last lifetime", R"("count": 0, "rate": 20, "duration": 1, "lifetime": 0.2)", 1.1, 1.3},
+    };
+    for (const auto& c : cases) {
+        makeRuntime();
+        loadEffect(c.fields);
+        EXPECT_FALSE(effect().isPlaying()) << c.what;
+        effect().play();
+        runtime_->runSeconds(c.during);
+        EXPECT_TRUE(effect().isPlaying()) << c.what;
+        runtime_->runSeconds(c.after - c.during);
+        EXPECT_FALSE(effect().isPlaying()) << c.what;
+        EXPECT_TRUE(effect().particles().empty()) << c.what;
+    }
+}
+
+TEST_F(FxParticleTest, RateEmitsOverTheDuration) {
+    loadEffect(R"("count": 2, "rate": 10, "duration": 1, "lifetime": 5)");
+    effect().play();
+    EXPECT_EQ(effect().particles().size(), 2u);
+    runtime_->runSeconds(2);
+    EXPECT_NEAR(static_cast<double>(effect().particles().size()), 12, 1);
+}
+
+TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
+    loadEffect(R"("count": 1, "speed": 100, "spread": 0, "direction": 0, "gravity": 40, "size": 10, "endSize": 30,
+                  "lifetime": 2, "fade": true)");
+    effect().play();
+    runtime_->runSeconds(1);
+    ASSERT_EQ(effect().particles().size(), 1u);
+    const auto& p = effect().particles()[0];
+    EXPECT_NEAR(p.offset.x, 100, 1);
+    EXPECT_NEAR(p.offset.y, -20, 1);
+    EXPECT_NEAR(p.size, 20, 0.2);
+    EXPECT_NEAR(p.alpha, 0.5, 0.01);
+}
+
+TEST_F(FxParticleTest, LoopGoesOnUntilStopped) {
+    loadEffect(R"("count": 3, "lifetime": 0.3, "loop": true)");
+    effect().play();
+    runtime_->runSeconds(3);
+    EXPECT_TRUE(effect().isPlaying());
+    EXPECT_FALSE(effect().particles().empty());
+    effect().stop();
+    runtime_->runSeconds(0.4);
+    EXPECT_FALSE(effect().isPlaying());
+}
+
+TEST_F(FxParticleTest, PlaysOnActivationAndClearsOnDeactivation) {
+    loadEffect(R"("count": 4, "lifetime": 1, "playOnAwake": true)", false);
+    effect().play();
+    EXPECT_FALSE(effect().isPlaying());
+    object("C/Popup").setActive(true);
+    EXPECT_EQ(effect().particles().size(), 4u);
+    object("C/Popup").setActive(false);
+    EXPECT_FALSE(effect().isPlaying());
+    EXPECT_TRUE(effect().particles().empty());
+}
+
+}  // namespace
