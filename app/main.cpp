@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -99,14 +100,18 @@ void applyScreenSleep(eng::Runtime& runtime) {
     else SDL_EnableScreenSaver();
 }
 
-int runWindow(eng::Runtime& runtime) {
-    auto window = eng::SdlWindow::open(runtime.device().productName());
-    if (!window) return noDisplay(window.error());
-    eng::SdlRenderer renderer(window.value()->renderer(), runtime.log());
+// SDL falls back to drivers that show nothing when no display answers.
+bool showsWindows() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    return driver != "offscreen" && driver != "dummy" && !driver.empty();
+}
+
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
+    eng::SdlRenderer renderer(window.renderer(), runtime.log());
     auto last = std::chrono::steady_clock::now();
     while (!runtime.quitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        const eng::WindowEvents events = window.value()->pumpEvents(runtime.input());
+        const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
         if (events.escape) eng::pressEscape(runtime.scene());
         runtime.frame(secondsSince(last));
@@ -114,7 +119,7 @@ int runWindow(eng::Runtime& runtime) {
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
         if (events.screenshot) saveScreenshot(runtime, renderer);
-        window.value()->present();
+        window.present();
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
@@ -135,13 +140,15 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     return 0;
 }
 
+// Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
 int runHeadless(eng::Runtime& runtime) {
     auto last = std::chrono::steady_clock::now();
-    while (!runtime.quitRequested()) {
+    while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
         runtime.frame(secondsSince(last));
         paceFrame(runtime, frameStart);
     }
+    runtime.quit();
     return 0;
 }
 
@@ -165,29 +172,44 @@ int runGame(const eng::ProgramOptions& options) {
     eng::Runtime runtime(runtimeOptions(options));
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
-    if (options.wantsWindow()) attachSound(runtime);
+    std::unique_ptr<eng::SdlWindow> window;
+    if (options.wantsWindow()) {
+        auto opened = eng::SdlWindow::open(runtime.device().productName());
+        if (!opened) return noDisplay(opened.error());
+        window = std::move(opened.value());
+        attachSound(runtime);
+    }
     if (const std::string error = runtime.loadScene(kScene); !error.empty()) return fail(error, 1);
     if (options.autoplay) startAutoplay(runtime);
     if (options.drive) return runDriver(runtime);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options);
-    if (options.wantsWindow()) return runWindow(runtime);
+    if (window) return runWindow(runtime, *window);
     return runHeadless(runtime);
 }
 
-// Video for a window, or for the offscreen driver when only a picture is wanted.
-int startSdl(const eng::ProgramOptions& options) {
-    if (!options.screenshot.empty()) {
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    } else if (!options.wantsWindow()) {
-        return SDL_Init(0) == 0 ? 0 : fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
-    } else if (!displayPresent()) {
-        return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
-    }
+int startSdlVideo(const eng::ProgramOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (options.wantsWindow()) return noDisplay(SDL_GetError());
         return fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
     }
+    if (options.wantsWindow() && !showsWindows()) return noDisplay("no display answers");
     return 0;
+}
+
+// Video for a window, or for the offscreen driver when only a picture is wanted; the driver reads
+// its requests with SDL left alone, so that an interrupt still ends it.
+int startSdl(const eng::ProgramOptions& options) {
+    if (options.drive) return 0;
+    if (!options.screenshot.empty()) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        return startSdlVideo(options);
+    }
+    if (!options.wantsWindow()) {
+        if (SDL_Init(SDL_INIT_EVENTS) == 0) return 0;
+        return fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
+    }
+    if (!displayPresent()) return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+    return startSdlVideo(options);
 }
 
 }  // namespace
@@ -200,8 +222,8 @@ int main(int argc, char** argv) {
         std::fputs(eng::programUsage().c_str(), stdout);
         return 0;
     }
-    if (const int code = startSdl(options.value()); code != 0) return code;
-    const int code = runGame(options.value());
+    const int started = startSdl(options.value());
+    const int code = started != 0 ? started : runGame(options.value());
     SDL_Quit();
     return code;
 }

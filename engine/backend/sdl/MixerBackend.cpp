@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -13,6 +17,41 @@ namespace {
 
 constexpr int kInitialChannels = 32;
 
+// Sound libraries probing for a device print their own complaints; the backend says it in one line.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int sink = open("/dev/null", O_WRONLY);
+        if (sink < 0) return;
+        dup2(sink, STDERR_FILENO);
+        close(sink);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
+bool openDevice(std::string& error) {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
 int mixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
@@ -20,13 +59,9 @@ int mixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::create(Log& log) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.info(std::string("sound: no audio device (") + SDL_GetError() + "); playing silently");
-        return nullptr;
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.info(std::string("sound: no audio device (") + Mix_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string error;
+    if (!openDevice(error)) {
+        log.info("sound: no audio device (" + error + "); playing silently");
         return nullptr;
     }
     std::unique_ptr<MixerBackend> backend(new MixerBackend(log));
