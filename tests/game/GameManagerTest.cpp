@@ -1,0 +1,323 @@
+#include <string>
+#include <vector>
+
+#include "tests/game/GameScene.h"
+
+namespace {
+
+using DirectorTest = GameScene;
+
+const char* const kLostScreen = "LostCanvas";
+const char* const kWinScreen = "WinCanvas";
+const char* const kPlayerLabel = "PlayCanvas/selfDetail/playerName";
+const char* const kEnemyLabel = "PlayCanvas/enemyDetail/enemyName";
+const char* const kSelfBar = "PlayCanvas/selfDetail/lifeBar/bar";
+
+TEST_F(DirectorTest, FirstLoadShowsHomeWithMusicAndSoundOn) {
+    EXPECT_TRUE(shown("HomeCanvas"));
+    EXPECT_TRUE(shown("PlayCanvas"));
+    for (const char* hidden : {"PauseCanvas", kWinScreen, kLostScreen, "HomeCanvas/prepareCanvas",
+                               "PopupCanvas/fetchingPop", "PopupCanvas/waitingOpponetPop"})
+        EXPECT_FALSE(shown(hidden)) << hidden;
+    EXPECT_TRUE(GameManager::isMusic);
+    EXPECT_TRUE(GameManager::isSound);
+    EXPECT_FALSE(GameManager::isRestart);
+    EXPECT_EQ(runtime().device().targetFrameRate(), 60);
+    EXPECT_TRUE(runtime().device().neverSleep());
+    EXPECT_EQ(label("PlayCanvas/selfDetail/sTotalLife"), "100");
+    EXPECT_EQ(label("PlayCanvas/enemyDetail/eTotalLife"), "100");
+    for (const int set : {director().selfInt, director().enemyInt}) {
+        EXPECT_GE(set, 1);
+        EXPECT_LE(set, 2);
+    }
+}
+
+TEST_F(DirectorTest, EveryOpponentAvatarIsNamed) {
+    const auto& sprites = director().enemySprites;
+    ASSERT_GE(sprites.size(), 8u);
+    for (const eng::Sprite& s : sprites) {
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->name.empty()) << s->path;
+    }
+    EXPECT_FALSE(identity().EnemyName.empty());
+}
+
+TEST_F(DirectorTest, OfflineStartNamesBothPlayersInRange) {
+    click("HomeCanvas/PlayOfflineBtn");
+    EXPECT_FALSE(shown("HomeCanvas"));
+    EXPECT_TRUE(InfoManager::isGuest);
+    EXPECT_EQ(scene().findByName("EmojiContainer"), nullptr);
+    EXPECT_EQ(label(kPlayerLabel), "Guest_635849");
+
+    const std::string prefix = "Guest_";
+    int lowest = 1 << 30, highest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        director().playOffline();
+        const std::string name = label(kEnemyLabel);
+        ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+        const int number = std::stoi(name.substr(prefix.size()));
+        lowest = std::min(lowest, number);
+        highest = std::max(highest, number);
+    }
+    EXPECT_GE(lowest, 658349);
+    EXPECT_LE(highest, 695873);
+    EXPECT_LT(lowest, 658349 + 400);
+    EXPECT_GT(highest, 695873 - 400);
+}
+
+TEST_F(DirectorTest, BarsEaseByOneStepAndSnapWhenClose) {
+    struct Case {
+        float fill, life, expected;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 0.5f, 0.998f},      // falls by one step
+        {0.5f, 0.9f, 0.502f},      // rises by one step
+        {0.5015f, 0.5f, 0.5f},     // within a step: snaps
+        {0.4985f, 0.5f, 0.5f},
+        {0.001f, -0.05f, 0.0f},    // a life below 0 leaves the bar empty
+        {0.0f, -0.05f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        imageAt(kSelfBar).setFillAmount(c.fill);
+        director().selfLifeValue = c.life;
+        runSteps(1);
+        EXPECT_NEAR(imageAt(kSelfBar).fillAmount(), c.expected, 1e-6) << c.fill << " -> " << c.life;
+    }
+}
+
+TEST_F(DirectorTest, BarReachesItsLifeValueAtTheEaseRate) {
+    director().enemyLifeValue = 0.9f;
+    const char* bar = "PlayCanvas/enemyDetail/lifeBar/bar";
+    runSteps(25);
+    EXPECT_NEAR(imageAt(bar).fillAmount(), 0.95f, 1e-4);
+    runSteps(30);
+    EXPECT_EQ(imageAt(bar).fillAmount(), 0.9f);
+}
+
+TEST_F(DirectorTest, LossThenWinInTheSameStep) {
+    click("HomeCanvas/PlayOfflineBtn");
+    director().selfLifeValue = -0.01f;
+    director().enemyLifeValue = 0;
+    runSteps(1);
+    EXPECT_TRUE(shown(kLostScreen));
+    EXPECT_TRUE(shown(kWinScreen));
+    // The loss screen was filled before the win was counted.
+    EXPECT_EQ(resultOn(kLostScreen).playerWins, "0");
+    EXPECT_EQ(resultOn(kLostScreen).playerLosses, "1");
+    EXPECT_EQ(resultOn(kWinScreen).playerWins, "1");
+    EXPECT_EQ(resultOn(kWinScreen).playerLosses, "1");
+
+    runSteps(20);
+    EXPECT_EQ(pref("win"), 1);
+    EXPECT_EQ(pref("lose"), 1);
+}
+
+TEST_F(DirectorTest, FirstOnlineWinShowsTheRecordsOfBothPlayers) {
+    playOnlineAgainst("Storm");
+    EXPECT_EQ(label(kPlayerLabel), identity().SelfName);
+    EXPECT_EQ(label(kEnemyLabel), "Storm");
+    EXPECT_EQ(pref("battle"), 1);
+
+    winNow();
+    ASSERT_TRUE(shown(kWinScreen));
+    const Shown s = resultOn(kWinScreen);
+    EXPECT_EQ(s.playerName, identity().SelfName);
+    EXPECT_EQ(s.enemyName, "Storm");
+    EXPECT_EQ(s.playerWins, "1");
+    EXPECT_EQ(s.playerLosses, "0");
+    EXPECT_EQ(s.enemyWins, "0");
+    EXPECT_EQ(s.enemyLosses, "1");
+    EXPECT_EQ(s.ratio, "1 : 0");
+    EXPECT_EQ(spriteName("WinCanvas/content/records/enemy/frame/avatar"), "Storm");
+    EXPECT_EQ(spriteName("WinCanvas/content/records/player/frame/avatar"), identity().SelfProfile->name);
+    EXPECT_EQ(pref("Stormlose"), 1);
+    EXPECT_EQ(pref("StormselfWon"), 1);
+}
+
+TEST_F(DirectorTest, TwoWinsAndALossAgainstOneOpponentThenANewOne) {
+    playOnlineAgainst("Storm");
+    winNow();
+    click("WinCanvas/content/HomeBtn");
+    finishFrame();
+    playOnlineAgainst("Storm");
+    winNow();
+    click("WinCanvas/content/HomeBtn");
+    finishFrame();
+    playOnlineAgainst("Storm");
+    loseNow();
+
+    ASSERT_TRUE(shown(kLostScreen));
+    const Shown s = resultOn(kLostScreen);
+    EXPECT_EQ(s.ratio, "2 : 1");
+    EXPECT_EQ(s.playerWins, "2");
+    EXPECT_EQ(s.playerLosses, "1");
+    EXPECT_EQ(s.enemyWins, "1");
+    EXPECT_EQ(s.enemyLosses, "2");
+    EXPECT_EQ(pref("battle"), 3);
+
+    click("LostCanvas/content/HomeBtn");
+    finishFrame();
+    playOnlineAgainst("Blaze");
+    winNow();
+    const Shown fresh = resultOn(kWinScreen);
+    EXPECT_EQ(fresh.ratio, "1 : 0");
+    EXPECT_EQ(fresh.enemyWins, "0");
+    EXPECT_EQ(fresh.enemyLosses, "1");
+    EXPECT_EQ(fresh.playerWins, "3");
+    EXPECT_EQ(fresh.playerLosses, "1");
+}
+
+TEST_F(DirectorTest, OfflineMatchCountsAgainstTheGuestShown) {
+    click("HomeCanvas/PlayOfflineBtn");
+    const std::string guest = label(kEnemyLabel);
+    const std::string online = identity().EnemyName;
+    winNow();
+
+    const Shown s = resultOn(kWinScreen);
+    EXPECT_EQ(s.enemyName, guest);
+    EXPECT_EQ(s.ratio, "1 : 0");
+    EXPECT_EQ(s.enemyLosses, "1");
+    EXPECT_EQ(pref(guest + "lose"), 1);
+    EXPECT_EQ(pref(guest + "selfWon"), 1);
+    EXPECT_EQ(identity().EnemyName, online);
+    EXPECT_EQ(pref(online + "lose"), 0);
+    EXPECT_EQ(pref(online + "selfWon"), 0);
+    EXPECT_EQ(pref("battle"), 0);
+}
+
+TEST_F(DirectorTest, OnlineStartNeedsNetworkAndALogin) {
+    setNetwork(false);
+    prefs().setInt(Utils_::LOGGED, Utils_::Fb);
+    click("HomeCanvas/PlayOnlineBtn");
+    EXPECT_TRUE(runtime().log().contains("Network unvailble, please try again"));
+    EXPECT_FALSE(shown("PopupCanvas/fetchingPop"));
+
+    setNetwork(true);
+    prefs().setInt(Utils_::LOGGED, Utils_::NONE);
+    click("HomeCanvas/PlayOnlineBtn");
+    EXPECT_TRUE(shown("PopupCanvas/loginCanvas"));
+    EXPECT_FALSE(shown("PopupCanvas/fetchingPop"));
+}
+
+TEST_F(DirectorTest, OnlineStartRunsFetchingThenPrepareThenWaiting) {
+    prefs().setInt(Utils_::LOGGED, Utils_::GG);
+    InfoManager::isGuest = true;
+    click("HomeCanvas/PlayOnlineBtn");
+    EXPECT_FALSE(InfoManager::isGuest);
+    EXPECT_TRUE(shown("PopupCanvas/fetchingPop"));
+    runSeconds(2.5);
+    EXPECT_TRUE(shown("PopupCanvas/fetchingPop"));
+    runSeconds(2.2);
+    EXPECT_FALSE(shown("PopupCanvas/fetchingPop"));
+    EXPECT_TRUE(shown("HomeCanvas/prepareCanvas"));
+    EXPECT_EQ(label(kEnemyLabel), identity().EnemyName);
+
+    director().startGame();
+    runSeconds(2.4);
+    EXPECT_TRUE(shown("HomeCanvas"));
+    runSeconds(0.2);
+    EXPECT_FALSE(shown("HomeCanvas"));
+    EXPECT_FALSE(shown("HomeCanvas/prepareCanvas"));
+    EXPECT_TRUE(shown("PopupCanvas/waitingOpponetPop"));
+    EXPECT_EQ(label(kEnemyLabel), "Player2");
+    EXPECT_EQ(spriteName("PlayCanvas/enemyDetail/enemyDp"), identity().DeffaultDp->name);
+    EXPECT_EQ(pref("battle"), 0);
+    runSeconds(3.0);
+    EXPECT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
+    EXPECT_EQ(label(kEnemyLabel), identity().EnemyName);
+    EXPECT_EQ(identity().DeffaultDp, identity().SelfProfile);
+    EXPECT_EQ(pref("battle"), 1);
+}
+
+TEST_F(DirectorTest, RestartGoesStraightIntoAMatchUntilHome) {
+    click("HomeCanvas/PlayOfflineBtn");
+    loseNow();
+    click("LostCanvas/content/RestartBtn");
+    EXPECT_TRUE(GameManager::isRestart);
+    finishFrame();
+    for (int reloads = 0; reloads < 3; ++reloads) {
+        EXPECT_FALSE(shown("HomeCanvas")) << reloads;
+        EXPECT_FALSE(shown(kLostScreen));
+        EXPECT_EQ(label(kPlayerLabel), "Guest_635849");
+        EXPECT_EQ(scene().findByName("EmojiContainer"), nullptr);
+        reload();
+    }
+    winNow();
+    click("WinCanvas/content/HomeBtn");
+    finishFrame();
+    EXPECT_FALSE(GameManager::isRestart);
+    EXPECT_TRUE(shown("HomeCanvas"));
+}
+
+TEST_F(DirectorTest, OnlineRestartWaitsForTheLastOpponent) {
+    playOnlineAgainst("Thunder");
+    winNow();
+    click("WinCanvas/content/RestartBtn");
+    finishFrame();
+    EXPECT_FALSE(shown("HomeCanvas"));
+    EXPECT_TRUE(shown("PopupCanvas/waitingOpponetPop"));
+    runSeconds(2.5 + 3.1);
+    EXPECT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
+    EXPECT_EQ(label(kEnemyLabel), "Thunder");
+    EXPECT_EQ(pref("battle"), 2);
+}
+
+TEST_F(DirectorTest, RestartWithoutNetworkKeepsTheFlag) {
+    struct Case {
+        bool guest;
+        bool toast;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        GameManager::isRestart = false;
+        InfoManager::isGuest = c.guest;
+        setNetwork(false);
+        runtime().log().takeLines();
+        director().restartGame();
+        EXPECT_FALSE(GameManager::isRestart) << c.guest;
+        bool toasted = false;
+        for (const auto& line : runtime().log().takeLines())
+            toasted = toasted || line.text == "Network Unvailble, please try again..";
+        EXPECT_EQ(toasted, c.toast) << c.guest;
+        finishFrame();
+        setNetwork(true);
+    }
+}
+
+TEST_F(DirectorTest, PauseHomeBackInAnOnlineMatchCountsALoss) {
+    playOnlineAgainst("Rocky");
+    click("PlayCanvas/pauseBtn");
+    EXPECT_TRUE(shown("PauseCanvas"));
+    click("PauseCanvas/panel/HomeBtn");
+    EXPECT_FALSE(runtime().reloadPending());
+    EXPECT_FALSE(shown("PauseCanvas"));
+    EXPECT_TRUE(shown(kLostScreen));
+    EXPECT_EQ(pref("lose"), 1);
+    EXPECT_EQ(pref("Rockywin"), 1);
+    EXPECT_EQ(pref("RockyselfLost"), 1);
+    EXPECT_EQ(resultOn(kLostScreen).ratio, "0 : 1");
+    runSteps(5);
+    EXPECT_EQ(pref("lose"), 1);
+}
+
+TEST_F(DirectorTest, PauseHomeBackOfflineReturnsHome) {
+    click("HomeCanvas/PlayOfflineBtn");
+    click("PlayCanvas/pauseBtn");
+    click("PauseCanvas/panel/HomeBtn");
+    EXPECT_EQ(pref("lose"), 0);
+    finishFrame();
+    EXPECT_TRUE(shown("HomeCanvas"));
+    EXPECT_FALSE(shown("PauseCanvas"));
+}
+
+TEST_F(DirectorTest, ResumeHidesThePauseScreenAfterItsAnimation) {
+    click("HomeCanvas/PlayOfflineBtn");
+    click("PlayCanvas/pauseBtn");
+    runSeconds(1);
+    click("PauseCanvas/panel/ResumeBtn");
+    runSeconds(0.7);
+    EXPECT_TRUE(shown("PauseCanvas"));
+    runSeconds(0.1);
+    EXPECT_FALSE(shown("PauseCanvas"));
+}
+
+}  // namespace

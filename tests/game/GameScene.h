@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Assets/Scripts/GameClasses.h"
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/Utils_.h"
+#include "engine/backend/headless/HeadlessRuntime.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+// The real scene on the headless runtime, fixed seed, manual clock. The class-wide flags start
+// as at a fresh start of the app.
+class GameScene : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t kSeed = 7;
+    static constexpr const char* kScene = "Scenes/Game.scene.json";
+
+    void SetUp() override {
+        GameManager::isRestart = false;
+        GameManager::isMusic = true;
+        GameManager::isSound = true;
+        InfoManager::isGuest = false;
+        InfoManager::instance.reset();
+        rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
+        registerGameClasses(runtime().registry());
+        ASSERT_EQ(runtime().loadScene(kScene), "");
+        rt_->runFrames(1);
+    }
+
+    void TearDown() override {
+        for (const auto& line : runtime().log().lines())
+            if (line.error) ADD_FAILURE() << "error logged: " << line.text;
+        InfoManager::instance.reset();
+    }
+
+    eng::Runtime& runtime() { return rt_->runtime(); }
+    eng::Scene& scene() { return runtime().scene(); }
+    eng::Preferences& prefs() { return runtime().prefs(); }
+
+    GameManager& director() {
+        GameManager* gm = scene().findObjectOfType<GameManager>();
+        if (!gm) throw std::runtime_error("the scene has no GameManager");
+        return *gm;
+    }
+    InfoManager& identity() {
+        InfoManager* info = scene().findObjectOfType<InfoManager>();
+        if (!info) throw std::runtime_error("the scene has no InfoManager");
+        return *info;
+    }
+
+    eng::SceneObject& object(const std::string& path) {
+        eng::SceneObject* o = scene().find(path);
+        if (!o) throw std::runtime_error("no object at '" + path + "'");
+        return *o;
+    }
+    bool shown(const std::string& path) { return object(path).activeInHierarchy(); }
+    std::string label(const std::string& path) {
+        const auto* t = object(path).getComponent<eng::Text>();
+        if (!t) throw std::runtime_error("no text at '" + path + "'");
+        return t->text();
+    }
+    eng::Image& imageAt(const std::string& path) {
+        auto* i = object(path).getComponent<eng::Image>();
+        if (!i) throw std::runtime_error("no image at '" + path + "'");
+        return *i;
+    }
+    std::string spriteName(const std::string& path) {
+        const eng::Sprite& s = imageAt(path).sprite();
+        return s ? s->name : "";
+    }
+    void click(const std::string& path) {
+        auto* b = object(path).getComponent<eng::Button>();
+        if (!b) throw std::runtime_error("no button at '" + path + "'");
+        b->click();
+    }
+
+    // Whole frames until `n` more fixed steps have run.
+    void runSteps(long long n) {
+        const long long target = runtime().clock().fixedSteps + n;
+        while (runtime().clock().fixedSteps < target) rt_->runFrames(1);
+    }
+    void runSeconds(double s) { rt_->runSeconds(s); }
+    // A reload happens at the end of the frame that asked for it.
+    void finishFrame() { rt_->runFrames(1); }
+    void reload() {
+        runtime().requestReload();
+        finishFrame();
+    }
+    void setNetwork(bool reachable) { runtime().device().setNetworkOverride(reachable); }
+    int pref(const std::string& key) { return prefs().getInt(key, 0); }
+
+    // The online start as far as the prepare screen, which then settles on `opponent` and hands
+    // over to the director as its search would; ends once the opponent has arrived.
+    void playOnlineAgainst(const std::string& opponent) {
+        prefs().setInt(Utils_::LOGGED, Utils_::GG);
+        click("HomeCanvas/PlayOnlineBtn");
+        runSeconds(4.7);
+        ASSERT_TRUE(shown("HomeCanvas/prepareCanvas"));
+        identity().EnemyName = opponent;
+        identity().EnemyProfile = runtime().assets().sprite("Art/avatars/" + opponent + ".svg").value();
+        director().startGame();
+        runSeconds(2.5 + 3.1);
+        ASSERT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
+    }
+
+    void winNow() {
+        director().enemyLifeValue = 0;
+        runSteps(1);
+    }
+    void loseNow() {
+        director().selfLifeValue = 0;
+        runSteps(1);
+    }
+
+    struct Shown {
+        std::string playerName, enemyName, playerWins, playerLosses, enemyWins, enemyLosses, ratio;
+    };
+    Shown resultOn(const std::string& screen) {
+        const std::string p = screen + "/content/records/";
+        return {label(p + "player/namePlate/name"), label(p + "enemy/namePlate/name"),
+                label(p + "player/stats/wins"),     label(p + "player/stats/losses"),
+                label(p + "enemy/stats/wins"),      label(p + "enemy/stats/losses"),
+                label(p + "ratio")};
+    }
+
+    std::unique_ptr<eng::HeadlessRuntime> rt_;
+};

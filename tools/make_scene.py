@@ -1,0 +1,706 @@
+#!/usr/bin/env python3
+"""Writes Assets/Scenes/Game.scene.json, the game's one scene, from the layout below.
+
+Every position and size is in user-interface units (1920 x 1080, origin at the centre, y up);
+canvases are root objects scaled by 0.01. Object references are paths from a root; the script
+checks that each one leads somewhere before it writes the file, and the output is the same on
+every run.
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "Assets", "Scenes", "Game.scene.json")
+
+# --- layout ---------------------------------------------------------------------------------
+SCREEN = (1920, 1080)
+LANE_YS = [250, 110, -30, -170, -310]
+LANE_SIZE = (1680, 120)
+SPAWN_X = 780
+LANE_END_X = 866
+TOP_Y = 462
+PANEL_X = 590
+CARD_ROW = (-900, -430)
+CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
+CARD_Y = -27.5
+ENEMY_SPAWNER_ROW = (900, -430)
+
+OPPONENTS = ["Storm", "Blaze", "Thunder", "Maverick", "Rocky", "Duke", "Bandit", "Ranger",
+             "Goldie", "Shadow"]
+PLAYER_AVATARS = [f"Art/avatars/avatar{i}.svg" for i in range(8)]
+DEFAULT_DP = "Art/avatars/DefaultDp.svg"
+GUEST_RIVAL_DP = "Art/avatars/avatar5.svg"
+
+WHITE = [255, 255, 255]
+INK = [45, 30, 47]
+CREAM = [255, 248, 225]
+GOLD = [255, 214, 80]
+WIN_GREEN = [120, 230, 110]
+LOSS_RED = [255, 120, 110]
+DIM = [12, 18, 34, 0.62]
+
+LABEL = 44
+SMALL_LABEL = 40
+TITLE = 76
+
+# --- building blocks ------------------------------------------------------------------------
+
+
+def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=()):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["position"] = [pos[0], pos[1]]
+    if scale is not None:
+        o["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale]
+    if size is not None:
+        o["size"] = [size[0], size[1]]
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def canvas_root(name, order, children, active=True, comps=()):
+    return obj(name, scale=(0.01, 0.01), size=SCREEN, active=active,
+               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children)
+
+
+def image(sprite, color=None, fill=None, raycast=None, aspect=None):
+    c = {"type": "Image", "sprite": sprite}
+    if color is not None:
+        c["color"] = color
+    if fill is not None:
+        c["fillAmount"] = fill
+    if raycast is not None:
+        c["raycastTarget"] = raycast
+    if aspect:
+        c["preserveAspect"] = True
+    return c
+
+
+def text(value, size=LABEL, color=WHITE, align=None, bold=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    if align:
+        c["alignment"] = align
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def button(operation=None):
+    c = {"type": "Button"}
+    if operation:
+        c["onClick"] = operation
+    return c
+
+
+def tween(prop, start, end, duration, ease="linear", delay=0):
+    t = {"property": prop, "from": start, "to": end, "duration": duration, "ease": ease}
+    if delay:
+        t["delay"] = delay
+    return t
+
+
+def animator(clips, play_on_enable=""):
+    c = {"type": "Animator", "clips": clips}
+    if play_on_enable:
+        c["playOnEnable"] = play_on_enable
+    return c
+
+
+POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack"), tween("alpha", 0, 1, 0.2)]}
+POP_BACK = {"tweens": [tween("scale", 1, 0.75, 0.7, "inBack"), tween("alpha", 1, 0, 0.7, "inQuad")]}
+PAUSE_BACK = {"tweens": [tween("scale", 1, 0.8, 0.75, "inBack"), tween("alpha", 1, 0, 0.75, "inQuad")]}
+PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
+BREATHE = {"tweens": [tween("scale", 1, 1.08, 1.6, "pingpong")], "loop": True}
+SPIN_PULSE = {"tweens": [tween("scale", 0.85, 1.1, 0.9, "pingpong")], "loop": True}
+FADE_OUT = {"tweens": [tween("alpha", 1, 0, 0.8, "outQuad")]}
+
+
+def label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=None, bold=False,
+          active=True):
+    return obj(name, pos, size=(width, size * 1.4), active=active,
+               comps=[text(value, size, color, align, bold)])
+
+
+def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=True, comps=()):
+    return obj(name, pos, size=size, active=active, comps=[image(sprite, raycast=raycast), *comps],
+               children=children)
+
+
+def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
+    return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
+        label("label", caption, (0, 4), font, size[0] - 40, WHITE, bold=True)])
+
+
+def round_button(name, icon, pos, sprite="Art/ui/btn_round_blue.svg", operation=None, caption=None,
+                 size=120, children=()):
+    kids = [pic("icon", icon, size=(size * 0.62, size * 0.62))]
+    if caption:
+        kids.append(label("caption", caption, (0, -size * 0.5 - 34), SMALL_LABEL, 240, CREAM,
+                          bold=True))
+    return obj(name, pos, size=(size, size), comps=[image(sprite), button(operation)],
+               children=[*kids, *children])
+
+
+def dim(name="dim"):
+    return obj(name, size=SCREEN, comps=[image(None, color=DIM)])
+
+
+def close_button(pos):
+    return round_button("closeBtn", "Art/ui/icon_close.svg", pos, "Art/ui/btn_round_red.svg",
+                        size=96)
+
+
+def popup(name, title, panel_children, panel_size=(900, 600)):
+    """A hidden popup: a dim layer over the screen and the panel (child 0) with its title."""
+    w, h = panel_size
+    panel = pic("panel", "Art/ui/popup_panel.svg", size=panel_size, raycast=True, children=[
+        label("title", title, (0, h / 2 - 70), TITLE, w - 160, CREAM, bold=True),
+        *panel_children,
+    ])
+    return obj(name, size=SCREEN, active=False,
+               comps=[image(None, color=DIM), animator({"popIn": POP_IN, "popBack": POP_BACK}, "popIn")],
+               children=[panel])
+
+
+# --- background -----------------------------------------------------------------------------
+
+
+def background_canvas():
+    clouds = obj("Clouds", children=[
+        pic("cloud1", "Art/scenery/cloud1.svg", (-520, 395), (300, 140)),
+        pic("cloud2", "Art/scenery/cloud2.svg", (130, 430), (380, 160)),
+        pic("cloud3", "Art/scenery/cloud3.svg", (760, 380), (240, 110)),
+    ])
+    decor = obj("Decor", children=[
+        pic("bush1", "Art/scenery/bush.svg", (-380, -470), (160, 100)),
+        pic("rock1", "Art/scenery/rock.svg", (-200, -500), (110, 70)),
+        pic("flower1", "Art/scenery/flower_yellow.svg", (-60, -490), (40, 60)),
+        pic("flower2", "Art/scenery/flower_pink.svg", (-20, -505), (40, 60)),
+        pic("grass1", "Art/scenery/grass_tuft1.svg", (90, -495), (80, 52)),
+        pic("flower3", "Art/scenery/flower_white.svg", (200, -485), (40, 60)),
+        pic("rock2", "Art/scenery/rock.svg", (310, -505), (90, 58)),
+        pic("bush2", "Art/scenery/bush.svg", (440, -470), (160, 100)),
+        pic("grass2", "Art/scenery/grass_tuft2.svg", (-930, 350), (80, 52)),
+        pic("grass3", "Art/scenery/grass_tuft1.svg", (930, 350), (80, 52)),
+    ])
+    return canvas_root("BackgroundCanvas", 0, [
+        pic("meadow", "Art/scenery/meadow.svg", size=SCREEN),
+        clouds,
+        decor,
+    ])
+
+
+# --- battlefield ----------------------------------------------------------------------------
+
+
+def spawn_point(side, x):
+    return obj(f"{side}Spawn", (x, 0), size=(110, 110), comps=[
+        image(f"Art/ui/spawn_marker_{side}.svg", raycast=False)], children=[
+        pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False),
+        obj("spawnArea", size=(120, 110)),
+    ])
+
+
+def lane(index, y):
+    n = index + 1
+    surface = "Art/scenery/lane_a.svg" if index % 2 == 0 else "Art/scenery/lane_b.svg"
+    return obj(f"Lane{n}", (0, y), size=LANE_SIZE, tag="lane",
+               comps=[image(surface), {"type": "Selectable"}], children=[
+        spawn_point("self", -SPAWN_X),
+        spawn_point("enemy", SPAWN_X),
+        pic("fadeMarker", "Art/ui/fade_marker.svg", (-SPAWN_X + 110, 0), (80, 120), active=False,
+            comps=[animator({"fade": FADE_OUT}, "fade")]),
+        pic("selfEnd", "Art/scenery/lane_end_self.svg", (-LANE_END_X, 0), (56, 120)),
+        pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120)),
+    ])
+
+
+def lane_ends_tagged(lanes):
+    for ln in lanes:
+        ln["children"][3]["tag"] = "selfCol"
+        ln["children"][4]["tag"] = "enemyCol"
+    return lanes
+
+
+def battle_canvas():
+    lanes = lane_ends_tagged([lane(i, y) for i, y in enumerate(LANE_YS)])
+    containers = [obj(f"Lane{i + 1}Bulls", (0, y), children=[obj("selfBulls"), obj("enemyBulls")])
+                  for i, y in enumerate(LANE_YS)]
+    return canvas_root("BattleCanvas", 1, [
+        obj("playArea", children=[*lanes, *containers, obj("HintObjParent")]),
+    ])
+
+
+# --- play screen ----------------------------------------------------------------------------
+
+
+def leaves(name, direction):
+    return obj(name, (0, -40), comps=[{
+        "type": "ParticleEffect", "sprite": "Art/fx/leaf1.svg", "count": 14, "rate": 0,
+        "duration": 0, "lifetime": 1.1, "speed": 260, "spread": 70, "direction": direction,
+        "size": 30, "endSize": 16, "gravity": -260, "color": WHITE, "fade": True, "loop": False,
+        "playOnAwake": False}])
+
+
+def life_bar(side, mirrored):
+    bar_scale = (-1, 1) if mirrored else None
+    return obj("lifeBar", (-40 if mirrored else 40, -24), size=(452, 50),
+               comps=[image("Art/ui/lifebar_frame.svg", raycast=False)], children=[
+        obj("bar", size=(440, 40), scale=bar_scale,
+            comps=[image(f"Art/ui/lifebar_fill_{side}.svg", fill=1, raycast=False)]),
+        pic("warning", "Art/ui/lowlife_glow.svg", size=(500, 90), active=False,
+            comps=[animator({"pulse": PULSE}, "pulse")]),
+    ])
+
+
+def damage_text(x):
+    return obj("damageText", (x, -112), size=(150, 84), active=False, comps=[
+        image("Art/ui/damage_back.svg", raycast=False),
+        text("-1", 56, WHITE, bold=True)])
+
+
+def self_detail():
+    # playerDp sits two levels below the panel, whose child 2 is the name label.
+    return obj("selfDetail", (-PANEL_X, TOP_Y), size=(660, 150),
+               comps=[image("Art/ui/life_panel_self.svg")], children=[
+        pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (-252, 0), (136, 136), children=[
+            pic("playerDp", PLAYER_AVATARS[0], size=(112, 112))]),
+        leaves("BlowingLeaves1", 200),
+        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True),
+        life_bar("self", False),
+        damage_text(-120),
+        label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True),
+    ])
+
+
+def enemy_detail():
+    # enemyDp is the panel's own child, so the name label is child 2 of its parent.
+    return obj("enemyDetail", (PANEL_X, TOP_Y), size=(660, 150),
+               comps=[image("Art/ui/life_panel_enemy.svg")], children=[
+        pic("enemyDp", GUEST_RIVAL_DP, (252, 0), (112, 112), children=[
+            pic("frame", "Art/ui/avatar_frame_enemy.svg", size=(136, 136))]),
+        leaves("BlowingLeaves2", -20),
+        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True),
+        life_bar("enemy", True),
+        damage_text(120),
+        label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True),
+    ])
+
+
+def charge_card(name, pos, scale, side):
+    return obj(name, pos, size=(160, 160), scale=(scale, scale),
+               comps=[image("Art/ui/card_slot.svg", raycast=False)], children=[
+        obj("charge", size=(160, 160), comps=[image("Art/ui/card_charge.svg", fill=0, raycast=False)],
+            children=[pic("ready", "Art/ui/card_ready.svg", size=(176, 176), active=False)]),
+    ])
+
+
+def player_cards():
+    cards = []
+    for slot, x, scale in CARD_SLOTS:
+        card = charge_card(f"card{slot}", (x, CARD_Y), scale, "self")
+        cards.append(card)
+    return obj("selfSpawners", CARD_ROW, children=cards)
+
+
+def enemy_spawners():
+    return obj("enemySpawners", ENEMY_SPAWNER_ROW, children=[
+        charge_card("enemySpawner1", (-214, CARD_Y), 0.85, "enemy"),
+        charge_card("enemySpawner2", (-90, CARD_Y), 0.7, "enemy"),
+    ])
+
+
+def emoji_container():
+    faces = ["happy", "laugh", "cool", "love", "shocked", "angry"]
+    step = 84
+    first = -step * (len(faces) - 1) / 2
+    return obj("EmojiContainer", (0, -478), size=(560, 130),
+               comps=[image("Art/ui/emoji_tray.svg")], children=[
+        obj(f"emoji{i + 1}", (first + i * step, 4), size=(72, 72),
+            comps=[image(f"Art/emoji/{face}.svg"), button()])
+        for i, face in enumerate(faces)
+    ])
+
+
+def play_canvas():
+    return canvas_root("PlayCanvas", 2, [
+        self_detail(),
+        enemy_detail(),
+        round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, TOP_Y), "Art/ui/btn_round_orange.svg",
+                     "GameManager.pause", size=112),
+        obj("selfPartiPatent", (-PANEL_X - 250, TOP_Y - 130)),
+        obj("enemyPartiPatent", (PANEL_X + 250, TOP_Y - 130)),
+        player_cards(),
+        enemy_spawners(),
+        emoji_container(),
+    ])
+
+
+# --- home screen and the prepare screen -----------------------------------------------------
+
+
+def stat_pair(name, pos, win_name, lose_name, active=True):
+    return obj(name, pos, size=(300, 90), active=active,
+               comps=[image("Art/ui/stat_plate.svg", raycast=False)], children=[
+        label(win_name, "0", (-75, -2), LABEL, 120, WIN_GREEN, bold=True),
+        label(lose_name, "0", (75, -2), LABEL, 120, LOSS_RED, bold=True),
+        label("winsCaption", "WINS", (-75, 74), SMALL_LABEL, 150, CREAM, bold=True),
+        label("lossesCaption", "LOSSES", (75, 74), SMALL_LABEL, 150, CREAM, bold=True),
+    ])
+
+
+def prepare_screen():
+    return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[20, 44, 78, 0.95])],
+               children=[
+        label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True),
+        obj("selfSide", (-460, 30), children=[
+            pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
+                pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
+            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True),
+            stat_pair("selfRecord", (0, -250), "selfWin", "selfLose"),
+        ]),
+        pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
+        obj("enemySide", (460, 30), children=[
+            pic("frame", "Art/ui/avatar_frame_enemy.svg", (0, 60), (260, 260), children=[
+                pic("enemyImage", DEFAULT_DP, size=(214, 214)),
+                pic("searching", "Art/ui/spinner.svg", size=(120, 120),
+                    comps=[animator({"spin": SPIN_PULSE}, "spin")]),
+            ]),
+            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True),
+            stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False),
+        ]),
+        label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
+    ])
+
+
+def login_button():
+    # The avatar shown on the login button is its child 0's child 0.
+    return obj("LoginBtn", (-820, 430), size=(150, 150), comps=[image("Art/ui/btn_round_blue.svg"), button()],
+               children=[
+        pic("frame", "Art/ui/avatar_frame.svg", size=(124, 124), children=[
+            pic("avatar", DEFAULT_DP, size=(104, 104))]),
+        label("caption", "LOGIN", (0, -112), SMALL_LABEL, 240, CREAM, bold=True),
+    ])
+
+
+def home_canvas():
+    menu = [("settingsBtn", "icon_settings", "SETTINGS", "btn_round_blue"),
+            ("helpBtn", "icon_help", "HELP", "btn_round_blue"),
+            ("profileBtn", "icon_profile", "PROFILE", "btn_round_green"),
+            ("rateBtn", "icon_rate", "RATE", "btn_round_orange"),
+            ("shareBtn", "icon_share", "SHARE", "btn_round_orange")]
+    spacing = 230
+    first = -spacing * (len(menu) - 1) / 2
+    return canvas_root("HomeCanvas", 4, [
+        pic("backdrop", "Art/scenery/meadow.svg", size=SCREEN, raycast=True),
+        pic("glow", "Art/ui/win_burst.svg", (0, 230), (760, 760), comps=[animator({"breathe": BREATHE}, "breathe")]),
+        pic("logo", "Art/ui/logo.svg", (0, 250), (820, 361)),
+        wide_button("PlayOfflineBtn", "PLAY OFFLINE", "Art/ui/btn_green.svg", (-250, -110),
+                    "GameManager.playOffline", (440, 126)),
+        wide_button("PlayOnlineBtn", "PLAY ONLINE", "Art/ui/btn_blue.svg", (250, -110),
+                    "GameManager.playOnline", (440, 126)),
+        login_button(),
+        *[round_button(name, f"Art/ui/{icon}.svg", (first + i * spacing, -345), f"Art/ui/{sprite}.svg",
+                       caption=caption)
+          for i, (name, icon, caption, sprite) in enumerate(menu)],
+        prepare_screen(),
+    ])
+
+
+# --- popups -----------------------------------------------------------------------------------
+
+
+def toggle(name, icon, caption, pos):
+    return obj(name, pos, size=(130, 130), comps=[image("Art/ui/btn_round_green.svg"), button()],
+               children=[pic("icon", icon, size=(80, 80)),
+                         label("caption", caption, (0, -104), LABEL, 240, INK, bold=True)])
+
+
+def setting_popup():
+    return popup("settingCanvas", "SETTINGS", [
+        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-150, 40)),
+        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (150, 40)),
+        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (0, -190), size=(420, 100),
+                    font=SMALL_LABEL),
+        close_button((400, 250)),
+    ])
+
+
+def help_popup():
+    lines = ["Tap a lane to send the bull on your front card.",
+             "Bulls that meet push: the stronger herd wins.",
+             "Reach the far end to cost your rival life.",
+             "Empty your rival's bar before yours runs out!"]
+    return popup("helpCanvas", "HOW TO PLAY", [
+        *[label(f"line{i + 1}", line, (0, 110 - i * 80), SMALL_LABEL, 820, INK) for i, line in enumerate(lines)],
+        close_button((400, 250)),
+    ], (960, 620))
+
+
+def login_popup():
+    return popup("loginCanvas", "LOGIN", [
+        label("hint", "Sign in to battle rivals online", (0, 90), SMALL_LABEL, 800, INK),
+        wide_button("facebookBtn", "FACEBOOK", "Art/ui/btn_blue.svg", (0, -20), size=(420, 110)),
+        wide_button("googleBtn", "GOOGLE", "Art/ui/btn_red.svg", (0, -160), size=(420, 110)),
+        close_button((400, 250)),
+    ])
+
+
+def profile_popup():
+    # Paths used by the menus: child 0 (panel) -> child 1 -> child 0 is the avatar,
+    # child 0 -> child 3 -> child 0 the name.
+    panel_children = [
+        pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (0, 80), (200, 200), children=[
+            pic("avatar", DEFAULT_DP, size=(166, 166))]),
+        close_button((400, 250)),
+        pic("namePlate", "Art/ui/name_plate.svg", (0, -80), (400, 78), children=[
+            label("name", "Player", (0, 0), LABEL, 380, WHITE, bold=True)]),
+        wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), size=(360, 100)),
+    ]
+    w, h = 900, 600
+    panel = pic("panel", "Art/ui/popup_panel.svg", size=(w, h), raycast=True, children=[
+        label("title", "PROFILE", (0, h / 2 - 70), TITLE, w - 160, CREAM, bold=True), *panel_children])
+    return obj("profileCanvas", size=SCREEN, active=False,
+               comps=[image(None, color=DIM), animator({"popIn": POP_IN, "popBack": POP_BACK}, "popIn")],
+               children=[panel])
+
+
+def wifi_popup():
+    return popup("Wifi_Multicanvas", "WIFI MULTIPLAYER", [
+        pic("icon", "Art/ui/icon_wifi.svg", (0, 60), (160, 160)),
+        label("note", "Play with a friend nearby - coming soon!", (0, -110), SMALL_LABEL, 800, INK),
+        close_button((400, 250)),
+    ])
+
+
+def avatar_popup():
+    tiles = []
+    columns, step_x, step_y = 4, 170, 170
+    for i, sprite in enumerate(PLAYER_AVATARS):
+        col, row = i % columns, i // columns
+        pos = (-380 + col * step_x, 95 - row * step_y)
+        tiles.append(obj(f"tile{i}", pos, size=(150, 150),
+                         comps=[image("Art/ui/Green_Img.svg" if i == 0 else "Art/ui/Dark_Img.svg"), button()],
+                         children=[pic("avatar", sprite, size=(118, 118))]))
+    field = obj("nameField", (290, -250), size=(480, 90), comps=[
+        image("Art/ui/input_field.svg"),
+        {"type": "InputField", "text": "Guest123", "characterLimit": 14,
+         "textComponent": "PopupCanvas/Profile_Popup/panel/nameField/text",
+         "placeholder": "PopupCanvas/Profile_Popup/panel/nameField/placeholder"}], children=[
+        label("text", "Guest123", (0, 0), LABEL, 440, INK, "left", True),
+        label("placeholder", "Your name", (0, 0), LABEL, 440, [120, 110, 120], "left"),
+    ])
+    return popup("Profile_Popup", "CHOOSE AVATAR", [
+        obj("tiles", children=tiles),
+        pic("mainPic", PLAYER_AVATARS[0], (330, 60), (230, 230)),
+        label("nameCaption", "NAME", (-120, -250), LABEL, 200, INK, "right", True),
+        field,
+        close_button((520, 340)),
+    ], (1200, 800))
+
+
+def status_popup(name, caption, active=False):
+    return obj(name, size=SCREEN, active=active,
+               comps=[image(None, color=DIM), animator({"popIn": POP_IN}, "popIn")], children=[
+        pic("panel", "Art/ui/popup_panel.svg", size=(760, 360), raycast=True, children=[
+            pic("spinner", "Art/ui/spinner.svg", (0, 50), (120, 120),
+                comps=[animator({"spin": SPIN_PULSE}, "spin")]),
+            label("info", caption, (0, -80), LABEL + 8, 680, INK, bold=True),
+        ]),
+    ])
+
+
+def popup_canvas():
+    return canvas_root("PopupCanvas", 5, [
+        setting_popup(),
+        help_popup(),
+        login_popup(),
+        profile_popup(),
+        wifi_popup(),
+        avatar_popup(),
+        status_popup("fetchingPop", "Fetching data"),
+        status_popup("waitingOpponetPop", "Waiting for opponent"),
+    ])
+
+
+# --- pause and result screens -----------------------------------------------------------------
+
+
+def pause_canvas():
+    return canvas_root("PauseCanvas", 7, active=False,
+                       comps=[animator({"popIn": POP_IN, "pauseBack": PAUSE_BACK}, "popIn")], children=[
+        dim(),
+        pic("panel", "Art/ui/popup_panel.svg", size=(820, 560), raycast=True, children=[
+            label("title", "PAUSED", (0, 190), TITLE + 12, 700, CREAM, bold=True),
+            wide_button("ResumeBtn", "RESUME", "Art/ui/btn_green.svg", (0, 30), "GameManager.resume"),
+            wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (0, -130), "GameManager.PauseHomeBack"),
+        ]),
+    ])
+
+
+def player_block(name, pos, frame, avatar):
+    return obj(name, pos, children=[
+        pic("frame", frame, (0, 130), (200, 200), children=[pic("avatar", avatar, size=(166, 166))]),
+        pic("namePlate", "Art/ui/name_plate.svg", (0, -18), (380, 74), children=[
+            label("name", "Player", (0, 0), LABEL, 360, WHITE, bold=True)]),
+        stat_pair("stats", (0, -180), "wins", "losses"),
+    ])
+
+
+def records():
+    # Child 0 the score line, child 1 the player, child 2 the opponent.
+    return obj("records", (0, -20), children=[
+        label("ratio", "0 : 0", (0, 110), TITLE + 12, 360, GOLD, bold=True),
+        player_block("player", (-300, 0), "Art/ui/avatar_frame_self.svg", PLAYER_AVATARS[0]),
+        player_block("enemy", (300, 0), "Art/ui/avatar_frame_enemy.svg", GUEST_RIVAL_DP),
+        label("ratioCaption", "HEAD TO HEAD", (0, 200), SMALL_LABEL, 300, CREAM, bold=True),
+    ])
+
+
+def result_canvas(name, order, won):
+    burst = ("Art/ui/win_burst.svg", (900, 900)) if won else ("Art/ui/lose_cloud.svg", (1000, 575))
+    panel = "Art/ui/result_panel.svg" if won else "Art/ui/result_panel_lose.svg"
+    title = "Art/ui/title_win.svg" if won else "Art/ui/title_lose.svg"
+    accent = "Art/ui/win_star.svg" if won else "Art/ui/lose_plate.svg"
+    accents = obj("accents", children=[
+        pic("left", accent, (-600, 300), (170, 170), comps=[animator({"breathe": BREATHE}, "breathe")]),
+        pic("right", accent, (600, 300), (170, 170), comps=[animator({"breathe": BREATHE}, "breathe")]),
+    ])
+    # The records are child 6 of child 1.
+    content = obj("content", comps=[animator({"popIn": POP_IN}, "popIn")], children=[
+        pic("burst", burst[0], (0, 120), burst[1], comps=[animator({"breathe": BREATHE}, "breathe")]),
+        pic("panel", panel, (0, -50), (1120, 720), raycast=True),
+        pic("title", title, (0, 350), (900, 200)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-230, -330), "GameManager.homeBack",
+                    (380, 112)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (230, -330), "GameManager.restartGame",
+                    (380, 112)),
+        accents,
+        records(),
+    ])
+    return canvas_root(name, order, [dim(), content], active=False)
+
+
+# --- directors ------------------------------------------------------------------------------
+
+
+def info_manager():
+    # InfoManager comes first on its object: a copy destroys itself before its music can start.
+    return obj("InfoManager", (0, 0), scale=(0.01, 0.01), size=(120, 120), comps=[
+        {"type": "InfoManager", "DeffaultDp": DEFAULT_DP, "SelfProfile": PLAYER_AVATARS[0],
+         "EnemyProfile": f"Art/avatars/{OPPONENTS[0]}.svg", "SelfName": "Guest123",
+         "EnemyName": OPPONENTS[0], "asource": "InfoManager"},
+        image(DEFAULT_DP),
+        {"type": "AudioSource", "clip": "Audio/music.wav", "volume": 0.2, "loop": True, "playOnAwake": True},
+    ], children=[obj("name", size=(300, 60), comps=[text("Guest123")])])
+
+
+def game_manager():
+    play = "PlayCanvas"
+    lanes = [f"BattleCanvas/playArea/Lane{i + 1}/fadeMarker" for i in range(len(LANE_YS))]
+    return obj("GameManager", comps=[{
+        "type": "GameManager",
+        "spawnObjs": lanes,
+        "spawnerParent": f"{play}/selfSpawners",
+        "LoginBtn": "HomeCanvas/LoginBtn",
+        "selfLife": f"{play}/selfDetail/lifeBar/bar",
+        "enemyLife": f"{play}/enemyDetail/lifeBar/bar",
+        "enemySprites": [f"Art/avatars/{name}.svg" for name in OPPONENTS],
+        "homeCanvas": "HomeCanvas",
+        "playCanvas": play,
+        "prepareCanvas": "HomeCanvas/prepareCanvas",
+        "lostCanvas": "LostCanvas",
+        "winCanvas": "WinCanvas",
+        "pauseCanvas": "PauseCanvas",
+        "settingCanvas": "PopupCanvas/settingCanvas",
+        "helpCanvas": "PopupCanvas/helpCanvas",
+        "loginCanvas": "PopupCanvas/loginCanvas",
+        "profileCanvas": "PopupCanvas/profileCanvas",
+        "Wifi_Multicanvas": "PopupCanvas/Wifi_Multicanvas",
+        "Profile_Popup": "PopupCanvas/Profile_Popup",
+        "playerDp": f"{play}/selfDetail/avatarFrame/playerDp",
+        "enemyDp": f"{play}/enemyDetail/enemyDp",
+        "playerName": f"{play}/selfDetail/playerName",
+        "enemyName": f"{play}/enemyDetail/enemyName",
+        "fetchingPop": "PopupCanvas/fetchingPop",
+        "waitingOpponetPop": "PopupCanvas/waitingOpponetPop",
+        "onSoundSprite": "Art/ui/btn_round_green.svg",
+        "offSoundSprite": "Art/ui/btn_round_grey.svg",
+        "soundBtn": "PopupCanvas/settingCanvas/panel/soundBtn",
+        "musicBtn": "PopupCanvas/settingCanvas/panel/musicBtn",
+    }])
+
+
+def scene():
+    return {"objects": [
+        game_manager(),
+        info_manager(),
+        background_canvas(),
+        battle_canvas(),
+        play_canvas(),
+        home_canvas(),
+        popup_canvas(),
+        pause_canvas(),
+        result_canvas("LostCanvas", 8, False),
+        result_canvas("WinCanvas", 9, True),
+    ]}
+
+
+# --- checks ---------------------------------------------------------------------------------
+
+REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife", "homeCanvas",
+              "playCanvas", "prepareCanvas", "lostCanvas", "winCanvas", "pauseCanvas", "settingCanvas",
+              "helpCanvas", "loginCanvas", "profileCanvas", "Wifi_Multicanvas", "Profile_Popup",
+              "playerDp", "enemyDp", "playerName", "enemyName", "fetchingPop", "waitingOpponetPop",
+              "soundBtn", "musicBtn", "asource", "textComponent", "placeholder"}
+ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
+                "offSoundSprite", "enemySprites"}
+
+
+def index_paths(objects, prefix="", out=None):
+    out = {} if out is None else out
+    names = [o["name"] for o in objects]
+    for o in objects:
+        if names.count(o["name"]) > 1:
+            sys.exit(f"make_scene: sibling names repeat under '{prefix}': {o['name']}")
+        path = prefix + o["name"]
+        out[path] = o
+        index_paths(o.get("children", []), path + "/", out)
+    return out
+
+
+def check(doc):
+    paths = index_paths(doc["objects"])
+    problems = []
+    for path, o in paths.items():
+        for c in o.get("components", []):
+            for key, value in c.items():
+                values = value if isinstance(value, list) else [value]
+                if key in REF_FIELDS:
+                    problems += [f"{path}: {key}: '{v}' leads nowhere" for v in values if v not in paths]
+                if key in ASSET_FIELDS:
+                    problems += [f"{path}: {key}: missing asset '{v}'" for v in values
+                                 if v is not None and not os.path.isfile(os.path.join(ROOT, "Assets", v))]
+    if problems:
+        sys.exit("make_scene:\n  " + "\n  ".join(problems))
+
+
+def main():
+    doc = scene()
+    check(doc)
+    with open(OUT, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print(f"wrote {os.path.relpath(OUT, ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
