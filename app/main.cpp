@@ -154,8 +154,7 @@ int runHeadless(eng::Runtime& runtime) {
 
 int runDriver(eng::Runtime& runtime) {
 #ifdef STAMPEDE_HAS_DRIVER
-    eng::Driver(runtime).run(std::cin, std::cout);
-    return 0;
+    return eng::Driver(runtime).run(std::cin, std::cout);
 #else
     (void)runtime;
     return fail("this build has no automation driver", 1);
