@@ -122,7 +122,7 @@ TEST_F(DriverTest, ClickGoesThroughHitTesting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const Json answer = ask(Json{{"op", "click"}, {"path", c.path}}.dump());
+        Json answer = ask(Json{{"op", "click"}, {"path", c.path}}.dump());
         EXPECT_EQ(answer["ok"], true) << answer;
         EXPECT_EQ(answer["hit"], c.hit);
         EXPECT_EQ(value("clicks"), c.clicks);
@@ -132,7 +132,7 @@ TEST_F(DriverTest, ClickGoesThroughHitTesting) {
 }
 
 TEST_F(DriverTest, GetDescribesAnyObjectActiveOrNot) {
-    const Json button = ask(R"({"op":"get","path":"Home/AddButton"})");
+    Json button = ask(R"({"op":"get","path":"Home/AddButton"})");
     EXPECT_EQ(button["ok"], true);
     EXPECT_EQ(button["name"], "AddButton");
     EXPECT_EQ(button["position"], Json::array({400, -200, 0}));
@@ -142,11 +142,11 @@ TEST_F(DriverTest, GetDescribesAnyObjectActiveOrNot) {
     EXPECT_EQ(button["components"], Json::array({"Image", "Button"}));
     EXPECT_FALSE(button.contains("text"));
 
-    const Json label = ask(R"({"op":"get","path":"Home/PlayButton/Label"})");
+    Json label = ask(R"({"op":"get","path":"Home/PlayButton/Label"})");
     EXPECT_EQ(label["text"], "Play");
     EXPECT_EQ(label["worldPosition"], Json::array({0, -2, 0}));
 
-    const Json hidden = ask(R"({"op":"get","path":"Home/#6"})");
+    Json hidden = ask(R"({"op":"get","path":"Home/#6"})");
     EXPECT_EQ(hidden["name"], "Item");
     EXPECT_EQ(hidden["tag"], "item");
     EXPECT_EQ(hidden["active"], false);
@@ -155,7 +155,7 @@ TEST_F(DriverTest, GetDescribesAnyObjectActiveOrNot) {
 }
 
 TEST_F(DriverTest, FindSeesInactiveObjectsByNameAndTag) {
-    const Json both = Json::array({"Home/#5", "Home/#6"});
+    Json both = Json::array({"Home/#5", "Home/#6"});
     EXPECT_EQ(ask(R"({"op":"find","name":"Item"})")["paths"], both);
     EXPECT_EQ(ask(R"({"op":"find","tag":"item"})")["paths"], both);
     EXPECT_EQ(ask(R"({"op":"find","name":"HiddenButton"})")["paths"], Json::array({"Home/HiddenButton"}));
@@ -171,7 +171,7 @@ TEST_F(DriverTest, TypeReplacesTheTextWithinTheLimit) {
     const Case cases[] = {{"abcdefgh", "abcde"}, {"Zoë", "Zoë"}, {"", ""}, {"ééééééé", "ééééé"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const Json answer = ask(Json{{"op", "type"}, {"path", "Home/NameField"}, {"text", c.typed}}.dump());
+        Json answer = ask(Json{{"op", "type"}, {"path", "Home/NameField"}, {"text", c.typed}}.dump());
         EXPECT_EQ(answer["ok"], true) << answer;
         EXPECT_EQ(answer["text"], c.shown);
         EXPECT_EQ(ask(R"({"op":"get","path":"Home/NameField/Text"})")["text"], c.shown);
@@ -182,7 +182,7 @@ TEST_F(DriverTest, TypeReplacesTheTextWithinTheLimit) {
 TEST_F(DriverTest, TypingIntoAHiddenFieldChangesNothing) {
     ask(R"({"op":"type","path":"Home/NameField","text":"abc"})");
     runtime_->scene().find("Home")->setActive(false);
-    const Json answer = ask(R"({"op":"type","path":"Home/NameField","text":"xyz"})");
+    Json answer = ask(R"({"op":"type","path":"Home/NameField","text":"xyz"})");
     EXPECT_EQ(answer["ok"], true);
     EXPECT_EQ(answer["text"], "abc");
     EXPECT_EQ(answer["activeInHierarchy"], false);
@@ -198,7 +198,7 @@ TEST_F(DriverTest, FieldReadsAndSetWritesBoundFields) {
     const Case cases[] = {{"speed", 2.5}, {"clicks", 7}, {"label", "Zoë"}, {"armed", true}, {"speed", 0.01}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        const Json answer =
+        Json answer =
             ask(Json{{"op", "set"}, {"type", "Counter"}, {"field", c.field}, {"value", c.value}}.dump());
         EXPECT_EQ(answer["ok"], true) << answer;
         EXPECT_EQ(answer["value"], c.value);
@@ -208,7 +208,7 @@ TEST_F(DriverTest, FieldReadsAndSetWritesBoundFields) {
 }
 
 TEST_F(DriverTest, ButtonsListsEveryButtonWithItsCall) {
-    const Json list = ask(R"({"op":"buttons"})")["buttons"];
+    Json list = ask(R"({"op":"buttons"})")["buttons"];
     ASSERT_EQ(list.size(), 4u) << list;
     EXPECT_EQ(list[0]["path"], "Home/PlayButton");
     EXPECT_EQ(list[0]["calls"], "Counter.press");
@@ -232,7 +232,7 @@ TEST_F(DriverTest, TimeAdvancesInWholeFrames) {
     long long total = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        const Json answer = ask(c.request);
+        Json answer = ask(c.request);
         EXPECT_EQ(answer["frames"], c.frames);
         total += c.frames;
         EXPECT_EQ(runtime_->clock().frames, total);
@@ -314,7 +314,7 @@ TEST_F(DriverTest, BadRequestsNameWhatIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        const Json answer = ask(c.request);
+        Json answer = ask(c.request);
         EXPECT_EQ(answer["ok"], false);
         const std::string error = answer.value("error", "");
         EXPECT_NE(error.find(c.error), std::string::npos) << error;

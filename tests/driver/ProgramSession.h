@@ -19,6 +19,7 @@ public:
     // Sends one line and reads the one answer line; a missing or unreadable answer is
     // {"ok": false, "error": "session: ..."} so the test shows what went wrong.
     nlohmann::json ask(const std::string& line);
+    nlohmann::json ask(const char* line) { return ask(std::string(line)); }
     nlohmann::json ask(const nlohmann::json& request) { return ask(request.dump()); }
 
     // Closes the program's input and waits for it; its exit status (-1 when it did not exit).
