@@ -45,6 +45,7 @@ void Animator::setClips(AnimationClips clips) {
 }
 
 void Animator::setTrigger(const std::string& name) {
+    if (!isActiveAndEnabled()) return;
     const auto found = clips_.find(name);
     if (found == clips_.end()) {
         log().info("Animator " + object().path() + ": no clip named '" + name + "'");

@@ -22,7 +22,7 @@ public:
     void setClips(AnimationClips clips);
     const std::string& playOnEnable() const { return playOnEnable_; }
 
-    // Starts the clip named `name`; an unknown name is a log line.
+    // Starts the clip named `name` (nothing while inactive); an unknown name is a log line.
     void setTrigger(const std::string& name);
     bool isPlaying() const { return playing_ != nullptr; }
     const std::string& currentClip() const { return playingName_; }

@@ -5,7 +5,6 @@
 namespace eng {
 
 class ClassRegistry;
-class SceneObject;
 
 // Fades a whole subtree: its alpha multiplies the alpha of everything drawn below it.
 class CanvasGroup : public Component {
@@ -14,9 +13,6 @@ public:
 
     float alpha() const { return alpha_; }
     void setAlpha(float alpha) { alpha_ = alpha; }
-
-    // The product of the enabled groups from the object up to its root.
-    static float alphaAt(const SceneObject& object);
 
 private:
     float alpha_ = 1;

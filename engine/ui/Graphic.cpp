@@ -4,12 +4,6 @@
 
 namespace eng {
 
-namespace {
-
-constexpr float kReferenceUnitsPerWorldUnit = 100;
-
-}  // namespace
-
 Rect Graphic::referenceRect() const {
     const Rect world = object().transform().worldRect();
     const float k = kReferenceUnitsPerWorldUnit;

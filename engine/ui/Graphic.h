@@ -5,6 +5,9 @@
 
 namespace eng {
 
+// Canvases carry scale 0.01: one world unit is a hundred reference units.
+constexpr float kReferenceUnitsPerWorldUnit = 100;
+
 // What Image and Text share: a colour and whether the element catches the pointer.
 class Graphic : public Component {
 public:

@@ -21,8 +21,8 @@ Rect Image::referenceRect() const {
     const Vec2 size = object().transform().size();
     if ((size.x != 0 && size.y != 0) || !sprite_) return rect;
     const Vec3 scale = object().transform().lossyScale();
-    rect.w = sprite_->width * scale.x * 100;
-    rect.h = sprite_->height * scale.y * 100;
+    rect.w = sprite_->width * scale.x * kReferenceUnitsPerWorldUnit;
+    rect.h = sprite_->height * scale.y * kReferenceUnitsPerWorldUnit;
     return rect;
 }
 

@@ -81,7 +81,7 @@ private:
 
     void draw(const ParticleEffect& effect, float alpha) {
         const Vec3 at = effect.object().transform().position();
-        const Vec2 centre{at.x * 100, at.y * 100};
+        const Vec2 centre{at.x * kReferenceUnitsPerWorldUnit, at.y * kReferenceUnitsPerWorldUnit};
         for (const auto& p : effect.particles()) {
             const Rect rect{centre.x + p.offset.x, centre.y + p.offset.y, p.size, p.size};
             const Color color = faded(effect.color(), alpha * p.alpha);

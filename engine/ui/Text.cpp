@@ -37,7 +37,7 @@ void Text::registerClass(ClassRegistry& registry) {
 }
 
 float Text::referenceFontSize() const {
-    return fontSize_ * std::fabs(object().transform().lossyScale().y) * 100;
+    return fontSize_ * std::fabs(object().transform().lossyScale().y) * kReferenceUnitsPerWorldUnit;
 }
 
 }  // namespace eng
