@@ -22,10 +22,10 @@ SPAWN_X = 780
 LANE_END_X = 866
 TOP_Y = 462
 PANEL_X = 590
-CARD_ROW = (-900, -430)
+CARD_ROW = (-900, -405)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
-ENEMY_SPAWNER_ROW = (900, -430)
+ENEMY_SPAWNER_ROW = (900, -405)
 
 OPPONENTS = ["Storm", "Blaze", "Thunder", "Maverick", "Rocky", "Duke", "Bandit", "Ranger",
              "Goldie", "Shadow"]
@@ -43,7 +43,11 @@ DIM = [12, 18, 34, 0.62]
 
 LABEL = 44
 SMALL_LABEL = 40
-TITLE = 76
+TITLE = 64
+STAT_WIN = [46, 150, 60]
+STAT_LOSS = [206, 60, 48]
+SCORE = [226, 110, 24]
+CARD_ROW_SCALE = 1.3
 
 # --- building blocks ------------------------------------------------------------------------
 
@@ -158,11 +162,16 @@ def close_button(pos):
                         size=96)
 
 
+def title_y(panel_height):
+    """Centre of the coloured band at the top of the panel art."""
+    return panel_height * 0.41
+
+
 def popup(name, title, panel_children, panel_size=(900, 600)):
     """A hidden popup: a dim layer over the screen and the panel (child 0) with its title."""
     w, h = panel_size
     panel = pic("panel", "Art/ui/popup_panel.svg", size=panel_size, raycast=True, children=[
-        label("title", title, (0, h / 2 - 70), TITLE, w - 160, CREAM, bold=True),
+        label("title", title, (0, title_y(h)), TITLE, w - 160, CREAM, bold=True),
         *panel_children,
     ])
     return obj(name, size=SCREEN, active=False,
@@ -308,11 +317,11 @@ def player_cards():
     for slot, x, scale in CARD_SLOTS:
         card = charge_card(f"card{slot}", (x, CARD_Y), scale, "self")
         cards.append(card)
-    return obj("selfSpawners", CARD_ROW, children=cards)
+    return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
 def enemy_spawners():
-    return obj("enemySpawners", ENEMY_SPAWNER_ROW, children=[
+    return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
         charge_card("enemySpawner1", (-214, CARD_Y), 0.85, "enemy"),
         charge_card("enemySpawner2", (-90, CARD_Y), 0.7, "enemy"),
     ])
@@ -347,25 +356,25 @@ def play_canvas():
 # --- home screen and the prepare screen -----------------------------------------------------
 
 
-def stat_pair(name, pos, win_name, lose_name, active=True):
+def stat_pair(name, pos, win_name, lose_name, active=True, caption=INK):
     return obj(name, pos, size=(300, 90), active=active,
                comps=[image("Art/ui/stat_plate.svg", raycast=False)], children=[
-        label(win_name, "0", (-75, -2), LABEL, 120, WIN_GREEN, bold=True),
-        label(lose_name, "0", (75, -2), LABEL, 120, LOSS_RED, bold=True),
-        label("winsCaption", "WINS", (-75, 74), SMALL_LABEL, 150, CREAM, bold=True),
-        label("lossesCaption", "LOSSES", (75, 74), SMALL_LABEL, 150, CREAM, bold=True),
+        label(win_name, "0", (-75, -2), LABEL + 4, 140, STAT_WIN, bold=True),
+        label(lose_name, "0", (75, -2), LABEL + 4, 140, STAT_LOSS, bold=True),
+        label("winsCaption", "WON", (-75, 72), SMALL_LABEL, 150, caption, bold=True),
+        label("lossesCaption", "LOST", (75, 72), SMALL_LABEL, 150, caption, bold=True),
     ])
 
 
 def prepare_screen():
-    return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[20, 44, 78, 0.95])],
+    return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[22, 48, 86])],
                children=[
         label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True),
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
             label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True),
-            stat_pair("selfRecord", (0, -250), "selfWin", "selfLose"),
+            stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
         ]),
         pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
         obj("enemySide", (460, 30), children=[
@@ -375,7 +384,7 @@ def prepare_screen():
                     comps=[animator({"spin": SPIN_PULSE}, "spin")]),
             ]),
             label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True),
-            stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False),
+            stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False, caption=CREAM),
         ]),
         label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
     ])
@@ -401,7 +410,8 @@ def home_canvas():
     first = -spacing * (len(menu) - 1) / 2
     return canvas_root("HomeCanvas", 4, [
         pic("backdrop", "Art/scenery/meadow.svg", size=SCREEN, raycast=True),
-        pic("glow", "Art/ui/win_burst.svg", (0, 230), (760, 760), comps=[animator({"breathe": BREATHE}, "breathe")]),
+        obj("glow", (0, 265), size=(620, 620), comps=[image("Art/ui/win_burst.svg", color=[255, 255, 255, 0.7], raycast=False),
+                                                      animator({"breathe": BREATHE}, "breathe")]),
         pic("logo", "Art/ui/logo.svg", (0, 250), (820, 361)),
         wide_button("PlayOfflineBtn", "PLAY OFFLINE", "Art/ui/btn_green.svg", (-250, -110),
                     "GameManager.playOffline", (440, 126)),
@@ -440,9 +450,9 @@ def help_popup():
              "Reach the far end to cost your rival life.",
              "Empty your rival's bar before yours runs out!"]
     return popup("helpCanvas", "HOW TO PLAY", [
-        *[label(f"line{i + 1}", line, (0, 110 - i * 80), SMALL_LABEL, 820, INK) for i, line in enumerate(lines)],
-        close_button((400, 250)),
-    ], (960, 620))
+        *[label(f"line{i + 1}", line, (0, 130 - i * 84), SMALL_LABEL, 1100, INK) for i, line in enumerate(lines)],
+        close_button((550, 260)),
+    ], (1240, 640))
 
 
 def login_popup():
@@ -467,7 +477,7 @@ def profile_popup():
     ]
     w, h = 900, 600
     panel = pic("panel", "Art/ui/popup_panel.svg", size=(w, h), raycast=True, children=[
-        label("title", "PROFILE", (0, h / 2 - 70), TITLE, w - 160, CREAM, bold=True), *panel_children])
+        label("title", "PROFILE", (0, title_y(h)), TITLE, w - 160, CREAM, bold=True), *panel_children])
     return obj("profileCanvas", size=SCREEN, active=False,
                comps=[image(None, color=DIM), animator({"popIn": POP_IN, "popBack": POP_BACK}, "popIn")],
                children=[panel])
@@ -476,9 +486,9 @@ def profile_popup():
 def wifi_popup():
     return popup("Wifi_Multicanvas", "WIFI MULTIPLAYER", [
         pic("icon", "Art/ui/icon_wifi.svg", (0, 60), (160, 160)),
-        label("note", "Play with a friend nearby - coming soon!", (0, -110), SMALL_LABEL, 800, INK),
-        close_button((400, 250)),
-    ])
+        label("note", "Play with a friend nearby: coming soon!", (0, -110), SMALL_LABEL, 960, INK),
+        close_button((460, 250)),
+    ], (1020, 600))
 
 
 def avatar_popup():
@@ -539,7 +549,7 @@ def pause_canvas():
                        comps=[animator({"popIn": POP_IN, "pauseBack": PAUSE_BACK}, "popIn")], children=[
         dim(),
         pic("panel", "Art/ui/popup_panel.svg", size=(820, 560), raycast=True, children=[
-            label("title", "PAUSED", (0, 190), TITLE + 12, 700, CREAM, bold=True),
+            label("title", "PAUSED", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
             wide_button("ResumeBtn", "RESUME", "Art/ui/btn_green.svg", (0, 30), "GameManager.resume"),
             wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (0, -130), "GameManager.PauseHomeBack"),
         ]),
@@ -548,20 +558,20 @@ def pause_canvas():
 
 def player_block(name, pos, frame, avatar):
     return obj(name, pos, children=[
-        pic("frame", frame, (0, 130), (200, 200), children=[pic("avatar", avatar, size=(166, 166))]),
-        pic("namePlate", "Art/ui/name_plate.svg", (0, -18), (380, 74), children=[
+        pic("frame", frame, (0, 125), (190, 190), children=[pic("avatar", avatar, size=(158, 158))]),
+        pic("namePlate", "Art/ui/name_plate.svg", (0, -22), (380, 74), children=[
             label("name", "Player", (0, 0), LABEL, 360, WHITE, bold=True)]),
-        stat_pair("stats", (0, -180), "wins", "losses"),
+        stat_pair("stats", (0, -185), "wins", "losses"),
     ])
 
 
 def records():
     # Child 0 the score line, child 1 the player, child 2 the opponent.
-    return obj("records", (0, -20), children=[
-        label("ratio", "0 : 0", (0, 110), TITLE + 12, 360, GOLD, bold=True),
+    return obj("records", (0, -30), children=[
+        label("ratio", "0 : 0", (0, 95), TITLE + 16, 380, SCORE, bold=True),
         player_block("player", (-300, 0), "Art/ui/avatar_frame_self.svg", PLAYER_AVATARS[0]),
         player_block("enemy", (300, 0), "Art/ui/avatar_frame_enemy.svg", GUEST_RIVAL_DP),
-        label("ratioCaption", "HEAD TO HEAD", (0, 200), SMALL_LABEL, 300, CREAM, bold=True),
+        label("ratioCaption", "HEAD TO HEAD", (0, 175), SMALL_LABEL, 380, INK, bold=True),
     ])
 
 
