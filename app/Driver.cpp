@@ -28,6 +28,7 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr const char* kSoundManager = "SoundManager";
 constexpr const char* kNoUserInterface = "the user interface room is not installed";
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
@@ -275,13 +276,18 @@ Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
         request.fail("unknown class '" + name + "'");
         return nullptr;
     }
+    Component* found = firstOfClass(*info);
+    if (!found) request.fail("no " + name + " in the scene");
+    return found;
+}
+
+Component* Driver::firstOfClass(const ClassInfo& info) const {
     Component* found = nullptr;
     runtime_.scene().visit([&](SceneObject& o) {
         for (const auto& c : o.components())
-            if (!found && c->alive() && isOfClass(*c, *info)) found = c.get();
+            if (!found && c->alive() && isOfClass(*c, info)) found = c.get();
         return found == nullptr;
     });
-    if (!found) request.fail("no " + name + " in the scene");
     return found;
 }
 
@@ -371,11 +377,19 @@ Json Driver::urls(DriverRequest&) {
     return answer;
 }
 
+// The sound manager plays on its own object's source (the main one) or on temporary objects made
+// for overlapping sounds; "main" tells them apart when the scene has one.
 Json Driver::sounds(DriverRequest&) {
+    const ClassInfo* managerClass = runtime_.registry().find(kSoundManager);
+    const Component* manager = managerClass ? firstOfClass(*managerClass) : nullptr;
+    const std::string mainSource = manager ? manager->object().path() : std::string();
     Json list = Json::array();
-    if (AudioSystem* audio = runtime_.system<AudioSystem>())
-        for (const AudioPlay& play : audio->takePlays())
-            list.push_back({{"clip", play.clip}, {"volume", tidy(play.volume)}, {"source", play.source}});
+    AudioSystem* audio = runtime_.system<AudioSystem>();
+    for (const AudioPlay& play : audio ? audio->takePlays() : std::vector<AudioPlay>()) {
+        Json sound = {{"clip", play.clip}, {"volume", tidy(play.volume)}, {"source", play.source}};
+        if (manager) sound["main"] = play.source == mainSource;
+        list.push_back(sound);
+    }
     Json answer = success();
     answer["sounds"] = list;
     return answer;

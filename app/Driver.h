@@ -62,6 +62,7 @@ private:
     // The scene's first component of the request's "type" class, active or not, and its class;
     // nullptr with the request's error set.
     Component* componentOf(DriverRequest& request, const ClassInfo*& info);
+    Component* firstOfClass(const ClassInfo& info) const;
     std::string className(const Component& component) const;
     Json describe(const SceneObject& object) const;
 

@@ -9,6 +9,7 @@
 
 #include "app/Driver.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Preferences.h"
 #include "tests/engine/ScratchFolder.h"
@@ -37,6 +38,9 @@ struct Counter : eng::Component {
     void add(int amount) { total += amount; }
 };
 
+// Stands for the game's sound manager: the sources on its object are the main ones.
+struct SoundManagerStandIn : eng::Component {};
+
 const char* const kScene = R"({"objects": [
   {"name": "Home", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
     {"name": "PlayButton", "position": [0, -200], "size": [300, 100],
@@ -59,13 +63,19 @@ const char* const kScene = R"({"objects": [
   {"name": "Popup", "scale": [0.01, 0.01], "components": [{"type": "Canvas", "sortOrder": 1}], "children": [
     {"name": "Blocker", "position": [0, 200], "size": [400, 200], "components": [{"type": "Image"}]}
   ]},
-  {"name": "Director", "components": [{"type": "Counter", "other": "Home/AddButton"}]}
+  {"name": "Director", "components": [{"type": "Counter", "other": "Home/AddButton"}]},
+  {"name": "Sound", "components": [{"type": "SoundManager"},
+                                   {"type": "AudioSource", "clip": "Audio/button.wav", "volume": 0.8}],
+   "children": [{"name": "Temp", "components": [{"type": "AudioSource", "clip": "Audio/button.wav", "volume": 0.5}]}]}
 ]})";
 
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(folder_.path() / "Scenes");
+        std::filesystem::create_directories(folder_.path() / "Audio");
+        std::filesystem::copy_file(std::filesystem::path(STAMPEDE_ASSETS_DIR) / "Audio" / "button.wav",
+                                   folder_.path() / "Audio" / "button.wav");
         writeFile(folder_.path() / "Scenes" / "Driver.scene.json", kScene);
         makeRuntime();
     }
@@ -90,6 +100,7 @@ protected:
             .field("tint", &Counter::tint)
             .operation("press", &Counter::press)
             .operation("add", &Counter::add);
+        runtime_->registry().add<SoundManagerStandIn>("SoundManager");
         eng::installEngine(*runtime_);
         ASSERT_EQ(runtime_->loadScene("Scenes/Driver.scene.json"), "");
         driver_ = std::make_unique<eng::Driver>(*runtime_);
@@ -258,6 +269,17 @@ TEST_F(DriverTest, ServiceRequestsAnswerTheirLists) {
     EXPECT_EQ(ask(R"({"op":"urls"})"), (Json{{"ok", true}, {"urls", Json::array()}}));
     EXPECT_EQ(ask(R"({"op":"sounds"})"), (Json{{"ok", true}, {"sounds", Json::array()}}));
     EXPECT_EQ(ask(R"({"op":"ads","fill":false,"latency":0.5})")["ok"], true);
+}
+
+// Each play is reported once, with whether it went to the sound manager's own source.
+TEST_F(DriverTest, SoundsTellTheMainSourceFromATemporaryOne) {
+    ask(R"({"op":"sounds"})");
+    runtime_->scene().find("Sound")->getComponent<eng::AudioSource>()->play();
+    runtime_->scene().find("Sound/Temp")->getComponent<eng::AudioSource>()->play();
+    EXPECT_EQ(ask(R"({"op":"sounds"})")["sounds"], Json::parse(R"([
+        {"clip": "Audio/button.wav", "volume": 0.8, "source": "Sound", "main": true},
+        {"clip": "Audio/button.wav", "volume": 0.5, "source": "Sound/Temp", "main": false}])"));
+    EXPECT_EQ(ask(R"({"op":"sounds"})")["sounds"], Json::array());
 }
 
 TEST_F(DriverTest, ReloadBuildsTheSceneAfresh) {
