@@ -1,0 +1,283 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+
+namespace eng {
+
+namespace {
+
+BodyAnchor& anchorOf(b2Body* body) {
+    return *reinterpret_cast<BodyAnchor*>(body->GetUserData().pointer);
+}
+
+Collider& colliderOf(b2Fixture* fixture) {
+    return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
+
+Body* liveBodyOf(const SceneObject& object) {
+    for (const auto& c : object.components())
+        if (auto* body = dynamic_cast<Body*>(c.get()); body && body->isActiveAndEnabled()) return body;
+    return nullptr;
+}
+
+b2BodyDef bodyDef(b2BodyType type, Vec3 position, BodyAnchor& anchor) {
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(position.x, position.y);
+    def.fixedRotation = true;
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&anchor);
+    return def;
+}
+
+// Calls `call` on every live component of `self`'s object, as long as both sides stay in the world.
+template <class Call>
+void deliver(const PairSide& self, const PairSide& other, Call call) {
+    if (!self.current() || !other.current()) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : self.collider->object().components()) targets.push_back(c->ref<Component>());
+    for (const Ref<Component>& target : targets) {
+        if (!self.current() || !other.current()) return;
+        if (target && target->isActiveAndEnabled()) call(*target);
+    }
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() : world_(b2Vec2(0, 0)) {
+    world_.SetContactListener(&recorder_);
+    world_.SetAllowSleeping(false);
+}
+
+// The world frees its bodies without calling back; the components are gone by now.
+PhysicsSystem::~PhysicsSystem() = default;
+
+b2BodyType PhysicsSystem::b2TypeOf(BodyType type) {
+    switch (type) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
+}
+
+void PhysicsSystem::afterFixedUpdate(Runtime& runtime) {
+    enterPending(runtime.clock().fixedSteps);
+    placeMovedBodies();
+    recorder_.startStep();
+    world_.Step(static_cast<float>(Runtime::kFixedStep), kVelocityIterations, kPositionIterations);
+    const std::vector<ContactEvent> events = recorder_.finishStep();
+    followBodies();
+    dispatch(events);
+}
+
+void PhysicsSystem::bodyEnabled(Body& body, long long step) {
+    pendingBodies_.push_back({body.ref<Component>(), step});
+}
+
+void PhysicsSystem::colliderEnabled(Collider& collider, long long step) {
+    pendingColliders_.push_back({collider.ref<Component>(), step});
+}
+
+void PhysicsSystem::bodyDisabled(Body& body, long long step) {
+    b2Body* handle = body.anchor_.handle;
+    if (!handle) return;
+    const b2Vec2 v = handle->GetLinearVelocity();
+    body.velocity_ = {v.x, v.y};
+    for (b2Fixture* f = handle->GetFixtureList(); f; f = f->GetNext()) {
+        colliderOf(f).fixture_ = nullptr;
+        colliderOf(f).serial_ = 0;
+    }
+    world_.DestroyBody(handle);
+    body.anchor_.handle = nullptr;
+    dropStalePairs();
+    // Colliders that stay live stand on their own from the next step.
+    requeueColliders(body.object(), step);
+}
+
+void PhysicsSystem::colliderDisabled(Collider& collider) { leaveWorld(collider); }
+
+void PhysicsSystem::enterPending(long long step) {
+    auto takeDue = [step](std::vector<Pending>& list) {
+        std::vector<Ref<Component>> due;
+        std::erase_if(list, [&](const Pending& p) {
+            if (!p.component) return true;
+            if (p.step >= step) return false;
+            due.push_back(p.component);
+            return true;
+        });
+        return due;
+    };
+    for (const Ref<Component>& c : takeDue(pendingBodies_))
+        if (c) enterBody(static_cast<Body&>(*c));
+    for (const Ref<Component>& c : takeDue(pendingColliders_))
+        if (c) enterCollider(static_cast<Collider&>(*c));
+}
+
+void PhysicsSystem::enterBody(Body& body) {
+    if (body.inWorld() || !body.isActiveAndEnabled()) return;
+    SceneObject& object = body.object();
+    const Vec3 position = object.transform().position();
+    b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
+    if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
+    body.anchor_ = {&object, world_.CreateBody(&def), &body, position};
+    for (const auto& c : object.components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (!collider || !collider->isActiveAndEnabled()) continue;
+        leaveWorld(*collider);
+        attachFixture(*collider, *body.anchor_.handle);
+    }
+    body.applyMass();
+}
+
+void PhysicsSystem::enterCollider(Collider& collider) {
+    if (collider.inWorld() || !collider.isActiveAndEnabled()) return;
+    SceneObject& object = collider.object();
+    if (Body* host = liveBodyOf(object)) {
+        // A host still waiting to enter takes its colliders along when it does.
+        if (!host->inWorld()) return;
+        attachFixture(collider, *host->anchor_.handle);
+        host->applyMass();
+        return;
+    }
+    const Vec3 position = object.transform().position();
+    const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
+    collider.ownAnchor_ = {&object, world_.CreateBody(&def), nullptr, position};
+    attachFixture(collider, *collider.ownAnchor_.handle);
+}
+
+void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
+    const ColliderBox box = collider.worldBox();
+    b2PolygonShape shape;
+    shape.SetAsBox(box.halfSize.x, box.halfSize.y, b2Vec2(box.centre.x, box.centre.y), 0);
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = 0;  // the Body sets the mass
+    def.friction = 0;
+    def.restitution = 0;
+    def.isSensor = collider.isTrigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider.fixture_ = host.CreateFixture(&def);
+    collider.builtBox_ = box;
+    collider.serial_ = nextSerial_++;
+}
+
+void PhysicsSystem::leaveWorld(Collider& collider) {
+    if (!collider.fixture_) return;
+    if (b2Body* own = collider.ownAnchor_.handle) {
+        world_.DestroyBody(own);
+        collider.ownAnchor_.handle = nullptr;
+    } else {
+        b2Body* host = collider.fixture_->GetBody();
+        host->DestroyFixture(collider.fixture_);
+        if (Body* owner = anchorOf(host).owner) owner->applyMass();
+    }
+    collider.fixture_ = nullptr;
+    collider.serial_ = 0;
+    dropStalePairs();
+}
+
+void PhysicsSystem::requeueColliders(SceneObject& object, long long step) {
+    for (const auto& c : object.components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (collider && collider->isActiveAndEnabled() && !collider->inWorld())
+            pendingColliders_.push_back({collider->ref<Component>(), step});
+    }
+}
+
+void PhysicsSystem::dropStalePairs() {
+    std::erase_if(overlaps_, [](const Overlap& o) { return !o.a.current() || !o.b.current(); });
+}
+
+void PhysicsSystem::placeMovedBodies() {
+    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+        BodyAnchor& anchor = anchorOf(body);
+        const Vec3 position = anchor.object->transform().position();
+        const bool moved = position.x != anchor.synced.x || position.y != anchor.synced.y;
+        anchor.synced = position;
+        const bool reshaped = refreshShapes(*body);
+        // Placing the body again also brings the broad phase up to date with new shapes.
+        if (moved || reshaped)
+            body->SetTransform(moved ? b2Vec2(position.x, position.y) : body->GetPosition(), 0);
+    }
+}
+
+// Resizes shapes in place, so that a scale animation keeps its contacts instead of restarting them.
+bool PhysicsSystem::refreshShapes(b2Body& body) {
+    bool changed = false;
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        Collider& collider = colliderOf(f);
+        const ColliderBox box = collider.worldBox();
+        if (box == collider.builtBox_) continue;
+        static_cast<b2PolygonShape*>(f->GetShape())
+            ->SetAsBox(box.halfSize.x, box.halfSize.y, b2Vec2(box.centre.x, box.centre.y), 0);
+        collider.builtBox_ = box;
+        changed = true;
+    }
+    return changed;
+}
+
+void PhysicsSystem::followBodies() {
+    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() == b2_staticBody) continue;
+        BodyAnchor& anchor = anchorOf(body);
+        Transform& transform = anchor.object->transform();
+        const b2Vec2 p = body->GetPosition();
+        const Vec3 current = transform.position();
+        if (current.x != p.x || current.y != p.y) transform.setPosition({p.x, p.y, current.z});
+        anchor.synced = transform.position();
+    }
+}
+
+void PhysicsSystem::dispatch(const std::vector<ContactEvent>& events) {
+    std::vector<const ContactEvent*> begins;
+    for (const ContactEvent& e : events) {
+        if (e.sensor)
+            trackOverlap(e);
+        else if (e.began)
+            begins.push_back(&e);
+    }
+    for (const ContactEvent* e : begins) dispatchContact(*e);
+    dispatchOverlaps();
+}
+
+void PhysicsSystem::trackOverlap(const ContactEvent& event) {
+    auto same = [&](const Overlap& o) {
+        return (o.a.serial == event.a.serial && o.b.serial == event.b.serial) ||
+               (o.a.serial == event.b.serial && o.b.serial == event.a.serial);
+    };
+    if (!event.began) {
+        std::erase_if(overlaps_, same);
+        return;
+    }
+    if (event.a.current() && event.b.current() && std::none_of(overlaps_.begin(), overlaps_.end(), same))
+        overlaps_.push_back({event.a, event.b, true});
+}
+
+void PhysicsSystem::dispatchContact(const ContactEvent& event) {
+    auto begin = [](const PairSide& self, const PairSide& other) {
+        deliver(self, other, [&](Component& target) {
+            Contact contact{other.collider->object().ref(), other.collider.get(), self.collider.get()};
+            target.onContactBegin(contact);
+        });
+    };
+    begin(event.a, event.b);
+    begin(event.b, event.a);
+}
+
+void PhysicsSystem::dispatchOverlaps() {
+    // Handlers may end pairs (by destroying or deactivating); a copy keeps the walk valid.
+    const std::vector<Overlap> overlaps = overlaps_;
+    for (Overlap& o : overlaps_) o.fresh = false;
+    for (const Overlap& o : overlaps) {
+        void (Component::*hook)(Collider&) = o.fresh ? &Component::onTriggerEnter : &Component::onTriggerStay;
+        deliver(o.a, o.b, [&](Component& target) { (target.*hook)(*o.b.collider); });
+        deliver(o.b, o.a, [&](Component& target) { (target.*hook)(*o.a.collider); });
+    }
+}
+
+}  // namespace eng
