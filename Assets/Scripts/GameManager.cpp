@@ -272,22 +272,19 @@ void GameManager::restartGame() {
 // leaving a match always works.
 void GameManager::leaveMatch() { runtime().requestReload(); }
 
-void GameManager::GameWon() {
-    show(winCanvas, true);
-    const std::string opponent = recordName();
-    addOne("win");
-    addOneFor(opponent, "lose");
-    addOneFor(opponent, "selfWon");
-    if (winCanvas) resultDisplay(*winCanvas);
-}
+void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
 
-void GameManager::GameLost() {
-    show(lostCanvas, true);
+void GameManager::GameLost() { countResult(lostCanvas, "lose", "win", "selfLost"); }
+
+// The screen shows before the counters change, so that the detection does not fire again.
+void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
+                              const char* opponentSuffix, const char* headToHeadSuffix) {
+    show(screen, true);
     const std::string opponent = recordName();
-    addOne("lose");
-    addOneFor(opponent, "win");
-    addOneFor(opponent, "selfLost");
-    if (lostCanvas) resultDisplay(*lostCanvas);
+    addOne(playerKey);
+    addOneFor(opponent, opponentSuffix);
+    addOneFor(opponent, headToHeadSuffix);
+    if (screen) resultDisplay(*screen);
 }
 
 void GameManager::resultDisplay(eng::SceneObject& canvasObj) {

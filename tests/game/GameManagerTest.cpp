@@ -135,14 +135,11 @@ TEST_F(DirectorTest, FirstOnlineWinShowsTheRecordsOfBothPlayers) {
 }
 
 TEST_F(DirectorTest, TwoWinsAndALossAgainstOneOpponentThenANewOne) {
-    playOnlineAgainst("Storm");
-    winNow();
-    click("WinCanvas/content/HomeBtn");
-    finishFrame();
-    playOnlineAgainst("Storm");
-    winNow();
-    click("WinCanvas/content/HomeBtn");
-    finishFrame();
+    for (int wins = 0; wins < 2; ++wins) {
+        playOnlineAgainst("Storm");
+        winNow();
+        goHomeFrom(kWinScreen);
+    }
     playOnlineAgainst("Storm");
     loseNow();
 
@@ -155,8 +152,7 @@ TEST_F(DirectorTest, TwoWinsAndALossAgainstOneOpponentThenANewOne) {
     EXPECT_EQ(s.enemyLosses, "2");
     EXPECT_EQ(pref("battle"), 3);
 
-    click("LostCanvas/content/HomeBtn");
-    finishFrame();
+    goHomeFrom(kLostScreen);
     playOnlineAgainst("Blaze");
     winNow();
     const Shown fresh = resultOn(kWinScreen);
@@ -243,8 +239,7 @@ TEST_F(DirectorTest, RestartGoesStraightIntoAMatchUntilHome) {
         reload();
     }
     winNow();
-    click("WinCanvas/content/HomeBtn");
-    finishFrame();
+    goHomeFrom(kWinScreen);
     EXPECT_FALSE(GameManager::isRestart);
     EXPECT_TRUE(shown("HomeCanvas"));
 }

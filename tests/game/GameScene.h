@@ -112,6 +112,11 @@ protected:
         ASSERT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
     }
 
+    void goHomeFrom(const std::string& resultScreen) {
+        click(resultScreen + "/content/HomeBtn");
+        finishFrame();
+    }
+
     void winNow() {
         director().enemyLifeValue = 0;
         runSteps(1);
