@@ -1,0 +1,161 @@
+// The real program through its automation driver, as a player would use it: the game's scene,
+// the game's code, a fixed seed and a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/driver/ProgramSession.h"
+#include "tests/engine/ScratchFolder.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    // The path of the object a GameManager field refers to.
+    std::string directorField(ProgramSession& session, const std::string& field) {
+        Json answer = session.ask(Json{{"op", "field"}, {"type", "GameManager"}, {"field", field}});
+        EXPECT_EQ(answer["ok"], true) << answer;
+        return answer.value("value", Json()).is_string() ? answer["value"].get<std::string>() : "";
+    }
+
+    Json get(ProgramSession& session, const std::string& path) {
+        Json answer = session.ask(Json{{"op", "get"}, {"path", path}});
+        EXPECT_EQ(answer["ok"], true) << answer;
+        return answer;
+    }
+
+    // The button that calls `operation`, or null.
+    Json buttonCalling(ProgramSession& session, const std::string& operation) {
+        Json answer = session.ask(R"({"op":"buttons"})");
+        EXPECT_EQ(answer["ok"], true) << answer;
+        for (const Json& b : answer.value("buttons", Json::array()))
+            if (b.value("calls", "") == operation) return b;
+        ADD_FAILURE() << "no button calls " << operation << ": " << answer;
+        return nullptr;
+    }
+
+    void playOffline(ProgramSession& session) {
+        Json button = buttonCalling(session, "GameManager.playOffline");
+        ASSERT_TRUE(button.is_object());
+        Json click = session.ask(Json{{"op", "click"}, {"path", button["path"]}});
+        ASSERT_EQ(click["ok"], true) << click;
+    }
+
+    ScratchFolder data_{"driver-program"};
+};
+
+TEST_F(ProgramTest, FreshStartShowsHomeWithItsButtons) {
+    ProgramSession session(data_.path());
+    const std::string home = directorField(session, "homeCanvas");
+    EXPECT_EQ(get(session, home)["activeInHierarchy"], true);
+    for (const char* operation : {"GameManager.playOffline", "GameManager.playOnline"}) {
+        SCOPED_TRACE(operation);
+        Json button = buttonCalling(session, operation);
+        ASSERT_TRUE(button.is_object());
+        EXPECT_EQ(button["activeInHierarchy"], true);
+        EXPECT_EQ(button["path"].get<std::string>().rfind(home + "/", 0), 0u) << button;
+    }
+    EXPECT_FALSE(session.ask(R"({"op":"prefs"})")["prefs"].contains("win"));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// The offline start goes through the home button: hit test, press, release, click.
+TEST_F(ProgramTest, OfflineStartHidesHomeAndNamesBothGuests) {
+    ProgramSession session(data_.path());
+    const std::string home = directorField(session, "homeCanvas");
+    playOffline(session);
+    EXPECT_EQ(get(session, home)["activeInHierarchy"], false);
+
+    EXPECT_EQ(get(session, directorField(session, "playerName"))["text"], "Guest_635849");
+    const std::string enemy = get(session, directorField(session, "enemyName"))["text"];
+    ASSERT_EQ(enemy.rfind("Guest_", 0), 0u) << enemy;
+    const int number = std::stoi(enemy.substr(6));
+    EXPECT_GE(number, 658349);
+    EXPECT_LE(number, 695873);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST_F(ProgramTest, LabelsAndFieldsReadAsTheMatchBegins) {
+    ProgramSession session(data_.path());
+    playOffline(session);
+    for (const char* side : {"selfLifeValue", "enemyLifeValue"}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(session.ask(Json{{"op", "field"}, {"type", "GameManager"}, {"field", side}})["value"], 1);
+    }
+    for (const char* set : {"selfInt", "enemyInt"}) {
+        SCOPED_TRACE(set);
+        Json value = session.ask(Json{{"op", "field"}, {"type", "GameManager"}, {"field", set}})["value"];
+        EXPECT_TRUE(value == 1 || value == 2) << value;
+    }
+    for (const char* label : {"sTotalLife", "eTotalLife"}) {
+        SCOPED_TRACE(label);
+        Json found = session.ask(Json{{"op", "find"}, {"name", label}});
+        ASSERT_EQ(found["paths"].size(), 1u) << found;
+        Json text = get(session, found["paths"][0])["text"];
+        EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << text;
+    }
+    Json bar = get(session, directorField(session, "selfLife"));
+    ASSERT_TRUE(bar.contains("image")) << bar;
+    EXPECT_EQ(bar["image"]["fill"], 1);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// A win counted in the store, shown on the win screen, and still there after the program ends.
+TEST_F(ProgramTest, WinReachesThePreferenceStore) {
+    {
+        ProgramSession session(data_.path());
+        playOffline(session);
+        Json set = session.ask(R"({"op":"set","type":"GameManager","field":"enemyLifeValue","value":0})");
+        ASSERT_EQ(set["ok"], true) << set;
+        EXPECT_EQ(session.ask(R"({"op":"frames","n":5})")["ok"], true);
+        Json prefs = session.ask(R"({"op":"prefs"})")["prefs"];
+        EXPECT_EQ(prefs.value("win", 0), 1) << prefs;
+        EXPECT_EQ(get(session, directorField(session, "winCanvas"))["activeInHierarchy"], true);
+        EXPECT_EQ(session.finish(), 0);
+    }
+    ProgramSession again(data_.path());
+    EXPECT_EQ(again.ask(R"({"op":"prefs"})")["prefs"].value("win", 0), 1);
+    EXPECT_EQ(again.ask(R"({"op":"quit"})")["ok"], true);
+    EXPECT_EQ(again.finish(), 0);
+}
+
+// Every kind of bad request gets an error that names the problem; the program answers the next.
+TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
+    struct Case {
+        const char* request;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"hello", "not JSON"},
+        {"{\"op\":", "not JSON"},
+        {"42", "a request is a JSON object"},
+        {"{\"path\":\"x\"}", "missing \"op\""},
+        {"{\"op\":\"fly\"}", "unknown op 'fly'"},
+        {"{\"op\":\"run\"}", "missing \"seconds\""},
+        {"{\"op\":\"run\",\"seconds\":\"1\"}", "expected a number, found a text"},
+        {"{\"op\":\"frames\",\"n\":-3}", "must not be negative"},
+        {"{\"op\":\"click\",\"path\":\"No/Such/Thing\"}", "path 'No/Such/Thing' leads nowhere"},
+        {"{\"op\":\"get\",\"path\":7}", "expected a text, found an integer"},
+        {"{\"op\":\"type\",\"path\":\"Nowhere\",\"text\":\"a\"}", "leads nowhere"},
+        {"{\"op\":\"network\"}", "missing \"reachable\""},
+        {"{\"op\":\"field\",\"type\":\"NoSuchClass\",\"field\":\"x\"}", "unknown class 'NoSuchClass'"},
+        {"{\"op\":\"field\",\"type\":\"GameManager\",\"field\":\"noSuchField\"}", "no field 'noSuchField'"},
+        {"{\"op\":\"set\",\"type\":\"GameManager\",\"field\":\"homeCanvas\",\"value\":1}", "cannot be set"},
+        {"{\"op\":\"set\",\"type\":\"GameManager\",\"field\":\"selfLifeValue\",\"value\":\"full\"}",
+         "expected a number, found a text"},
+    };
+    ProgramSession session(data_.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        Json answer = session.ask(std::string(c.request));
+        EXPECT_EQ(answer["ok"], false);
+        const std::string error = answer.value("error", "");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_EQ(session.ask(R"({"op":"frames","n":1})")["ok"], true);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+}  // namespace
