@@ -408,6 +408,23 @@ TEST_F(PhysicsTest, CollidersUnderACanvasUseTheWorldScale) {
     }
 }
 
+TEST_F(PhysicsTest, ScalingAnObjectResizesItsColliderWithoutRestartingItsPairs) {
+    zone({2, 2});
+    eng::SceneObject* inside = make({.name = "inside"});
+    eng::SceneObject* outside = make({.name = "outside", .at = {3, 0}});
+    for (int i = 0; i < 10; ++i) {
+        inside->transform().setLocalScale({i % 2 ? 1.0f : 1.3f, 1, 1});
+        steps(1);
+    }
+    EXPECT_EQ(of("inside", "enter").size(), 1u);
+    EXPECT_EQ(of("inside", "stay").size(), 9u);
+    EXPECT_TRUE(of("outside").empty());
+
+    outside->transform().setLocalScale({5, 1, 1});
+    steps(1);
+    EXPECT_EQ(of("outside", "enter").size(), 1u);
+}
+
 TEST_F(PhysicsTest, SceneFilesSetBodiesAndCollidersAndNameBadValues) {
     struct Case {
         const char* component;
