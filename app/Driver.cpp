@@ -128,7 +128,7 @@ Json Driver::advance(long long frames) {
     runtime_.runFrames(frames);
     Json answer = success();
     answer["frames"] = frames;
-    answer["time"] = runtime_.clock().now;
+    answer["time"] = tidy(runtime_.clock().now);
     return answer;
 }
 
@@ -334,7 +334,7 @@ Json Driver::buttons(DriverRequest&) {
     Json list = Json::array();
     for (const Button* b : runtime_.scene().findObjectsOfType<Button>(true))
         list.push_back({{"path", b->object().path()},
-                        {"calls", b->onClick().text()},
+                        {"calls", FieldCodec<OperationRef>::read(b->onClick())},
                         {"arg", tidy(b->arg())},
                         {"interactable", b->interactable()},
                         {"activeInHierarchy", b->object().activeInHierarchy()}});
