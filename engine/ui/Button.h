@@ -1,13 +1,12 @@
 #pragma once
 
-#include "engine/assets/ClassRegistry.h"
 #include "engine/assets/OperationRef.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/ArgCodec.h"
 #include "engine/ui/Selectable.h"
 
 namespace eng {
 
-class ClassRegistry;
 class SceneObject;
 
 // Calls a registered operation ("Class.operation") with an optional argument when clicked.
