@@ -161,6 +161,12 @@ std::string SceneLoader::buildComponent(const nlohmann::json& spec, size_t index
     if (!component) return at(ctx.file, ctx.objectPath, type, "class cannot be created from a file");
     for (const auto& [key, value] : spec.items()) {
         if (key == "type") continue;
+        if (key == "enabled") {
+            if (!value.is_boolean())
+                return at(ctx.file, ctx.objectPath, type + ".enabled", expected("true or false", value));
+            component->setEnabled(value.get<bool>());
+            continue;
+        }
         const FieldInfo* field = info->field(key);
         if (!field) return at(ctx.file, ctx.objectPath, type + "." + key, "unknown field");
         ctx.field = type + "." + key;

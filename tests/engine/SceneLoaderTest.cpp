@@ -42,7 +42,7 @@ protected:
 TEST_F(SceneLoaderTest, LinksObjectsAndReadsEveryKind) {
     const std::string error = load(R"({"objects": [
         {"name": "a", "tag": "lane", "active": false, "position": [1, 2], "scale": [-1, 1], "size": [10, 20],
-         "components": [{"type": "Linker", "other": "b/#1", "many": ["b", "a"], "onClick": "Linker.act",
+         "components": [{"type": "Linker", "enabled": false, "other": "b/#1", "many": ["b", "a"], "onClick": "Linker.act",
                          "speed": 1.5, "count": 3, "flag": true, "tint": [10, 20, 30, 0.5]}]},
         {"name": "b", "children": [{"name": "x"}, {"name": "x"}]}
     ]})");
@@ -58,6 +58,7 @@ TEST_F(SceneLoaderTest, LinksObjectsAndReadsEveryKind) {
     ASSERT_EQ(linker->many.size(), 2u);
     EXPECT_EQ(linker->many[1].get(), a);
     EXPECT_EQ(linker->onClick.text(), "Linker.act");
+    EXPECT_FALSE(linker->enabled());
     EXPECT_FLOAT_EQ(linker->tint.a, 0.5f);
     EXPECT_EQ(linker->classInfo()->field("other")->read(*linker), "b/#1");
 }
@@ -89,6 +90,8 @@ TEST_F(SceneLoaderTest, BrokenInputsNameWhatIsWrong) {
         {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "tint": [300, 0, 0]}]}]})",
          "colour channels are 0..255"},
         {R"({"objects": [{"name": "a", "position": [1]}]})", "a: position: expected a list of 2 to 3 numbers"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "enabled": 0}]}]})",
+         "a: Linker.enabled: expected true or false, found an integer"},
     };
     for (const Case& c : cases) {
         const std::string error = load(c.text);
