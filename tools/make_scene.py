@@ -214,8 +214,13 @@ def spawn_point(side, x):
     return obj(f"{side}Spawn", (x, 0), size=(110, 110), comps=[
         image(f"Art/ui/spawn_marker_{side}.svg", raycast=False)], children=[
         pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False),
-        obj("spawnArea", size=(120, 110)),
+        obj("spawnArea", size=(120, 110), comps=[{"type": "BoxCollider", "size": [120, 110], "isTrigger": True}]),
     ])
+
+
+def lane_end_collider():
+    # No body: a static shape, which the bulls' solid colliders touch at their arrival.
+    return {"type": "BoxCollider", "size": [56, 120]}
 
 
 def lane(index, y):
@@ -227,8 +232,8 @@ def lane(index, y):
         spawn_point("enemy", SPAWN_X),
         pic("fadeMarker", "Art/ui/fade_marker.svg", (-SPAWN_X + 110, 0), (80, 120), active=False,
             comps=[animator({"fade": FADE_OUT}, "fade")]),
-        pic("selfEnd", "Art/scenery/lane_end_self.svg", (-LANE_END_X, 0), (56, 120)),
-        pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120)),
+        pic("selfEnd", "Art/scenery/lane_end_self.svg", (-LANE_END_X, 0), (56, 120), comps=[lane_end_collider()]),
+        pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120), comps=[lane_end_collider()]),
     ])
 
 
