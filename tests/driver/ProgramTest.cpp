@@ -31,7 +31,7 @@ protected:
         Json answer = session.ask(R"({"op":"buttons"})");
         EXPECT_EQ(answer["ok"], true) << answer;
         for (const Json& b : answer.value("buttons", Json::array()))
-            if (b.value("calls", "") == operation) return b;
+            if (b.value("calls", Json()) == operation) return b;
         ADD_FAILURE() << "no button calls " << operation << ": " << answer;
         return nullptr;
     }
