@@ -35,6 +35,12 @@ Json failure(const std::string& error) { return {{"ok", false}, {"error", error}
 
 Json success() { return {{"ok", true}}; }
 
+Json success(const char* key, Json value) {
+    Json answer = success();
+    answer[key] = std::move(value);
+    return answer;
+}
+
 // Engine values are floats; seven significant digits give them back as written (0.01, not
 // 0.009999999776482582).
 Json tidy(Json value) {
@@ -206,9 +212,7 @@ Json Driver::network(DriverRequest& request) {
     const bool reachable = request.flag("reachable");
     if (request.failed()) return {};
     runtime_.device().setNetworkOverride(reachable);
-    Json answer = success();
-    answer["reachable"] = runtime_.device().networkReachable();
-    return answer;
+    return success("reachable", runtime_.device().networkReachable());
 }
 
 std::string Driver::className(const Component& component) const {
@@ -263,9 +267,7 @@ Json Driver::find(DriverRequest& request) {
         if ((byName ? o.name() : o.tag()) == wanted) paths.push_back(o.path());
         return true;
     });
-    Json answer = success();
-    answer["paths"] = paths;
-    return answer;
+    return success("paths", paths);
 }
 
 Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
@@ -301,9 +303,7 @@ Json Driver::field(DriverRequest& request) {
         request.fail("class '" + info->name + "' has no field '" + name + "'");
         return {};
     }
-    Json answer = success();
-    answer["value"] = tidy(field->read(*component));
-    return answer;
+    return success("value", tidy(field->read(*component)));
 }
 
 Json Driver::set(DriverRequest& request) {
@@ -325,9 +325,7 @@ Json Driver::set(DriverRequest& request) {
         request.fail(info->name + "." + name + ": " + error);
         return {};
     }
-    Json answer = success();
-    answer["value"] = tidy(field->read(*component));
-    return answer;
+    return success("value", tidy(field->read(*component)));
 }
 
 Json Driver::buttons(DriverRequest&) {
@@ -338,43 +336,31 @@ Json Driver::buttons(DriverRequest&) {
                         {"arg", tidy(b->arg())},
                         {"interactable", b->interactable()},
                         {"activeInHierarchy", b->object().activeInHierarchy()}});
-    Json answer = success();
-    answer["buttons"] = list;
-    return answer;
+    return success("buttons", list);
 }
 
 Json Driver::prefs(DriverRequest&) {
-    Json answer = success();
-    answer["prefs"] = runtime_.prefs().snapshot();
-    return answer;
+    return success("prefs", runtime_.prefs().snapshot());
 }
 
 Json Driver::log(DriverRequest&) {
     Json lines = Json::array();
     for (const Log::Line& line : runtime_.log().takeLines())
         lines.push_back({{"error", line.error}, {"text", line.text}});
-    Json answer = success();
-    answer["lines"] = lines;
-    return answer;
+    return success("lines", lines);
 }
 
 // The Android bridge has no room yet: nothing has been shown or started.
 Json Driver::toasts(DriverRequest&) {
-    Json answer = success();
-    answer["toasts"] = Json::array();
-    return answer;
+    return success("toasts", Json::array());
 }
 
 Json Driver::shares(DriverRequest&) {
-    Json answer = success();
-    answer["shares"] = Json::array();
-    return answer;
+    return success("shares", Json::array());
 }
 
 Json Driver::urls(DriverRequest&) {
-    Json answer = success();
-    answer["urls"] = runtime_.device().urlsOpened();
-    return answer;
+    return success("urls", runtime_.device().urlsOpened());
 }
 
 // The sound manager plays on its own object's source (the main one) or on temporary objects made
@@ -390,9 +376,7 @@ Json Driver::sounds(DriverRequest&) {
         if (manager) sound["main"] = play.source == mainSource;
         list.push_back(sound);
     }
-    Json answer = success();
-    answer["sounds"] = list;
-    return answer;
+    return success("sounds", list);
 }
 
 // The advertising room has no network yet: the steering arguments are checked, the state is empty.
