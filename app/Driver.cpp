@@ -109,12 +109,13 @@ int Driver::run(std::istream& in, std::ostream& out) {
 }
 
 Json Driver::handle(const std::string& line) {
-    const Json body = Json::parse(line, nullptr, false);
-    if (body.is_discarded()) return failure("not JSON: " + line);
-    if (!body.is_object()) return failure("a request is a JSON object, found " + jsonTypeName(body));
     try {
+        const Json body = Json::parse(line);
+        if (!body.is_object()) return failure("a request is a JSON object, found " + jsonTypeName(body));
         DriverRequest request(body);
         return dispatch(request);
+    } catch (const Json::parse_error& e) {
+        return failure(std::string("not JSON: ") + e.what());
     } catch (const Json::exception& e) {
         return failure(std::string("request failed: ") + e.what());
     }

@@ -121,6 +121,17 @@ TEST_F(ProgramTest, WinReachesThePreferenceStore) {
     EXPECT_EQ(again.finish(), 0);
 }
 
+// A reload builds the scene again from its file; the identity holder stays the only one.
+TEST_F(ProgramTest, ReloadReturnsToTheHomeScreen) {
+    ProgramSession session(data_.path());
+    const std::string home = directorField(session, "homeCanvas");
+    playOffline(session);
+    EXPECT_EQ(session.ask(R"({"op":"reload"})")["ok"], true);
+    EXPECT_EQ(get(session, home)["activeInHierarchy"], true);
+    EXPECT_EQ(session.ask(R"({"op":"find","name":"InfoManager"})")["paths"].size(), 1u);
+    EXPECT_EQ(session.finish(), 0);
+}
+
 // Every kind of bad request gets an error that names the problem; the program answers the next.
 TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
     struct Case {
