@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,9 +133,10 @@ Json Driver::dispatch(DriverRequest& request) {
 }
 
 Json Driver::advance(long long frames) {
+    const long long before = runtime_.clock().frames;
     runtime_.runFrames(frames);
     Json answer = success();
-    answer["frames"] = frames;
+    answer["frames"] = runtime_.clock().frames - before;  // fewer when the game quits meanwhile
     answer["time"] = tidy(runtime_.clock().now);
     return answer;
 }
@@ -142,7 +144,12 @@ Json Driver::advance(long long frames) {
 Json Driver::run(DriverRequest& request) {
     const double seconds = request.seconds("seconds");
     if (request.failed()) return {};
-    return advance(std::llround(seconds / Runtime::kFrame));
+    const double frames = std::round(seconds / Runtime::kFrame);
+    if (frames > static_cast<double>(LLONG_MAX / 2)) {
+        request.fail("\"seconds\" is too large");
+        return {};
+    }
+    return advance(static_cast<long long>(frames));
 }
 
 Json Driver::frames(DriverRequest& request) {

@@ -309,6 +309,7 @@ TEST_F(DriverTest, BadRequestsNameWhatIsWrong) {
         {R"({"op":"frames","n":18446744073709551615})", "frames: \"n\" is too large"},
         {R"({"op":"run","seconds":-0.5})", "run: \"seconds\" must not be negative"},
         {R"({"op":"run","seconds":true})", "run: \"seconds\": expected a number, found a flag"},
+        {R"({"op":"run","seconds":1e300})", "run: \"seconds\" is too large"},
         {R"({"op":"click"})", "click: missing \"path\""},
         {R"({"op":"click","path":"Home/Nowhere"})", "click: path 'Home/Nowhere' leads nowhere"},
         {R"({"op":"click","path":"Home/#99"})", "click: path 'Home/#99' leads nowhere"},
