@@ -318,7 +318,7 @@ Json Driver::set(DriverRequest& request) {
     const ClassInfo* info = nullptr;
     Component* component = componentOf(request, info);
     const std::string name = request.text("field");
-    const Json& value = request.value("value");
+    const Json value = request.value("value");
     if (request.failed()) return {};
     const FieldInfo* field = info->field(name);
     if (!field) {

@@ -7,15 +7,6 @@
 
 namespace eng {
 
-namespace {
-
-const DriverRequest::Json& nullJson() {
-    static const DriverRequest::Json null;
-    return null;
-}
-
-}  // namespace
-
 void DriverRequest::fail(std::string error) {
     if (error_.empty()) error_ = std::move(error);
 }
@@ -92,9 +83,9 @@ long long DriverRequest::count(const char* key) {
     return n;
 }
 
-const DriverRequest::Json& DriverRequest::value(const char* key) {
+DriverRequest::Json DriverRequest::value(const char* key) {
     const Json* v = argument(key);
-    return v ? *v : nullJson();
+    return v ? *v : Json();
 }
 
 std::optional<bool> DriverRequest::optionalFlag(const char* key) {

@@ -21,7 +21,7 @@ public:
     bool flag(const char* key);
     double seconds(const char* key);      // a finite number, not negative
     long long count(const char* key);     // an integer, not negative
-    const Json& value(const char* key);   // anything, null included
+    Json value(const char* key);          // anything, null included
 
     // Optional arguments: empty when absent, an error when present with the wrong type.
     std::optional<bool> optionalFlag(const char* key);
