@@ -11,12 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "tests/engine/ScratchFolder.h"
-
-// The driver lives in the program's folder; its sources are built into this suite directly.
-#include "app/Driver.cpp"
-#include "app/DriverRequest.cpp"
 
 namespace {
 
