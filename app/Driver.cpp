@@ -14,6 +14,7 @@
 #include "app/DriverRequest.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/backend/sdl/Screenshot.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
@@ -92,7 +93,7 @@ Driver::Driver(Runtime& runtime)
                 {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
                 {"urls", &Driver::urls},       {"sounds", &Driver::sounds},
                 {"ads", &Driver::ads},         {"reload", &Driver::reload},
-                {"quit", &Driver::quit}} {}
+                {"screenshot", &Driver::screenshot}, {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 
@@ -403,6 +404,17 @@ Json Driver::ads(DriverRequest& request) {
 Json Driver::reload(DriverRequest&) {
     runtime_.requestReload();
     return advance(1);
+}
+
+// What the player would see now, as a PNG at the caller's path.
+Json Driver::screenshot(DriverRequest& request) {
+    const std::string file = request.text("path");
+    if (request.failed()) return {};
+    if (const std::string error = writeScreenshot(runtime_, file); !error.empty()) {
+        request.fail("screenshot: " + error);
+        return {};
+    }
+    return success("path", file);
 }
 
 Json Driver::quit(DriverRequest&) {

@@ -54,6 +54,7 @@ private:
     Json sounds(DriverRequest& request);
     Json ads(DriverRequest& request);
     Json reload(DriverRequest& request);
+    Json screenshot(DriverRequest& request);
     Json quit(DriverRequest& request);
 
     Json advance(long long frames);

@@ -14,22 +14,19 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "app/Driver.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/EscapeKey.h"
 #include "engine/backend/sdl/MixerBackend.h"
-#include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/ProgramOptions.h"
+#include "engine/backend/sdl/Screenshot.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/ui/SceneDrawer.h"
 
-#if __has_include("app/Driver.h")
-#include "app/Driver.h"
-#define STAMPEDE_HAS_DRIVER 1
-#endif
 
 namespace {
 
@@ -128,13 +125,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
 
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     runtime.runSeconds(options.after);
-    auto target = eng::OffscreenTarget::create(static_cast<int>(eng::Letterbox::kReferenceWidth),
-                                               static_cast<int>(eng::Letterbox::kReferenceHeight));
-    if (!target) return fail(target.error(), 1);
-    eng::SdlRenderer renderer(target.value()->renderer(), runtime.log());
-    renderer.beginFrame();
-    eng::drawScene(runtime.scene(), renderer);
-    if (const std::string error = renderer.saveScreenshot(options.screenshot); !error.empty())
+    if (const std::string error = eng::writeScreenshot(runtime, options.screenshot); !error.empty())
         return fail(error, 1);
     runtime.quit();
     return 0;
@@ -152,14 +143,7 @@ int runHeadless(eng::Runtime& runtime) {
     return 0;
 }
 
-int runDriver(eng::Runtime& runtime) {
-#ifdef STAMPEDE_HAS_DRIVER
-    return eng::Driver(runtime).run(std::cin, std::cout);
-#else
-    (void)runtime;
-    return fail("this build has no automation driver", 1);
-#endif
-}
+int runDriver(eng::Runtime& runtime) { return eng::Driver(runtime).run(std::cin, std::cout); }
 
 void attachSound(eng::Runtime& runtime) {
     auto* audio = runtime.system<eng::AudioSystem>();

@@ -132,6 +132,27 @@ TEST_F(ProgramTest, ReloadReturnsToTheHomeScreen) {
     EXPECT_EQ(session.finish(), 0);
 }
 
+// What the player sees, as a picture: the win screen over the match, drawn at the reference size.
+TEST_F(ProgramTest, ScreenshotShowsTheScreenAsItIsNow) {
+    ProgramSession session(data_.path());
+    playOffline(session);
+    session.ask(R"({"op":"set","type":"GameManager","field":"enemyLifeValue","value":0})");
+    session.ask(R"({"op":"frames","n":3})");
+    const std::string file = (data_.path() / "win.png").string();
+    Json answer = session.ask(Json{{"op", "screenshot"}, {"path", file}});
+    ASSERT_EQ(answer["ok"], true) << answer;
+    const std::string png = readFile(file);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1920u);
+    EXPECT_EQ(be32(20), 1080u);
+    EXPECT_EQ(session.finish(), 0);
+}
+
 // Every kind of bad request gets an error that names the problem; the program answers the next.
 TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
     struct Case {
@@ -156,6 +177,8 @@ TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
         {"{\"op\":\"set\",\"type\":\"GameManager\",\"field\":\"homeCanvas\",\"value\":1}", "cannot be set"},
         {"{\"op\":\"set\",\"type\":\"GameManager\",\"field\":\"selfLifeValue\",\"value\":\"full\"}",
          "expected a number, found a text"},
+        {"{\"op\":\"screenshot\"}", "missing \"path\""},
+        {"{\"op\":\"screenshot\",\"path\":\"/no/such/folder/shot.png\"}", "screenshot:"},
     };
     ProgramSession session(data_.path());
     for (const auto& c : cases) {

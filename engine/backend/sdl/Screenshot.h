@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class Runtime;
+
+// Draws the scene as it is now into a 1920 x 1080 picture in memory and writes it as a PNG. Needs
+// no window and no display. Returns an error message or "".
+std::string writeScreenshot(Runtime& runtime, const std::string& file);
+
+}  // namespace eng
