@@ -80,19 +80,17 @@ std::string FieldCodec<AudioClip>::load(AudioClip& f, const nlohmann::json& v, L
     return "";
 }
 
-std::string loadObjectRef(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_null()) {
-        f.reset();
-        return "";
-    }
+std::string loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
+                           std::function<std::string(SceneObject*)> assign) {
+    if (v.is_null()) return assign(nullptr);
     if (!v.is_string()) return expected("an object path", v);
     const std::string path = v.get<std::string>();
     const std::string where = ctx.where();
-    ctx.links.push_back([&f, path, where, &ctx]() -> std::string {
+    ctx.links.push_back([assign = std::move(assign), path, where, &ctx]() -> std::string {
         SceneObject* o = ctx.resolve(path);
         if (!o) return where + ": path '" + path + "' leads nowhere";
-        f = o->ref();
-        return "";
+        const std::string error = assign(o);
+        return error.empty() ? "" : where + ": " + error;
     });
     return "";
 }

@@ -123,14 +123,20 @@ struct FieldCodec<AudioClip> {
     static nlohmann::json read(const AudioClip& f) { return f ? nlohmann::json(f->path) : nullptr; }
 };
 
-std::string loadObjectRef(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx);
+// Reads an object path (or null) and links it once every object of the file exists: `assign` gets
+// the object (nullptr for null) and returns an error or "".
+std::string loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
+                           std::function<std::string(SceneObject*)> assign);
 nlohmann::json objectPathOrNull(const SceneObject* object);
 
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static constexpr bool settable = false;
     static std::string load(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
-        return loadObjectRef(f, v, ctx);
+        return loadObjectLink(v, ctx, [&f](SceneObject* o) {
+            f = o ? o->ref() : Ref<SceneObject>();
+            return std::string();
+        });
     }
     static nlohmann::json read(const Ref<SceneObject>& f) { return objectPathOrNull(f.get()); }
 };
@@ -140,22 +146,11 @@ template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr bool settable = false;
     static std::string load(Ref<T>& f, const nlohmann::json& v, LoadContext& ctx) {
-        if (v.is_null()) {
-            f.reset();
-            return "";
-        }
-        if (!v.is_string()) return expected("an object path", v);
-        const std::string path = v.get<std::string>();
-        const std::string where = ctx.where();
-        ctx.links.push_back([&f, path, where, &ctx]() -> std::string {
-            SceneObject* o = ctx.resolve(path);
-            if (!o) return where + ": path '" + path + "' leads nowhere";
-            T* c = o->getComponent<T>();
-            if (!c) return where + ": object '" + path + "' has no component of the field's class";
-            f = c->template ref<T>();
+        return loadObjectLink(v, ctx, [&f](SceneObject* o) -> std::string {
+            f = o && o->getComponent<T>() ? o->getComponent<T>()->template ref<T>() : Ref<T>();
+            if (o && !f) return "object '" + o->path() + "' has no component of the field's class";
             return "";
         });
-        return "";
     }
     static nlohmann::json read(const Ref<T>& f) {
         return objectPathOrNull(f ? &f->object() : nullptr);
