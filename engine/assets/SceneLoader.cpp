@@ -72,31 +72,31 @@ std::string SceneLoader::buildForest(const nlohmann::json& objects, const std::s
     return link(ctx);
 }
 
-std::string SceneLoader::buildObject(const nlohmann::json& spec, const std::string& fallbackPath,
+std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::string& fallbackPath,
                                      LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
     const std::string parentPath = ctx.objectPath;
-    if (!spec.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
+    if (!desc.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
     std::string name;
-    if (spec.contains("name")) {
-        if (!spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (desc.contains("name")) {
+        if (!desc["name"].is_string() || desc["name"].get<std::string>().empty())
             return at(ctx.file, fallbackPath, "name", "a name is a non-empty text");
-        name = spec["name"].get<std::string>();
+        name = desc["name"].get<std::string>();
     } else {
         return at(ctx.file, fallbackPath, "name", "every object needs a name");
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     out = std::make_unique<SceneObject>(scene_, name);
     ctx.objectPath = path;
-    if (std::string error = readObjectKeys(spec, *out, ctx); !error.empty()) return error;
-    if (spec.contains("components")) {
-        const nlohmann::json& components = spec["components"];
+    if (std::string error = readObjectKeys(desc, *out, ctx); !error.empty()) return error;
+    if (desc.contains("components")) {
+        const nlohmann::json& components = desc["components"];
         if (!components.is_array()) return at(ctx.file, path, "components", expected("a list", components));
         for (size_t i = 0; i < components.size(); ++i)
             if (std::string error = buildComponent(components[i], i, *out, ctx); !error.empty())
                 return error;
     }
-    if (spec.contains("children")) {
-        const nlohmann::json& children = spec["children"];
+    if (desc.contains("children")) {
+        const nlohmann::json& children = desc["children"];
         if (!children.is_array()) return at(ctx.file, path, "children", expected("a list", children));
         for (size_t i = 0; i < children.size(); ++i) {
             std::unique_ptr<SceneObject> child;
@@ -111,19 +111,19 @@ std::string SceneLoader::buildObject(const nlohmann::json& spec, const std::stri
     return "";
 }
 
-std::string SceneLoader::readObjectKeys(const nlohmann::json& spec, SceneObject& object,
+std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object,
                                         LoadContext& ctx) {
-    for (const auto& [key, value] : spec.items())
+    for (const auto& [key, value] : desc.items())
         if (!kObjectKeys.count(key))
             return at(ctx.file, ctx.objectPath, key, "unknown object key");
-    if (spec.contains("tag")) {
-        if (!spec["tag"].is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", spec["tag"]));
-        object.setTag(spec["tag"].get<std::string>());
+    if (desc.contains("tag")) {
+        if (!desc["tag"].is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", desc["tag"]));
+        object.setTag(desc["tag"].get<std::string>());
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean())
-            return at(ctx.file, ctx.objectPath, "active", expected("true or false", spec["active"]));
-        object.setActive(spec["active"].get<bool>());
+    if (desc.contains("active")) {
+        if (!desc["active"].is_boolean())
+            return at(ctx.file, ctx.objectPath, "active", expected("true or false", desc["active"]));
+        object.setActive(desc["active"].get<bool>());
     }
     Transform& t = object.transform();
     Vec3 position = t.localPosition(), scale = t.localScale();
@@ -138,28 +138,28 @@ std::string SceneLoader::readObjectKeys(const nlohmann::json& spec, SceneObject&
         {"size", [&](const nlohmann::json& v) { return FieldCodec<Vec2>::load(size, v, ctx); }},
     };
     for (const Key& key : keys) {
-        if (!spec.contains(key.name)) continue;
-        if (std::string error = key.read(spec[key.name]); !error.empty())
+        if (!desc.contains(key.name)) continue;
+        if (std::string error = key.read(desc[key.name]); !error.empty())
             return at(ctx.file, ctx.objectPath, key.name, error);
     }
-    if (spec.contains("scale") && spec["scale"].size() == 2) scale.z = 1;
+    if (desc.contains("scale") && desc["scale"].size() == 2) scale.z = 1;
     t.setLocalPosition(position);
     t.setLocalScale(scale);
     t.setSize(size);
     return "";
 }
 
-std::string SceneLoader::buildComponent(const nlohmann::json& spec, size_t index,
+std::string SceneLoader::buildComponent(const nlohmann::json& desc, size_t index,
                                         SceneObject& object, LoadContext& ctx) {
     const std::string where = "component " + std::to_string(index);
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         return at(ctx.file, ctx.objectPath, where, "a component is an object with a \"type\"");
-    const std::string type = spec["type"].get<std::string>();
+    const std::string type = desc["type"].get<std::string>();
     const ClassInfo* info = registry_.find(type);
     if (!info) return at(ctx.file, ctx.objectPath, type, "unknown class");
     std::unique_ptr<Component> component = registry_.create(type);
     if (!component) return at(ctx.file, ctx.objectPath, type, "class cannot be created from a file");
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : desc.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
             if (!value.is_boolean())

@@ -34,10 +34,10 @@ private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
     std::string buildForest(const nlohmann::json& objects, const std::string& file, Forest& out);
-    std::string buildObject(const nlohmann::json& spec, const std::string& path, LoadContext& ctx,
+    std::string buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
                             std::unique_ptr<SceneObject>& out);
-    std::string readObjectKeys(const nlohmann::json& spec, SceneObject& object, LoadContext& ctx);
-    std::string buildComponent(const nlohmann::json& spec, size_t index, SceneObject& object,
+    std::string readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
+    std::string buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
                                LoadContext& ctx);
     std::string link(LoadContext& ctx);
 
