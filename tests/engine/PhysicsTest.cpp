@@ -81,7 +81,7 @@ struct Spawner : eng::Component {
     bool bodyInWorldAfterStep = true;
 };
 
-struct Spec {
+struct BodySetup {
     std::string name;
     eng::Vec2 at{};
     eng::Vec2 velocity{};  // written every fixed step when `driven`
@@ -108,19 +108,19 @@ protected:
         Listener::journal = nullptr;
     }
 
-    eng::SceneObject* make(const Spec& spec, eng::SceneObject* parent = nullptr) {
-        eng::SceneObject* o = scene().createObject(spec.name, parent);
-        o->transform().setLocalPosition({spec.at.x, spec.at.y, 0});
-        if (spec.body) {
+    eng::SceneObject* make(const BodySetup& setup, eng::SceneObject* parent = nullptr) {
+        eng::SceneObject* o = scene().createObject(setup.name, parent);
+        o->transform().setLocalPosition({setup.at.x, setup.at.y, 0});
+        if (setup.body) {
             auto* body = o->addComponent<eng::Body>();
-            body->setMass(spec.mass);
-            body->setVelocity(spec.velocity);
+            body->setMass(setup.mass);
+            body->setVelocity(setup.velocity);
         }
         auto* collider = o->addComponent<eng::BoxCollider>();
-        collider->setSize(spec.size);
-        setTrigger(*collider, spec.trigger);
+        collider->setSize(setup.size);
+        setTrigger(*collider, setup.trigger);
         o->addComponent<Listener>();
-        if (spec.driven) o->addComponent<Driver>()->velocity = spec.velocity;
+        if (setup.driven) o->addComponent<Driver>()->velocity = setup.velocity;
         return o;
     }
 
