@@ -270,7 +270,7 @@ void GameManager::restartGame() {
 
 // With no interstitial to close, the reload that its closing brings happens at once, so that
 // leaving a match always works.
-void GameManager::leaveMatch() { runtime().requestReload(); }
+void GameManager::leaveMatch() { scene().reloadScene(); }
 
 void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
 

@@ -161,6 +161,8 @@ void Scene::keepAcrossReloads(SceneObject* object) {
     if (!isKept(object)) kept_.push_back(object->ref());
 }
 
+void Scene::reloadScene() { runtime_.requestReload(); }
+
 bool Scene::isKept(const SceneObject* object) const {
     return std::any_of(kept_.begin(), kept_.end(),
                        [&](const Ref<SceneObject>& k) { return k.get() == object; });

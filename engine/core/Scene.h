@@ -32,6 +32,8 @@ public:
     void destroy(SceneObject* object, double seconds);
     void destroy(Component* component);
     void keepAcrossReloads(SceneObject* object);
+    // Loads the scene file again at the end of the frame; only kept objects carry over.
+    void reloadScene();
     bool isKept(const SceneObject* object) const;
 
     // Active objects only, in tree order.

@@ -131,7 +131,8 @@ TEST_F(ReloadTest, ReloadDiscardsEveryScheduleAndKeepsMarkedObjects) {
     keeperProbe->schedule("tick", 0.5);
     scene().findByName("level")->getComponent<Probe>()->schedule("tick", 0.5);
 
-    runtime_->requestReload();
+    scene().reloadScene();
+    EXPECT_TRUE(levelRef) << "the reload waits for the end of the frame";
     runtime_->runFrames(1);
     EXPECT_TRUE(keeperRef) << "a kept object survives";
     EXPECT_FALSE(levelRef) << "the old objects are gone";
