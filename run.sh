@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 stampede_install_packages
-stampede_build build -DCMAKE_BUILD_TYPE=Release >&2
+stampede_build build stampede -DCMAKE_BUILD_TYPE=Release >&2
 exec ./build/stampede "$@"

@@ -29,14 +29,14 @@ stampede_install_packages() {
   apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
-# stampede_build DIR [cmake options...]
+# stampede_build DIR TARGET [cmake options...]   (TARGET "all" builds everything)
 stampede_build() {
-  local dir=$1
-  shift
+  local dir=$1 target=$2
+  shift 2
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" --target "$target"
 }
