@@ -18,18 +18,18 @@ std::string readFile(const std::filesystem::path& file) {
 
 // Natural size of an SVG: its width and height attributes, else its viewBox.
 void svgSize(const std::string& text, float& width, float& height) {
-    const std::regex svgTag(R"(<svg[^>]*>)");
+    static const std::regex svgTag(R"(<svg[^>]*>)");
+    static const std::regex widthAttr(R"(\swidth\s*=\s*["']([0-9.]+))");
+    static const std::regex heightAttr(R"(\sheight\s*=\s*["']([0-9.]+))");
+    static const std::regex viewBox(
+        R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))");
     std::smatch tag;
     if (!std::regex_search(text, tag, svgTag)) return;
     const std::string head = tag.str();
     std::smatch m;
-    if (std::regex_search(head, m, std::regex(R"(\swidth\s*=\s*["']([0-9.]+))")))
-        width = std::stof(m[1]);
-    if (std::regex_search(head, m, std::regex(R"(\sheight\s*=\s*["']([0-9.]+))")))
-        height = std::stof(m[1]);
-    if ((width <= 0 || height <= 0) &&
-        std::regex_search(head, m,
-                          std::regex(R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))"))) {
+    if (std::regex_search(head, m, widthAttr)) width = std::stof(m[1]);
+    if (std::regex_search(head, m, heightAttr)) height = std::stof(m[1]);
+    if ((width <= 0 || height <= 0) && std::regex_search(head, m, viewBox)) {
         width = std::stof(m[1]);
         height = std::stof(m[2]);
     }
