@@ -142,3 +142,16 @@ TEST_F(RenderOffscreenTest, TheScreenshotIsAPngOfWhatWasDrawn) {
 }
 
 }  // namespace
+
+// The caret is placed by the measured width: wider letters measure wider, and the width scales
+// with the font size rather than with the number of bytes.
+TEST_F(RenderOffscreenTest, TextWidthIsMeasuredWithTheFont) {
+    const float narrow = renderer_->textWidth("iiii", 60, false);
+    const float wide = renderer_->textWidth("WWWW", 60, false);
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, narrow * 2);
+    EXPECT_NEAR(renderer_->textWidth("WWWW", 120, false), wide * 2, wide * 0.1f);
+    EXPECT_NEAR(renderer_->textWidth("éé", 60, false), renderer_->textWidth("ee", 60, false),
+                renderer_->textWidth("ee", 60, false) * 0.2f)
+        << "two characters, though four bytes";
+}

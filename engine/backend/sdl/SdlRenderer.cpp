@@ -84,6 +84,14 @@ void SdlRenderer::text(const TextDraw& draw) {
     SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dest);
 }
 
+// Measured with the font that draws it, so the caret sits right after the last character.
+float SdlRenderer::textWidth(const std::string& text, float fontSize, bool bold) {
+    const int pixelSize = static_cast<int>(std::lround(fontSize * box_.scale));
+    const int width = texts_.measure(text, bold, pixelSize);
+    if (width < 0 || box_.scale <= 0) return Renderer::textWidth(text, fontSize, bold);
+    return static_cast<float>(width) / box_.scale;
+}
+
 void SdlRenderer::rect(const Rect& rect, const Color& color) {
     if (color.a <= 0) return;
     const SDL_FRect dest = toSdl(toPixelRect(box_, rect));

@@ -46,6 +46,13 @@ TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, 
     return {stored.texture.get(), stored.width, stored.height};
 }
 
+int TextTextures::measure(const std::string& text, bool bold, int pixelSize) {
+    TTF_Font* f = pixelSize > 0 ? font(bold, pixelSize) : nullptr;
+    int width = 0, height = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &width, &height) != 0) return -1;
+    return width;
+}
+
 TTF_Font* TextTextures::font(bool bold, int pixelSize) {
     if (!ready_) return nullptr;
     const auto key = std::make_pair(bold, pixelSize);
