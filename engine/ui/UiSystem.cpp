@@ -64,19 +64,16 @@ SceneObject* UiSystem::topmostAt(Vec2 referencePoint) {
     return hits.empty() ? nullptr : hits.front().object.get();
 }
 
-Button* UiSystem::buttonAt(Vec2 point) {
-    auto* button = dynamic_cast<Button*>(Selectable::nearest(topmostAt(point)));
-    return button && button->interactable() ? button : nullptr;
+Selectable* UiSystem::interactableAt(Vec2 point) {
+    Selectable* selectable = Selectable::nearest(topmostAt(point));
+    return selectable && selectable->interactable() ? selectable : nullptr;
 }
 
 void UiSystem::press(Vec2 point) {
     pointer_ = point;
-    Selectable* selectable = Selectable::nearest(topmostAt(point));
-    if (selectable && selectable->interactable())
-        selected_ = selectable->object().ref();
-    else
-        selected_.reset();
-    Button* button = buttonAt(point);
+    Selectable* selectable = interactableAt(point);
+    selected_ = selectable ? selectable->object().ref() : Ref<SceneObject>();
+    auto* button = dynamic_cast<Button*>(selectable);
     pressed_ = button ? button->ref<Button>() : Ref<Button>();
 }
 
@@ -84,18 +81,22 @@ void UiSystem::release(Vec2 point) {
     pointer_ = point;
     released_ = true;
     const Ref<Button> pressed = std::exchange(pressed_, {});
-    Button* button = buttonAt(point);
+    auto* button = dynamic_cast<Button*>(interactableAt(point));
     if (button && pressed.get() == button) button->click();
 }
 
+InputField* UiSystem::selectedField() const {
+    auto* field = selected_ ? selected_->getComponent<InputField>() : nullptr;
+    return field && field->interactable() ? field : nullptr;
+}
+
 void UiSystem::typeText(const std::string& text) {
-    if (!selected_) return;
-    if (auto* field = selected_->getComponent<InputField>(); field && field->interactable()) field->type(text);
+    if (InputField* field = selectedField()) field->type(text);
 }
 
 void UiSystem::pressKey(const std::string& key) {
-    if (key != "Backspace" || !selected_) return;
-    if (auto* field = selected_->getComponent<InputField>(); field && field->interactable()) field->backspace();
+    if (key != "Backspace") return;
+    if (InputField* field = selectedField()) field->backspace();
 }
 
 }  // namespace eng

@@ -10,7 +10,9 @@ namespace eng {
 
 class Button;
 class Graphic;
+class InputField;
 class SceneObject;
+class Selectable;
 struct InputEvent;
 
 // Turns the frame's pointer and keyboard events into selection, clicks and typing, and keeps
@@ -45,7 +47,9 @@ private:
     void release(Vec2 point);
     void typeText(const std::string& text);
     void pressKey(const std::string& key);
-    Button* buttonAt(Vec2 point);
+    // The nearest Selectable of the topmost hit, if a press on it counts.
+    Selectable* interactableAt(Vec2 point);
+    InputField* selectedField() const;
 
     Runtime& runtime_;
     Ref<SceneObject> selected_;
