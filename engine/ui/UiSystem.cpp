@@ -16,9 +16,10 @@ bool catchesPointer(const Graphic& graphic, Vec2 point) {
     return graphic.enabled() && graphic.raycastTarget() && graphic.referenceRect().contains(point);
 }
 
-// Later siblings and children are drawn over earlier ones, so they are collected first.
+// Later siblings and children are drawn over earlier ones, so they are collected first. The walk
+// starts at an active canvas and stops at inactive objects, so each object's own flag is enough.
 void collectHits(SceneObject& object, Vec2 point, int sortOrder, std::vector<UiSystem::Hit>& out) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeSelf()) return;
     const auto& children = object.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(**it, point, sortOrder, out);
     const auto& components = object.components();
