@@ -16,32 +16,22 @@ bool clickable(const Button& button) {
     return button.isActiveAndEnabled() && button.interactable() && !button.onClick().empty();
 }
 
-// Canvases by sort order, highest first; among equals the later one in the tree is on top.
-std::vector<SceneObject*> canvasesTopmostFirst(const Scene& scene) {
-    std::vector<SceneObject*> canvases;
-    for (const auto& root : scene.roots())
-        if (root->activeInHierarchy() && root->getComponent<Canvas>()) canvases.push_back(root.get());
-    std::reverse(canvases.begin(), canvases.end());
-    std::stable_sort(canvases.begin(), canvases.end(), [](SceneObject* a, SceneObject* b) {
-        return a->getComponent<Canvas>()->sortOrder() > b->getComponent<Canvas>()->sortOrder();
-    });
-    return canvases;
-}
-
+// Starts at an active canvas and stops at inactive objects, so each object's own flag is enough.
 void collectButtons(SceneObject& object, std::vector<Button*>& out) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeSelf()) return;
     for (const auto& component : object.components())
         if (auto* button = dynamic_cast<Button*>(component.get()); button && clickable(*button))
             out.push_back(button);
     for (const auto& child : object.children()) collectButtons(*child, out);
 }
 
-// Every clickable button, the one drawn on top first.
+// Every clickable button, the one drawn on top first: canvases in reverse draw order.
 std::vector<Button*> buttonsTopmostFirst(const Scene& scene) {
     std::vector<Button*> all;
-    for (SceneObject* canvas : canvasesTopmostFirst(scene)) {
+    const std::vector<Canvas*> canvases = Canvas::inDrawOrder(scene);
+    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
         std::vector<Button*> inCanvas;
-        collectButtons(*canvas, inCanvas);
+        collectButtons((*canvas)->object(), inCanvas);
         all.insert(all.end(), inCanvas.rbegin(), inCanvas.rend());
     }
     return all;
