@@ -302,39 +302,36 @@ Component* Driver::firstOfClass(const ClassInfo& info) const {
     return found;
 }
 
-Json Driver::field(DriverRequest& request) {
-    const ClassInfo* info = nullptr;
-    Component* component = componentOf(request, info);
+Driver::BoundField Driver::fieldOf(DriverRequest& request) {
+    BoundField bound;
+    bound.component = componentOf(request, bound.info);
     const std::string name = request.text("field");
     if (request.failed()) return {};
-    const FieldInfo* field = info->field(name);
-    if (!field) {
-        request.fail("class '" + info->name + "' has no field '" + name + "'");
-        return {};
-    }
-    return success("value", tidy(field->read(*component)));
+    bound.field = bound.info->field(name);
+    if (!bound.field) request.fail("class '" + bound.info->name + "' has no field '" + name + "'");
+    return bound;
+}
+
+Json Driver::field(DriverRequest& request) {
+    const BoundField bound = fieldOf(request);
+    if (!bound.field) return {};
+    return success("value", tidy(bound.field->read(*bound.component)));
 }
 
 Json Driver::set(DriverRequest& request) {
-    const ClassInfo* info = nullptr;
-    Component* component = componentOf(request, info);
-    const std::string name = request.text("field");
+    const BoundField bound = fieldOf(request);
     const Json value = request.value("value");
     if (request.failed()) return {};
-    const FieldInfo* field = info->field(name);
-    if (!field) {
-        request.fail("class '" + info->name + "' has no field '" + name + "'");
+    const std::string name = bound.info->name + "." + bound.field->name;
+    if (!bound.field->write) {
+        request.fail(name + " cannot be set: only number, text and flag fields can");
         return {};
     }
-    if (!field->write) {
-        request.fail(info->name + "." + name + " cannot be set: only number, text and flag fields can");
+    if (const std::string error = bound.field->write(*bound.component, value); !error.empty()) {
+        request.fail(name + ": " + error);
         return {};
     }
-    if (const std::string error = field->write(*component, value); !error.empty()) {
-        request.fail(info->name + "." + name + ": " + error);
-        return {};
-    }
-    return success("value", tidy(field->read(*component)));
+    return success("value", tidy(bound.field->read(*bound.component)));
 }
 
 Json Driver::buttons(DriverRequest&) {

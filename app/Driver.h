@@ -13,6 +13,7 @@ class SceneObject;
 class Component;
 class DriverRequest;
 struct ClassInfo;
+struct FieldInfo;
 
 // The automation driver: one JSON request a line in, one JSON answer a line out, on the same
 // runtime, scene and game code as the window. The clock advances only when a request asks, in
@@ -33,6 +34,11 @@ public:
 
 private:
     using Handler = Json (Driver::*)(DriverRequest&);
+    struct BoundField {
+        Component* component = nullptr;
+        const ClassInfo* info = nullptr;
+        const FieldInfo* field = nullptr;
+    };
 
     Json dispatch(DriverRequest& request);
 
@@ -64,6 +70,9 @@ private:
     // nullptr with the request's error set.
     Component* componentOf(DriverRequest& request, const ClassInfo*& info);
     Component* firstOfClass(const ClassInfo& info) const;
+    // The request's "field" on the first component of its "type"; an empty field with the
+    // request's error set when either leads nowhere.
+    BoundField fieldOf(DriverRequest& request);
     std::string className(const Component& component) const;
     Json describe(const SceneObject& object) const;
 
