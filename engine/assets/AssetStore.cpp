@@ -1,5 +1,7 @@
 #include "engine/assets/AssetStore.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <regex>
@@ -16,6 +18,14 @@ std::string readFile(const std::filesystem::path& file) {
     return text.str();
 }
 
+// A size written in a file; 0 (no size) where the digits do not make a finite number.
+float sizeOf(const std::ssub_match& digits) {
+    const std::string text = digits.str();
+    float value = 0;
+    const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && std::isfinite(value) ? value : 0;
+}
+
 // Natural size of an SVG: its width and height attributes, else its viewBox.
 void svgSize(const std::string& text, float& width, float& height) {
     static const std::regex svgTag(R"(<svg[^>]*>)");
@@ -27,11 +37,11 @@ void svgSize(const std::string& text, float& width, float& height) {
     if (!std::regex_search(text, tag, svgTag)) return;
     const std::string head = tag.str();
     std::smatch m;
-    if (std::regex_search(head, m, widthAttr)) width = std::stof(m[1]);
-    if (std::regex_search(head, m, heightAttr)) height = std::stof(m[1]);
+    if (std::regex_search(head, m, widthAttr)) width = sizeOf(m[1]);
+    if (std::regex_search(head, m, heightAttr)) height = sizeOf(m[1]);
     if ((width <= 0 || height <= 0) && std::regex_search(head, m, viewBox)) {
-        width = std::stof(m[1]);
-        height = std::stof(m[2]);
+        width = sizeOf(m[1]);
+        height = sizeOf(m[2]);
     }
 }
 

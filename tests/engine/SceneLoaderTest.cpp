@@ -107,6 +107,8 @@ TEST_F(SceneLoaderTest, MissingAssetsAndEscapingPathsAreRefused) {
         eng::Sprite sprite;
     };
     runtime_->registry().add<Holder>("Holder").field("sprite", &Holder::sprite);
+    write("Art/dot.svg", R"(<svg width="." height=".">)");
+    write("Art/vast.svg", "<svg width=\"" + std::string(50, '9') + "\" height=\"3\">");
     const struct {
         const char* sprite;
         const char* message;
@@ -114,6 +116,8 @@ TEST_F(SceneLoaderTest, MissingAssetsAndEscapingPathsAreRefused) {
         {"Art/none.svg", "missing asset 'Art/none.svg'"},
         {"../../etc/passwd", "leaves the Assets folder"},
         {"/etc/passwd", "is not relative"},
+        {"Art/dot.svg", "sprite 'Art/dot.svg' has no size"},
+        {"Art/vast.svg", "sprite 'Art/vast.svg' has no size"},
     };
     for (const auto& c : cases) {
         const std::string error = load(std::string(R"({"objects": [{"name": "a", "components": [{"type": "Holder", "sprite": ")") +
