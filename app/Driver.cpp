@@ -19,6 +19,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -176,7 +177,7 @@ Json Driver::click(DriverRequest& request) {
         return {};
     }
     const Rect rect = object->transform().worldRect();
-    const Vec2 point{rect.cx * 100, rect.cy * 100};
+    const Vec2 point{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
     // Seen before the frame: the click itself may change what is there.
     const Json hit = pathOrNull(ui->topmostAt(point));
     runtime_.input().pointerDown(point);
