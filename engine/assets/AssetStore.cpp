@@ -3,20 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "engine/device/FileIo.h"
 
 namespace eng {
 
 namespace {
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A size written in a file; 0 (no size) where the digits do not make a finite number.
 float sizeOf(const std::ssub_match& digits) {
@@ -89,7 +82,9 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
     asset->path = path;
     asset->file = file.value();
     asset->name = file.value().stem().string();
-    const std::string text = readFile(file.value());
+    const FileText read = readTextFile(file.value());
+    if (!read.error.empty()) return Result<Sprite>::failure("sprite '" + path + "': " + read.error);
+    const std::string& text = read.text;
     if (file.value().extension() == ".png" && text.size() >= 24) {
         asset->width = static_cast<float>(readBe32(text, 16));
         asset->height = static_cast<float>(readBe32(text, 20));
@@ -103,7 +98,9 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
 }
 
 Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
-    const std::string s = readFile(file);
+    const FileText read = readTextFile(file);
+    if (!read.error.empty()) return Result<double>::failure(read.error);
+    const std::string& s = read.text;
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
@@ -144,8 +141,10 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
 Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
     const auto file = locate(path);
     if (!file) return Result<nlohmann::json>::failure(file.error());
+    const FileText read = readTextFile(file.value());
+    if (!read.error.empty()) return Result<nlohmann::json>::failure(path + ": " + read.error);
     try {
-        return nlohmann::json::parse(readFile(file.value()));
+        return nlohmann::json::parse(read.text);
     } catch (const nlohmann::json::parse_error& e) {
         return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
     }

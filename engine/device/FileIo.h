@@ -6,7 +6,7 @@
 
 namespace eng {
 
-// Whole-file reads and crash-safe writes for the device room's small files. Failures are values
+// Whole-file reads and crash-safe writes for the engine's small files. Failures are values
 // with the reason; nothing here throws.
 
 struct FileText {
