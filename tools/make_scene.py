@@ -309,7 +309,7 @@ def enemy_detail():
     ])
 
 
-def charge_card(name, pos, scale, side):
+def charge_card(name, pos, scale):
     return obj(name, pos, size=(160, 160), scale=(scale, scale),
                comps=[image("Art/ui/card_slot.svg", raycast=False)], children=[
         obj("charge", size=(160, 160), comps=[image("Art/ui/card_charge.svg", fill=0, raycast=False)],
@@ -318,17 +318,14 @@ def charge_card(name, pos, scale, side):
 
 
 def player_cards():
-    cards = []
-    for slot, x, scale in CARD_SLOTS:
-        card = charge_card(f"card{slot}", (x, CARD_Y), scale, "self")
-        cards.append(card)
+    cards = [charge_card(f"card{slot}", (x, CARD_Y), scale) for slot, x, scale in CARD_SLOTS]
     return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
 def enemy_spawners():
     return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
-        charge_card("enemySpawner1", (-214, CARD_Y), 0.85, "enemy"),
-        charge_card("enemySpawner2", (-90, CARD_Y), 0.7, "enemy"),
+        charge_card("enemySpawner1", (-214, CARD_Y), 0.85),
+        charge_card("enemySpawner2", (-90, CARD_Y), 0.7),
     ])
 
 
@@ -480,12 +477,7 @@ def profile_popup():
             label("name", "Player", (0, 0), LABEL, 380, WHITE, bold=True)]),
         wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), size=(360, 100)),
     ]
-    w, h = 900, 600
-    panel = pic("panel", "Art/ui/popup_panel.svg", size=(w, h), raycast=True, children=[
-        label("title", "PROFILE", (0, title_y(h)), TITLE, w - 160, CREAM, bold=True), *panel_children])
-    return obj("profileCanvas", size=SCREEN, active=False,
-               comps=[image(None, color=DIM), animator({"popIn": POP_IN, "popBack": POP_BACK}, "popIn")],
-               children=[panel])
+    return popup("profileCanvas", "PROFILE", panel_children)
 
 
 def wifi_popup():
