@@ -133,9 +133,10 @@ def label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=Non
                comps=[text(value, size, color, align, bold)])
 
 
-def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=True, comps=()):
-    return obj(name, pos, size=size, active=active, comps=[image(sprite, raycast=raycast), *comps],
-               children=children)
+def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=True, comps=(),
+        tag=None):
+    return obj(name, pos, size=size, active=active, tag=tag,
+               comps=[image(sprite, raycast=raycast), *comps], children=children)
 
 
 def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
@@ -232,20 +233,15 @@ def lane(index, y):
         spawn_point("enemy", SPAWN_X),
         pic("fadeMarker", "Art/ui/fade_marker.svg", (-SPAWN_X + 110, 0), (80, 120), active=False,
             comps=[animator({"fade": FADE_OUT}, "fade")]),
-        pic("selfEnd", "Art/scenery/lane_end_self.svg", (-LANE_END_X, 0), (56, 120), comps=[lane_end_collider()]),
-        pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120), comps=[lane_end_collider()]),
+        pic("selfEnd", "Art/scenery/lane_end_self.svg", (-LANE_END_X, 0), (56, 120),
+            comps=[lane_end_collider()], tag="selfCol"),
+        pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120),
+            comps=[lane_end_collider()], tag="enemyCol"),
     ])
 
 
-def lane_ends_tagged(lanes):
-    for ln in lanes:
-        ln["children"][3]["tag"] = "selfCol"
-        ln["children"][4]["tag"] = "enemyCol"
-    return lanes
-
-
 def battle_canvas():
-    lanes = lane_ends_tagged([lane(i, y) for i, y in enumerate(LANE_YS)])
+    lanes = [lane(i, y) for i, y in enumerate(LANE_YS)]
     containers = [obj(f"Lane{i + 1}Bulls", (0, y), children=[obj("selfBulls"), obj("enemyBulls")])
                   for i, y in enumerate(LANE_YS)]
     return canvas_root("BattleCanvas", 1, [
