@@ -35,10 +35,4 @@ void ClassRegistry::describe(Component& component) const {
     if (!component.info_) component.info_ = find(typeid(component));
 }
 
-std::vector<std::string> ClassRegistry::names() const {
-    std::vector<std::string> out;
-    for (const auto& [name, info] : byName_) out.push_back(name);
-    return out;
-}
-
 }  // namespace eng

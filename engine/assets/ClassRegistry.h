@@ -59,7 +59,6 @@ public:
     std::unique_ptr<Component> create(const std::string& name) const;
     // Gives a component made in code its class description.
     void describe(Component& component) const;
-    std::vector<std::string> names() const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> byName_;

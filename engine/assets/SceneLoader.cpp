@@ -142,7 +142,6 @@ std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject&
         if (std::string error = key.read(desc[key.name]); !error.empty())
             return at(ctx.file, ctx.objectPath, key.name, error);
     }
-    if (desc.contains("scale") && desc["scale"].size() == 2) scale.z = 1;
     t.setLocalPosition(position);
     t.setLocalScale(scale);
     t.setSize(size);

@@ -219,10 +219,6 @@ const std::vector<Component*>& Scene::componentsInOrder() {
     return order_;
 }
 
-void Scene::adoptDestroyed(std::unique_ptr<SceneObject> object) {
-    graveyard_.push_back(std::move(object));
-}
-
 void Scene::runDelayedDestruction(double now) {
     std::vector<Ref<SceneObject>> due;
     std::erase_if(delayed_, [&](const DelayedDestroy& d) {

@@ -84,7 +84,6 @@ public:
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
     void structureChanged() { ++version_; }
-    void adoptDestroyed(std::unique_ptr<SceneObject> object);
     std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
     void insertRoot(std::unique_ptr<SceneObject> object, size_t index);
     void runDelayedDestruction(double now);

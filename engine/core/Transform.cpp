@@ -4,11 +4,6 @@
 
 namespace eng {
 
-void Transform::setLocalPosition(Vec3 p) {
-    position_ = p;
-    ++moves_;
-}
-
 Vec3 Transform::position() const {
     const SceneObject* parent = owner_.parent();
     if (!parent) return position_;

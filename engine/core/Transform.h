@@ -13,7 +13,7 @@ public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return position_; }
-    void setLocalPosition(Vec3 p);
+    void setLocalPosition(Vec3 p) { position_ = p; }
     Vec3 localScale() const { return scale_; }
     void setLocalScale(Vec3 s) { scale_ = s; }
     Vec2 size() const { return size_; }
@@ -25,15 +25,11 @@ public:
     // The element's rectangle in world units (mirroring shows as a negative width).
     Rect worldRect() const;
 
-    // Counts every explicit move, so that bodies can tell a teleport from their own motion.
-    unsigned moveCount() const { return moves_; }
-
 private:
     SceneObject& owner_;
     Vec3 position_;
     Vec3 scale_{1, 1, 1};
     Vec2 size_;
-    unsigned moves_ = 0;
 };
 
 }  // namespace eng
