@@ -14,6 +14,13 @@ void collectTree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
     for (size_t i = 0; i < root.childCount(); ++i) collectTree(*root.child(i), out);
 }
 
+// Handles, not iterators: hooks called while walking them may add or remove components.
+std::vector<Ref<Component>> componentsOf(const SceneObject& object) {
+    std::vector<Ref<Component>> out;
+    for (const auto& c : object.components()) out.push_back(c->ref<Component>());
+    return out;
+}
+
 }  // namespace
 
 Scene::~Scene() {
@@ -80,9 +87,7 @@ void Scene::notifyLiveness(SceneObject& object) {
     for (const Ref<SceneObject>& ref : subtree) {
         if (!ref) continue;
         const bool active = ref->activeInHierarchy();
-        std::vector<Ref<Component>> components;
-        for (const auto& c : ref->components()) components.push_back(c->ref<Component>());
-        for (const Ref<Component>& c : components) {
+        for (const Ref<Component>& c : componentsOf(*ref)) {
             if (!c) continue;
             if (active && !c->awoken_) {
                 c->awoken_ = true;
@@ -115,22 +120,25 @@ void Scene::destroy(SceneObject* object) {
 void Scene::destroyTree(SceneObject& object) {
     std::vector<Ref<SceneObject>> subtree;
     collectTree(object, subtree);
-    std::vector<SceneObject*> objects;
-    for (const Ref<SceneObject>& ref : subtree) objects.push_back(ref.get());
     // Hooks first, while the objects can still be looked at; then every handle reads empty.
-    for (SceneObject* o : objects) {
-        for (const auto& c : o->components_) {
-            if (!c->alive()) continue;
-            setLive(*c, false);
-            c->onDestroy();
-            runtime_.scheduler().stopFor(*c);
-        }
+    for (const Ref<SceneObject>& o : subtree) {
+        if (!o) continue;
+        for (const Ref<Component>& c : componentsOf(*o))
+            if (c) retire(*c);
     }
-    for (SceneObject* o : objects) {
+    for (const Ref<SceneObject>& o : subtree) {
+        if (!o) continue;
         for (const auto& c : o->components_) c->life_->alive = false;
         o->markDestroyed();
     }
     structureChanged();
+}
+
+// The last calls a component gets: disabled, told of its end, its calls and routines stopped.
+void Scene::retire(Component& component) {
+    setLive(component, false);
+    component.onDestroy();
+    runtime_.scheduler().stopFor(component);
 }
 
 void Scene::destroy(SceneObject* object, double seconds) {
@@ -141,9 +149,7 @@ void Scene::destroy(SceneObject* object, double seconds) {
 void Scene::destroy(Component* component) {
     if (!component || !component->alive()) return;
     SceneObject& object = component->object();
-    setLive(*component, false);
-    component->onDestroy();
-    runtime_.scheduler().stopFor(*component);
+    retire(*component);
     component->life_->alive = false;
     auto it = std::find_if(object.components_.begin(), object.components_.end(),
                            [&](const auto& c) { return c.get() == component; });
@@ -176,24 +182,22 @@ void Scene::visit(const std::function<bool(SceneObject&)>& visitor) const {
     for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
 }
 
-SceneObject* Scene::findByName(const std::string& name) const {
+SceneObject* Scene::findFirstActive(const std::function<bool(const SceneObject&)>& match) const {
     SceneObject* found = nullptr;
     visit([&](SceneObject& o) {
         if (found || !o.activeInHierarchy()) return false;
-        if (o.name() == name) found = &o;
+        if (match(o)) found = &o;
         return !found;
     });
     return found;
 }
 
+SceneObject* Scene::findByName(const std::string& name) const {
+    return findFirstActive([&](const SceneObject& o) { return o.name() == name; });
+}
+
 SceneObject* Scene::findWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    visit([&](SceneObject& o) {
-        if (found || !o.activeInHierarchy()) return false;
-        if (o.tag() == tag) found = &o;
-        return !found;
-    });
-    return found;
+    return findFirstActive([&](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {

@@ -92,9 +92,11 @@ public:
     void clearForReload();
 
 private:
+    SceneObject* findFirstActive(const std::function<bool(const SceneObject&)>& match) const;
     void notifyLiveness(SceneObject& object);
     void setLive(Component& component, bool live);
     void destroyTree(SceneObject& object);
+    void retire(Component& component);
 
     struct DelayedDestroy {
         Ref<SceneObject> object;

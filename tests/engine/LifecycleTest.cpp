@@ -96,6 +96,23 @@ TEST_F(LifecycleTest, DestroyDuringTheStepSkipsTheVictimsLaterCalls) {
     EXPECT_EQ(only(journal_, "v"), (std::vector<std::string>{"disable", "destroy"}));
 }
 
+TEST_F(LifecycleTest, AnEndHookThatRemovesASiblingLeavesEveryComponentEndedOnce) {
+    struct Remover : eng::Component {
+        Probe* sibling = nullptr;
+        void onDestroy() override { object().removeComponent(sibling); }
+    };
+    SceneObject* object = scene().createObject("doomed");
+    auto* remover = object->addComponent<Remover>();
+    remover->sibling = addProbe(object, "b");
+    addProbe(object, "c");
+    journal_.clear();
+
+    scene().destroy(object);
+    EXPECT_EQ(only(journal_, "b"), (std::vector<std::string>{"disable", "destroy"}));
+    EXPECT_EQ(only(journal_, "c"), (std::vector<std::string>{"disable", "destroy"}));
+    runtime_->runFrames(1);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyHappensOnTheClock) {
     SceneObject* object = scene().createObject("later");
     const auto ref = object->ref();
