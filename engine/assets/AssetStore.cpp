@@ -159,7 +159,7 @@ Result<const Template*> AssetStore::templ(const std::string& path) {
         return Result<const Template*>::failure(file + ": a template is one object");
     auto t = std::make_unique<Template>();
     t->path = path;
-    t->file = root_ / file;
+    t->file = file;
     t->root = std::move(parsed.value());
     const Template* stored = t.get();
     templates_[path] = std::move(t);

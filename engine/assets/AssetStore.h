@@ -32,7 +32,7 @@ using AudioClip = std::shared_ptr<const ClipAsset>;
 // A template file under Resources/, known by its load path ("Self/1/bull3").
 struct Template {
     std::string path;
-    std::filesystem::path file;
+    std::string file;  // below Assets, as messages name it: "Resources/Self/1/bull3.json"
     nlohmann::json root;
 };
 

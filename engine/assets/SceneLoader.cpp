@@ -28,7 +28,8 @@ std::string SceneLoader::loadScene(const std::string& path) {
         return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
     Forest built;
     scene_.beginConstruction();
-    const std::string error = buildForest(root["objects"], path, built);
+    const std::string error =
+        buildForest(root["objects"].get_ref<const nlohmann::json::array_t&>(), path, built);
     scene_.endConstruction();
     if (!error.empty()) return error;
     std::vector<SceneObject*> added;
@@ -43,9 +44,8 @@ std::string SceneLoader::loadScene(const std::string& path) {
 
 Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject* parent) {
     Forest built;
-    const std::string file = "Resources/" + templ.path + ".json";
     scene_.beginConstruction();
-    const std::string error = buildForest(nlohmann::json::array({templ.root}), file, built);
+    const std::string error = buildForest({&templ.root, 1}, templ.file, built);
     scene_.endConstruction();
     if (!error.empty()) return Result<SceneObject*>::failure(error);
     std::unique_ptr<SceneObject> object = std::move(built.front());
@@ -59,8 +59,8 @@ Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject
     return copy;
 }
 
-std::string SceneLoader::buildForest(const nlohmann::json& objects, const std::string& file,
-                                     Forest& out) {
+std::string SceneLoader::buildForest(std::span<const nlohmann::json> objects,
+                                     const std::string& file, Forest& out) {
     LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
     ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
     for (size_t i = 0; i < objects.size(); ++i) {

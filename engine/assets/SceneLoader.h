@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ public:
 private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
-    std::string buildForest(const nlohmann::json& objects, const std::string& file, Forest& out);
+    // Objects of the file (a template's one object in place, not copied per instance).
+    std::string buildForest(std::span<const nlohmann::json> objects, const std::string& file,
+                            Forest& out);
     std::string buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
                             std::unique_ptr<SceneObject>& out);
     std::string readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
