@@ -56,28 +56,31 @@ std::string FieldCodec<Color>::load(Color& f, const nlohmann::json& v, LoadConte
     return "";
 }
 
-std::string FieldCodec<Sprite>::load(Sprite& f, const nlohmann::json& v, LoadContext& ctx) {
+namespace {
+
+// An asset path (or null, for none) fetched from the store.
+template <class Asset>
+std::string loadAsset(Asset& f, const nlohmann::json& v, const char* what,
+                      Result<Asset> (AssetStore::*fetch)(const std::string&), AssetStore& assets) {
     if (v.is_null()) {
         f.reset();
         return "";
     }
-    if (!v.is_string()) return expected("a sprite path", v);
-    const auto sprite = ctx.assets.sprite(v.get<std::string>());
-    if (!sprite) return sprite.error();
-    f = sprite.value();
+    if (!v.is_string()) return expected(what, v);
+    const Result<Asset> found = (assets.*fetch)(v.get<std::string>());
+    if (!found) return found.error();
+    f = found.value();
     return "";
 }
 
+}  // namespace
+
+std::string FieldCodec<Sprite>::load(Sprite& f, const nlohmann::json& v, LoadContext& ctx) {
+    return loadAsset(f, v, "a sprite path", &AssetStore::sprite, ctx.assets);
+}
+
 std::string FieldCodec<AudioClip>::load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_null()) {
-        f.reset();
-        return "";
-    }
-    if (!v.is_string()) return expected("a clip path", v);
-    const auto clip = ctx.assets.clip(v.get<std::string>());
-    if (!clip) return clip.error();
-    f = clip.value();
-    return "";
+    return loadAsset(f, v, "a clip path", &AssetStore::clip, ctx.assets);
 }
 
 std::string loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
