@@ -10,9 +10,10 @@ namespace eng {
 
 namespace {
 
+// Empty when no folder could be made.
 std::filesystem::path makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lane-stampede-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "lane-stampede";
+    if (!mkdtemp(pattern.data())) return {};
     return pattern;
 }
 
@@ -22,7 +23,9 @@ HeadlessRuntime::HeadlessRuntime(std::uint64_t seed, std::filesystem::path dataD
     : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         dataDir_ = makeTempDir();
-        ownsDataDir_ = true;
+        ownsDataDir_ = !dataDir_.empty();
+        // Without a folder of its own it shares one, which it must then leave in place.
+        if (!ownsDataDir_) dataDir_ = std::filesystem::temp_directory_path() / "lane-stampede";
     }
     RuntimeOptions options;
     options.assetsDir = STAMPEDE_ASSETS_DIR;
