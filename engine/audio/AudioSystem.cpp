@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -10,21 +11,33 @@ AudioSystem::~AudioSystem() { stopAll(); }
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     stopAll();
     backend_ = std::move(backend);
+    adoptPlaying_ = backend_ != nullptr;
 }
 
 void AudioSystem::recordPlay(const AudioSource& source) {
     // Nobody reads the record in a plain game session; a cap keeps it from growing for hours.
     if (plays_.size() >= kMaxRecordedPlays) plays_.erase(plays_.begin());
     plays_.push_back({source.clip()->path, source.volume(), source.object().path()});
+    if (backend_) started_.push_back(source.ref<AudioSource>());
 }
 
 std::vector<AudioPlay> AudioSystem::takePlays() { return std::exchange(plays_, {}); }
 
+// Every sound starts with a play, which the system is told of; so only the voices and the plays
+// since the last frame need a look, not the whole scene.
 void AudioSystem::render(Runtime& runtime) {
     if (!backend_) return;
+    if (std::exchange(adoptPlaying_, false)) adoptPlayingSources(runtime.scene());
     releaseFinishedVoices();
-    for (AudioSource* source : runtime.scene().findObjectsOfType<AudioSource>())
-        if (source->isPlaying()) mirror(*source);
+    followChanges();
+    for (const Ref<AudioSource>& source : std::exchange(started_, {}))
+        if (source && source->isPlaying() && !voiceOf(*source)) start(*source);
+}
+
+// Sources that were already playing when the device came.
+void AudioSystem::adoptPlayingSources(const Scene& scene) {
+    for (AudioSource* source : scene.findObjectsOfType<AudioSource>())
+        if (source->isPlaying()) started_.push_back(source->ref<AudioSource>());
 }
 
 void AudioSystem::releaseFinishedVoices() {
@@ -41,35 +54,34 @@ void AudioSystem::releaseFinishedVoices() {
     }
 }
 
-void AudioSystem::mirror(AudioSource& source) {
-    Voice* voice = voiceOf(source);
-    if (!voice) {
-        start(source);
-        return;
-    }
-    if (voice->loop != source.loop()) {
-        // The device cannot change the looping of a sound under way; it starts again.
-        const AudioBackend::VoiceKey key = voice->key;
-        backend_->stop(key);
-        std::erase_if(voices_, [key](const Voice& v) { return v.key == key; });
-        start(source);
-        return;
-    }
-    if (voice->volume != source.volume()) {
-        backend_->setVolume(voice->key, source.volume());
-        voice->volume = source.volume();
+void AudioSystem::followChanges() {
+    for (Voice& voice : voices_) {
+        const AudioSource& source = *voice.source;
+        if (voice.loop != source.loop()) {
+            // The device cannot change the looping of a sound under way; it starts again.
+            backend_->stop(voice.key);
+            voice = voiceFor(source);
+            backend_->play(voice.key, *source.clip(), voice.volume, voice.loop);
+            continue;
+        }
+        if (voice.volume == source.volume()) continue;
+        backend_->setVolume(voice.key, source.volume());
+        voice.volume = source.volume();
     }
 }
 
-void AudioSystem::start(AudioSource& source) {
-    const Voice voice{nextKey_++, source.ref<AudioSource>(), source.playSerial(), source.volume(),
-                      source.loop()};
+void AudioSystem::start(const AudioSource& source) {
+    const Voice voice = voiceFor(source);
     backend_->play(voice.key, *source.clip(), voice.volume, voice.loop);
     voices_.push_back(voice);
 }
 
-AudioSystem::Voice* AudioSystem::voiceOf(const AudioSource& source) {
-    for (Voice& voice : voices_)
+AudioSystem::Voice AudioSystem::voiceFor(const AudioSource& source) {
+    return {nextKey_++, source.ref<AudioSource>(), source.playSerial(), source.volume(), source.loop()};
+}
+
+const AudioSystem::Voice* AudioSystem::voiceOf(const AudioSource& source) const {
+    for (const Voice& voice : voices_)
         if (voice.source.get() == &source) return &voice;
     return nullptr;
 }

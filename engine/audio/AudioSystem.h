@@ -11,6 +11,7 @@
 namespace eng {
 
 class AudioSource;
+class Scene;
 
 // One started sound, as the automation driver reports it.
 struct AudioPlay {
@@ -45,15 +46,20 @@ private:
         bool loop;
     };
 
+    void adoptPlayingSources(const Scene& scene);
     void releaseFinishedVoices();
-    void mirror(AudioSource& source);
-    void start(AudioSource& source);
-    Voice* voiceOf(const AudioSource& source);
+    // Volume and looping of the voices that go on.
+    void followChanges();
+    void start(const AudioSource& source);
+    Voice voiceFor(const AudioSource& source);
+    const Voice* voiceOf(const AudioSource& source) const;
     void stopAll();
 
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<Voice> voices_;  // in the order they started
+    std::vector<Voice> voices_;  // one a sounding source
     AudioBackend::VoiceKey nextKey_ = 1;
+    std::vector<Ref<AudioSource>> started_;  // played since the last frame, with a backend
+    bool adoptPlaying_ = false;
     std::vector<AudioPlay> plays_;
 };
 

@@ -100,6 +100,19 @@ TEST_F(AudioSystemTest, AVoiceStopsWhenItsClipEndsOrItsObjectGoes) {
     EXPECT_EQ(frame(), (Calls{"stop 2", "stop 3"}));
 }
 
+TEST_F(AudioSystemTest, ADeviceThatComesLaterTakesOverTheSourcesAlreadyPlaying) {
+    eng::AudioSystem& audio = *runtime_->system<eng::AudioSystem>();
+    audio.setBackend(nullptr);
+    eng::AudioSource* music = speaker("music", 2.0);
+    music->setLoop(true);
+    music->play();
+    speaker("click", 0.1)->play();
+    runtime_->runSeconds(0.2);
+    audio.setBackend(std::make_unique<RecordingBackend>(calls_));
+    EXPECT_EQ(frame(), (Calls{"play 1 Audio/music.wav 1. loop"}));
+    EXPECT_EQ(frame(), Calls{});
+}
+
 TEST_F(AudioSystemTest, TheDeviceIsLetGoWithTheRuntime) {
     speaker("music", 2.0)->play();
     frame();
