@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/Runtime.h"
+#include "tests/engine/ScratchFolder.h"
 
 // A runtime over a throw-away Assets folder, with a probe component that writes every lifecycle
 // call into a shared journal ("name.hook").
@@ -38,9 +37,8 @@ protected:
     };
 
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("core-fixture-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch_.emplace("core-fixture");
+        root_ = scratch_->path();
         std::filesystem::create_directories(root_ / "Resources");
         Probe::journal = &journal_;
         makeRuntime();
@@ -49,7 +47,7 @@ protected:
     void TearDown() override {
         runtime_.reset();
         Probe::journal = nullptr;
-        std::filesystem::remove_all(root_);
+        scratch_.reset();
     }
 
     void makeRuntime() {
@@ -63,7 +61,7 @@ protected:
 
     void write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((root_ / path).parent_path());
-        std::ofstream(root_ / path) << text;
+        writeFile(root_ / path, text);
     }
 
     Probe* addProbe(eng::SceneObject* object, const std::string& label) {
@@ -75,6 +73,7 @@ protected:
 
     eng::Scene& scene() { return runtime_->scene(); }
 
+    std::optional<ScratchFolder> scratch_;
     std::filesystem::path root_;
     std::unique_ptr<eng::Runtime> runtime_;
     std::vector<std::string> journal_;

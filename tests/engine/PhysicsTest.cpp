@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "CoreFixture.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ TEST_F(PhysicsTest, AnObjectThatLeavesInsideItsContactHandlerGetsNoFurtherEvents
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].what, "begin");
         EXPECT_EQ(heard[0].step, 1);
-        // The other component of the object heard nothing either once it had left.
+        // Its second listener is among those heard above: it too heard nothing once the object had left.
         if (c.leave == Listener::OnBegin::DeactivateSelf) {
             EXPECT_TRUE(second->alive());
         }

@@ -5,9 +5,7 @@ using eng::SceneObject;
 namespace {
 
 // Waits, notes, waits again: the shape of every timed routine of the game.
-eng::Routine twoWaits(CoreFixture* fixture, std::vector<std::string>* journal, double* at,
-                      const eng::Runtime* runtime) {
-    (void)fixture;
+eng::Routine twoWaits(std::vector<std::string>* journal, double* at, const eng::Runtime* runtime) {
     co_await eng::seconds(0.5);
     journal->push_back("first");
     at[0] = runtime->clock().now;
@@ -49,7 +47,7 @@ TEST_F(SchedulerTest, RoutinesWaitOnTheGameClock) {
     std::vector<std::string> notes;
     double at[2] = {0, 0};
     const double start = runtime_->clock().now;
-    probe->startRoutine(twoWaits(this, &notes, at, runtime_.get()));
+    probe->startRoutine(twoWaits(&notes, at, runtime_.get()));
     runtime_->runSeconds(3);
     ASSERT_EQ(notes, (std::vector<std::string>{"first", "second"}));
     // Resumed on the first frame at or after the due time.
@@ -76,7 +74,7 @@ TEST_F(SchedulerTest, DeactivationAndDestructionStopCallsAndRoutines) {
         std::vector<std::string> notes;
         double at[2];
         probe->schedule("tick", 0.2);
-        probe->startRoutine(twoWaits(this, &notes, at, runtime_.get()));
+        probe->startRoutine(twoWaits(&notes, at, runtime_.get()));
         c.stop(scene(), object);
         runtime_->runSeconds(2);
         EXPECT_TRUE(notes.empty()) << c.name;
