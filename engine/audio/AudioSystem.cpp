@@ -16,12 +16,16 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioSystem::recordPlay(const AudioSource& source) {
     // Nobody reads the record in a plain game session; a cap keeps it from growing for hours.
-    if (plays_.size() >= kMaxRecordedPlays) plays_.erase(plays_.begin());
+    if (plays_.size() >= kMaxRecordedPlays) plays_.pop_front();
     plays_.push_back({source.clip()->path, source.volume(), source.object().path()});
     if (backend_) started_.push_back(source.ref<AudioSource>());
 }
 
-std::vector<AudioPlay> AudioSystem::takePlays() { return std::exchange(plays_, {}); }
+std::vector<AudioPlay> AudioSystem::takePlays() {
+    std::vector<AudioPlay> out(plays_.begin(), plays_.end());
+    plays_.clear();
+    return out;
+}
 
 // Every sound starts with a play, which the system is told of; so only the voices and the plays
 // since the last frame need a look, not the whole scene.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ private:
     AudioBackend::VoiceKey nextKey_ = 1;
     std::vector<Ref<AudioSource>> started_;  // played since the last frame, with a backend
     bool adoptPlaying_ = false;
-    std::vector<AudioPlay> plays_;
+    std::deque<AudioPlay> plays_;
 };
 
 }  // namespace eng
