@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -92,8 +93,12 @@ double secondsSince(std::chrono::steady_clock::time_point& last) {
     return std::clamp(elapsed, 0.0, kLongestFrame);
 }
 
-void applyScreenSleep(eng::Runtime& runtime) {
-    if (runtime.device().neverSleep()) SDL_DisableScreenSaver();
+// Tells SDL only when the game changes its mind, not at every frame.
+void applyScreenSleep(eng::Runtime& runtime, std::optional<bool>& applied) {
+    const bool neverSleep = runtime.device().neverSleep();
+    if (applied == neverSleep) return;
+    applied = neverSleep;
+    if (neverSleep) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
 
@@ -106,13 +111,14 @@ bool showsWindows() {
 int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
     auto last = std::chrono::steady_clock::now();
+    std::optional<bool> neverSleep;
     while (!runtime.quitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
         if (events.escape) eng::pressEscape(runtime.scene());
         runtime.frame(secondsSince(last));
-        applyScreenSleep(runtime);
+        applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
         if (events.screenshot) saveScreenshot(runtime, renderer);
