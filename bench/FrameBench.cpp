@@ -24,7 +24,10 @@ std::unique_ptr<eng::HeadlessRuntime> freshGame() {
 void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         auto rt = freshGame();
-        if (!rt) state.SkipWithError("the scene does not load");
+        if (!rt) {
+            state.SkipWithError("the scene does not load");
+            break;
+        }
         benchmark::DoNotOptimize(rt.get());
     }
 }
