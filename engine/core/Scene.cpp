@@ -110,7 +110,8 @@ void Scene::setLive(Component& component, bool live) {
 }
 
 void Scene::destroy(SceneObject* object) {
-    if (!object || !object->alive()) return;
+    // An end hook that destroys its own object again changes nothing.
+    if (!object || !object->alive() || object->dying_) return;
     destroyTree(*object);
     std::unique_ptr<SceneObject> owned =
         object->parent_ ? object->parent_->detachChild(object) : takeRoot(object);
@@ -120,6 +121,7 @@ void Scene::destroy(SceneObject* object) {
 void Scene::destroyTree(SceneObject& object) {
     std::vector<Ref<SceneObject>> subtree;
     collectTree(object, subtree);
+    for (const Ref<SceneObject>& o : subtree) o->dying_ = true;
     // Hooks first, while the objects can still be looked at; then every handle reads empty.
     for (const Ref<SceneObject>& o : subtree) {
         if (!o) continue;
@@ -137,7 +139,8 @@ void Scene::destroyTree(SceneObject& object) {
 // The last calls a component gets: disabled, told of its end, its calls and routines stopped.
 void Scene::retire(Component& component) {
     setLive(component, false);
-    component.onDestroy();
+    // Only what came into being is told of its end.
+    if (component.awoken_) component.onDestroy();
     runtime_.scheduler().stopFor(component);
 }
 

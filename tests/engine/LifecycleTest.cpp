@@ -156,3 +156,26 @@ TEST_F(LifecycleTest, WorldPositionAndScaleComposeThroughParents) {
     EXPECT_FLOAT_EQ(icon->transform().position().x, world.x);
     EXPECT_EQ(icon->parent(), nullptr);
 }
+
+TEST_F(LifecycleTest, EndHooksRunOnceAndOnlyForWhatCameIntoBeing) {
+    struct SelfDestroyer : eng::Component {
+        int ends = 0;
+        void onDestroy() override {
+            ++ends;
+            scene().destroy(&object());
+        }
+    };
+    SceneObject* object = scene().createObject("loop");
+    auto* destroyer = object->addComponent<SelfDestroyer>();
+    const eng::Ref<SelfDestroyer> ref = destroyer->ref<SelfDestroyer>();
+    scene().destroy(object);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(destroyer->ends, 1) << "destroying an object from its own end hook changes nothing";
+
+    SceneObject* never = scene().createObject("never");
+    never->setActive(false);
+    addProbe(never, "n");
+    scene().destroy(never);
+    EXPECT_TRUE(only(journal_, "n").empty()) << "a component that never woke gets no end calls";
+    runtime_->runFrames(1);
+}
