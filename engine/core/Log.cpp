@@ -10,6 +10,13 @@ void Log::error(const std::string& text) { write(true, text); }
 
 void Log::write(bool error, const std::string& text) {
     std::lock_guard lock(mutex_);
+    // A long session keeps only its recent lines; the oldest half goes at once, so that writing
+    // stays cheap.
+    if (all_.size() >= kKeptLines) {
+        const size_t dropped = all_.size() / 2;
+        all_.erase(all_.begin(), all_.begin() + static_cast<long>(dropped));
+        handedOver_ = handedOver_ > dropped ? handedOver_ - dropped : 0;
+    }
     all_.push_back({error, text});
     if (echo_) std::fprintf(stderr, "%s%s\n", error ? "error: " : "", text.c_str());
 }

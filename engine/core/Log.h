@@ -10,6 +10,8 @@ namespace eng {
 // a sink that tests and the automation driver read back.
 class Log {
 public:
+    static constexpr size_t kKeptLines = 20000;
+
     struct Line {
         bool error = false;
         std::string text;
@@ -20,7 +22,7 @@ public:
 
     // Lines written since the last call; they are handed over once.
     std::vector<Line> takeLines();
-    // Every line since start (tests).
+    // Every line kept (the most recent kKeptLines at most).
     std::vector<Line> lines() const;
     bool contains(const std::string& fragment) const;
 
