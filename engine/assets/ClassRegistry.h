@@ -130,15 +130,17 @@ private:
 
 template <class T>
 ClassBuilder<T> ClassRegistry::add(const std::string& name) {
-    auto info = std::make_unique<ClassInfo>();
-    info->name = name;
-    info->type = typeid(T);
+    // A second registration under the same name describes the class anew in the same place, so
+    // that components made earlier never point at a freed description.
+    std::unique_ptr<ClassInfo>& slot = byName_[name];
+    if (!slot) slot = std::make_unique<ClassInfo>();
+    *slot = ClassInfo{};
+    slot->name = name;
+    slot->type = typeid(T);
     if constexpr (std::is_default_constructible_v<T>)
-        info->create = [] { return std::unique_ptr<Component>(new T()); };
-    ClassInfo* stored = info.get();
-    byName_[name] = std::move(info);
-    byType_[typeid(T)] = stored;
-    return ClassBuilder<T>(*stored);
+        slot->create = [] { return std::unique_ptr<Component>(new T()); };
+    byType_[typeid(T)] = slot.get();
+    return ClassBuilder<T>(*slot);
 }
 
 }  // namespace eng
