@@ -32,6 +32,7 @@
 namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
+constexpr const char* kPauseOperation = "GameManager.pause";  // what Escape does in a running match
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
 
 int fail(const std::string& message, int code) {
@@ -116,7 +117,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        if (events.escape) eng::pressEscape(runtime.scene());
+        if (events.escape) eng::pressEscape(runtime.scene(), kPauseOperation);
         runtime.frame(secondsSince(last));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();

@@ -49,7 +49,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 }  // namespace
 
-Button* pressEscape(Scene& scene) {
+Button* pressEscape(Scene& scene, const std::string& pauseOperation) {
     const std::vector<Button*> buttons = buttonsTopmostFirst(scene);
     Button* chosen = firstWhere(buttons, [](const OperationRef& op) { return contains(op.operation, "resume"); });
     if (!chosen)
@@ -57,7 +57,7 @@ Button* pressEscape(Scene& scene) {
             return contains(op.operation, "Back") || contains(op.operation, "back");
         });
     if (!chosen)
-        chosen = firstWhere(buttons, [](const OperationRef& op) { return op.text() == "GameManager.pause"; });
+        chosen = firstWhere(buttons, [&](const OperationRef& op) { return op.text() == pauseOperation; });
     if (chosen) chosen->click();
     return chosen;
 }
