@@ -7,6 +7,18 @@ source tools/setup.sh
 stampede_install_packages
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The tree keeps the house format (.clang-format); a change that drifts from it fails here.
+check_format() {
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+  local report
+  if ! report=$(git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror 2>&1); then
+    echo "$report" | head -n 20 >&2
+    echo "Unformatted code: run clang-format -i on the files named above." >&2
+    exit 1
+  fi
+}
+check_format
+
 stampede_build build all -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -85,16 +85,26 @@ bool isOfClass(const Component& component, const ClassInfo& info) {
 
 Driver::Driver(Runtime& runtime)
     : runtime_(runtime),
-      handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
-                {"click", &Driver::click},     {"type", &Driver::type},
-                {"network", &Driver::network}, {"get", &Driver::get},
-                {"find", &Driver::find},       {"field", &Driver::field},
-                {"set", &Driver::set},         {"buttons", &Driver::buttons},
-                {"prefs", &Driver::prefs},     {"log", &Driver::log},
-                {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
-                {"urls", &Driver::urls},       {"sounds", &Driver::sounds},
-                {"ads", &Driver::ads},         {"reload", &Driver::reload},
-                {"screenshot", &Driver::screenshot}, {"quit", &Driver::quit}} {}
+      handlers_{{"run", &Driver::run},
+                {"frames", &Driver::frames},
+                {"click", &Driver::click},
+                {"type", &Driver::type},
+                {"network", &Driver::network},
+                {"get", &Driver::get},
+                {"find", &Driver::find},
+                {"field", &Driver::field},
+                {"set", &Driver::set},
+                {"buttons", &Driver::buttons},
+                {"prefs", &Driver::prefs},
+                {"log", &Driver::log},
+                {"toasts", &Driver::toasts},
+                {"shares", &Driver::shares},
+                {"urls", &Driver::urls},
+                {"sounds", &Driver::sounds},
+                {"ads", &Driver::ads},
+                {"reload", &Driver::reload},
+                {"screenshot", &Driver::screenshot},
+                {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 
@@ -346,9 +356,7 @@ Json Driver::buttons(DriverRequest&) {
     return success("buttons", list);
 }
 
-Json Driver::prefs(DriverRequest&) {
-    return success("prefs", runtime_.prefs().snapshot());
-}
+Json Driver::prefs(DriverRequest&) { return success("prefs", runtime_.prefs().snapshot()); }
 
 Json Driver::log(DriverRequest&) {
     Json lines = Json::array();
@@ -358,17 +366,11 @@ Json Driver::log(DriverRequest&) {
 }
 
 // The Android bridge has no room yet: nothing has been shown or started.
-Json Driver::toasts(DriverRequest&) {
-    return success("toasts", Json::array());
-}
+Json Driver::toasts(DriverRequest&) { return success("toasts", Json::array()); }
 
-Json Driver::shares(DriverRequest&) {
-    return success("shares", Json::array());
-}
+Json Driver::shares(DriverRequest&) { return success("shares", Json::array()); }
 
-Json Driver::urls(DriverRequest&) {
-    return success("urls", runtime_.device().urlsOpened());
-}
+Json Driver::urls(DriverRequest&) { return success("urls", runtime_.device().urlsOpened()); }
 
 // The sound manager plays on its own object's source (the main one) or on temporary objects made
 // for overlapping sounds; "main" tells them apart when the scene has one.

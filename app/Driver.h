@@ -2,9 +2,8 @@
 
 #include <iosfwd>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace eng {
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -19,9 +18,9 @@ public:
     // Required arguments.
     std::string text(const char* key);
     bool flag(const char* key);
-    double seconds(const char* key);      // a finite number, not negative
-    long long count(const char* key);     // an integer, not negative
-    Json value(const char* key);          // anything, null included
+    double seconds(const char* key);   // a finite number, not negative
+    long long count(const char* key);  // an integer, not negative
+    Json value(const char* key);       // anything, null included
 
     // Optional arguments: empty when absent, an error when present with the wrong type.
     std::optional<bool> optionalFlag(const char* key);

@@ -28,7 +28,6 @@
 #include "engine/device/Device.h"
 #include "engine/ui/SceneDrawer.h"
 
-
 namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
@@ -99,8 +98,10 @@ void applyScreenSleep(eng::Runtime& runtime, std::optional<bool>& applied) {
     const bool neverSleep = runtime.device().neverSleep();
     if (applied == neverSleep) return;
     applied = neverSleep;
-    if (neverSleep) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (neverSleep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 // SDL falls back to drivers that show nothing when no display answers.
@@ -205,8 +206,8 @@ int startSdl(const eng::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                                  STAMPEDE_ASSETS_DIR);
+    const auto options =
+        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
     if (!options) return fail(options.error(), 1);
     if (options.value().help) {
         std::fputs(eng::programUsage().c_str(), stdout);

@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Body.h"

@@ -4,7 +4,7 @@
 STAMPEDE_PACKAGES=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev googletest libbenchmark-dev)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format)
 
 stampede_missing_packages() {
   local missing=()
@@ -35,8 +35,7 @@ stampede_build() {
   shift 2
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "$@" >/dev/null
-  fi
+  # Configured every time (cheap once cached), so a configure that failed before is not skipped.
+  cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$target"
 }

@@ -30,9 +30,7 @@ void show(const eng::Ref<eng::SceneObject>& object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-bool isShown(const eng::Ref<eng::SceneObject>& object) {
-    return object && object->activeInHierarchy();
-}
+bool isShown(const eng::Ref<eng::SceneObject>& object) { return object && object->activeInHierarchy(); }
 
 void setLabel(const eng::Ref<eng::Text>& label, std::string text) {
     if (label) label->setText(std::move(text));

@@ -113,8 +113,8 @@ public:
     void GameLost();
 
 private:
-    void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey, const char* opponentSuffix,
-                     const char* headToHeadSuffix);
+    void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
+                     const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
     InfoManager* identity() const;

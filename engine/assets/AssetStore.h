@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Result.h"
 
@@ -13,10 +12,10 @@ namespace eng {
 
 // A picture file (SVG or PNG) known by its asset path; rasterised by the backend when drawn.
 struct SpriteAsset {
-    std::string path;            // "Art/bulls/self1_bull3.svg"
-    std::filesystem::path file;  // absolute
-    std::string name;            // file stem: "self1_bull3"
-    float width = 0, height = 0; // natural size in reference units
+    std::string path;             // "Art/bulls/self1_bull3.svg"
+    std::filesystem::path file;   // absolute
+    std::string name;             // file stem: "self1_bull3"
+    float width = 0, height = 0;  // natural size in reference units
 };
 using Sprite = std::shared_ptr<const SpriteAsset>;
 

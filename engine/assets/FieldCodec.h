@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Math.h"
@@ -77,9 +76,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 template <>
 struct FieldCodec<std::string> {
     static constexpr bool settable = true;
-    static std::string load(std::string& f, const nlohmann::json& v, LoadContext&) {
-        return write(f, v);
-    }
+    static std::string load(std::string& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(const std::string& f) { return f; }
     static std::string write(std::string& f, const nlohmann::json& v) {
         if (!v.is_string()) return expected("a text", v);
@@ -152,9 +149,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             return "";
         });
     }
-    static nlohmann::json read(const Ref<T>& f) {
-        return objectPathOrNull(f ? &f->object() : nullptr);
-    }
+    static nlohmann::json read(const Ref<T>& f) { return objectPathOrNull(f ? &f->object() : nullptr); }
 };
 
 template <class E>

@@ -4,8 +4,7 @@
 
 namespace eng {
 
-std::string FieldCodec<OperationRef>::load(OperationRef& f, const nlohmann::json& v,
-                                           LoadContext& ctx) {
+std::string FieldCodec<OperationRef>::load(OperationRef& f, const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_null()) {
         f = {};
         return "";
@@ -19,8 +18,7 @@ std::string FieldCodec<OperationRef>::load(OperationRef& f, const nlohmann::json
     const std::string operation = text.substr(dot + 1);
     const ClassInfo* info = ctx.registry.find(className);
     if (!info) return "unknown class '" + className + "'";
-    if (!info->operation(operation))
-        return "class " + className + " has no operation '" + operation + "'";
+    if (!info->operation(operation)) return "class " + className + " has no operation '" + operation + "'";
     f = {className, operation};
     return "";
 }

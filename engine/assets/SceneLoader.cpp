@@ -14,8 +14,7 @@ const std::set<std::string> kObjectKeys = {"name",  "tag",  "active",     "posit
 
 std::string at(const std::string& file, const std::string& path, const std::string& what,
                const std::string& message) {
-    return file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) +
-           ": " + message;
+    return file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) + ": " + message;
 }
 
 }  // namespace
@@ -59,8 +58,8 @@ Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject
     return copy;
 }
 
-std::string SceneLoader::buildForest(std::span<const nlohmann::json> objects,
-                                     const std::string& file, Forest& out) {
+std::string SceneLoader::buildForest(std::span<const nlohmann::json> objects, const std::string& file,
+                                     Forest& out) {
     LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
     ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -92,8 +91,7 @@ std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::stri
         const nlohmann::json& components = desc["components"];
         if (!components.is_array()) return at(ctx.file, path, "components", expected("a list", components));
         for (size_t i = 0; i < components.size(); ++i)
-            if (std::string error = buildComponent(components[i], i, *out, ctx); !error.empty())
-                return error;
+            if (std::string error = buildComponent(components[i], i, *out, ctx); !error.empty()) return error;
     }
     if (desc.contains("children")) {
         const nlohmann::json& children = desc["children"];
@@ -101,8 +99,7 @@ std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::stri
         for (size_t i = 0; i < children.size(); ++i) {
             std::unique_ptr<SceneObject> child;
             ctx.objectPath = path;
-            const std::string error =
-                buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
+            const std::string error = buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
             if (!error.empty()) return error;
             out->attachChild(std::move(child), out->childCount());
         }
@@ -111,13 +108,12 @@ std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::stri
     return "";
 }
 
-std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object,
-                                        LoadContext& ctx) {
+std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx) {
     for (const auto& [key, value] : desc.items())
-        if (!kObjectKeys.count(key))
-            return at(ctx.file, ctx.objectPath, key, "unknown object key");
+        if (!kObjectKeys.count(key)) return at(ctx.file, ctx.objectPath, key, "unknown object key");
     if (desc.contains("tag")) {
-        if (!desc["tag"].is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", desc["tag"]));
+        if (!desc["tag"].is_string())
+            return at(ctx.file, ctx.objectPath, "tag", expected("a text", desc["tag"]));
         object.setTag(desc["tag"].get<std::string>());
     }
     if (desc.contains("active")) {
@@ -148,8 +144,8 @@ std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject&
     return "";
 }
 
-std::string SceneLoader::buildComponent(const nlohmann::json& desc, size_t index,
-                                        SceneObject& object, LoadContext& ctx) {
+std::string SceneLoader::buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
+                                        LoadContext& ctx) {
     const std::string where = "component " + std::to_string(index);
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         return at(ctx.file, ctx.objectPath, where, "a component is an object with a \"type\"");

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/FieldCodec.h"
@@ -35,8 +34,7 @@ private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
     // Objects of the file (a template's one object in place, not copied per instance).
-    std::string buildForest(std::span<const nlohmann::json> objects, const std::string& file,
-                            Forest& out);
+    std::string buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);
     std::string buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
                             std::unique_ptr<SceneObject>& out);
     std::string readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);

@@ -47,8 +47,8 @@ void AudioSystem::adoptPlayingSources(const Scene& scene) {
 void AudioSystem::releaseFinishedVoices() {
     for (auto it = voices_.begin(); it != voices_.end();) {
         const Voice& voice = *it;
-        const bool goesOn = voice.source && voice.source->isPlaying() &&
-                            voice.source->playSerial() == voice.serial;
+        const bool goesOn =
+            voice.source && voice.source->isPlaying() && voice.source->playSerial() == voice.serial;
         if (goesOn) {
             ++it;
             continue;

@@ -16,7 +16,7 @@ class Scene;
 
 // One started sound, as the automation driver reports it.
 struct AudioPlay {
-    std::string clip;    // asset path
+    std::string clip;  // asset path
     float volume = 0;
     std::string source;  // path of the source's object
 };

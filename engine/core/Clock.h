@@ -4,10 +4,10 @@ namespace eng {
 
 // The game clock: seconds since the application started, running on across scene reloads.
 struct Clock {
-    double now = 0;         // frame time, or the fixed time while a fixed step runs
-    double deltaTime = 0;   // length of the current frame or fixed step
-    double frameTime = 0;   // time of the current frame
-    double fixedTime = 0;   // time of the last fixed step
+    double now = 0;        // frame time, or the fixed time while a fixed step runs
+    double deltaTime = 0;  // length of the current frame or fixed step
+    double frameTime = 0;  // time of the current frame
+    double fixedTime = 0;  // time of the last fixed step
     long long frames = 0;
     long long fixedSteps = 0;
 };

@@ -33,8 +33,8 @@ void Component::schedule(const std::string& operation, double delay) {
 
 void Component::scheduleRepeating(const std::string& operation, double delay, double interval) {
     if (!info_ || !info_->operation(operation)) {
-        log().error("schedule: " + (info_ ? info_->name : std::string("component")) +
-                    " has no operation '" + operation + "'");
+        log().error("schedule: " + (info_ ? info_->name : std::string("component")) + " has no operation '" +
+                    operation + "'");
         return;
     }
     // Calls of an inactive object would be stopped at once; they are not kept.

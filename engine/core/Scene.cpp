@@ -43,9 +43,7 @@ SceneObject* Scene::instantiate(const std::string& path, SceneObject* parent) {
     return runtime_.instantiateTemplate(path, parent);
 }
 
-void Scene::addRoot(std::unique_ptr<SceneObject> object) {
-    insertRoot(std::move(object), roots_.size());
-}
+void Scene::addRoot(std::unique_ptr<SceneObject> object) { insertRoot(std::move(object), roots_.size()); }
 
 void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
     object->parent_ = nullptr;
@@ -55,8 +53,7 @@ void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
 }
 
 std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(),
-                           [&](const auto& r) { return r.get() == object; });
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == object; });
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     roots_.erase(it);

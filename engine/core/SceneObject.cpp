@@ -45,8 +45,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
     if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
     const Vec3 world = transform_.position();
     const bool wasActive = activeInHierarchy();
-    std::unique_ptr<SceneObject> self =
-        parent_ ? parent_->detachChild(this) : scene_.takeRoot(this);
+    std::unique_ptr<SceneObject> self = parent_ ? parent_->detachChild(this) : scene_.takeRoot(this);
     if (!self) return;
     if (parent)
         parent->attachChild(std::move(self), parent->children_.size());
@@ -57,8 +56,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
 }
 
 std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     children_.erase(it);
@@ -88,8 +87,8 @@ void SceneObject::markDestroyed() { life_->alive = false; }
 
 std::string SceneObject::path() const {
     const auto& siblings = parent_ ? parent_->children_ : scene_.roots();
-    const long sameName = std::count_if(siblings.begin(), siblings.end(),
-                                        [&](const auto& s) { return s->name_ == name_; });
+    const long sameName =
+        std::count_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s->name_ == name_; });
     const std::string segment = sameName == 1 ? name_ : "#" + std::to_string(siblingIndex());
     return parent_ ? parent_->path() + "/" + segment : segment;
 }
@@ -104,8 +103,7 @@ bool parseIndex(const std::string& segment, size_t& index) {
     return true;
 }
 
-SceneObject* findSegment(const std::vector<std::unique_ptr<SceneObject>>& level,
-                         const std::string& segment) {
+SceneObject* findSegment(const std::vector<std::unique_ptr<SceneObject>>& level, const std::string& segment) {
     size_t index = 0;
     if (parseIndex(segment, index)) return index < level.size() ? level[index].get() : nullptr;
     for (const auto& o : level)

@@ -13,11 +13,9 @@ constexpr double kEpsilon = 1e-9;
 
 Scheduler::~Scheduler() { clear(); }
 
-void Scheduler::schedule(Component& owner, const std::string& operation, double delay,
-                         double interval) {
+void Scheduler::schedule(Component& owner, const std::string& operation, double delay, double interval) {
     const Ref<Component> ref = owner.ref<Component>();
-    calls_.push_back({&owner, ref.life(), operation, clock_.now + std::max(0.0, delay), interval,
-                      order_++});
+    calls_.push_back({&owner, ref.life(), operation, clock_.now + std::max(0.0, delay), interval, order_++});
 }
 
 void Scheduler::cancel(const Component& owner, const std::string& operation) {
@@ -83,8 +81,7 @@ void Scheduler::runDue(double now) {
         Task* task = nextDueTask(now);
         if (!call && !task) break;
         const bool callFirst =
-            call && (!task || call->due < task->due ||
-                     (call->due == task->due && call->order < task->order));
+            call && (!task || call->due < task->due || (call->due == task->due && call->order < task->order));
         if (callFirst)
             runCall(*call);
         else

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/device/FileIo.h"
@@ -65,8 +64,7 @@ std::string urlRefusal(const std::string& url) {
     for (const std::string scheme : {"http://", "https://"})
         if (startsWithNoCase(url, scheme)) hostStart = scheme.size();
     if (hostStart == 0) return "only http:// and https:// addresses are opened";
-    if (hostStart == url.size() || std::strchr("/?#", url[hostStart]))
-        return "the address has no host";
+    if (hostStart == url.size() || std::strchr("/?#", url[hostStart])) return "the address has no host";
     return "";
 }
 

@@ -56,8 +56,7 @@ std::string fillAndRename(int fd, const std::string& temporary, const fs::path& 
 }
 
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // The file system cannot refuse to replace by itself: look first (one thread owns the store).
     std::error_code ec;
@@ -97,8 +96,7 @@ std::string writeFileAtomically(const fs::path& file, const std::string& content
     fs::create_directories(folder, ec);
     if (ec) return "cannot create folder " + folder.string() + ": " + ec.message();
 
-    std::string temporary =
-        (folder / (file.filename().string() + temporaryMark + "XXXXXX")).string();
+    std::string temporary = (folder / (file.filename().string() + temporaryMark + "XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lastError();
     const std::string error = fillAndRename(fd, temporary, file, contents);

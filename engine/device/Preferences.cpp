@@ -94,8 +94,7 @@ void Preferences::load() {
 }
 
 void Preferences::setAside(const std::string& reason) {
-    const MovedFile moved =
-        moveAsideUnique(file_, ".corrupt-" + std::to_string(std::time(nullptr)));
+    const MovedFile moved = moveAsideUnique(file_, ".corrupt-" + std::to_string(std::time(nullptr)));
     if (!moved.error.empty()) {
         unreadableInPlace_ = true;
         log_.error("Preferences: " + file_.string() + " is unreadable (" + reason +
@@ -140,8 +139,7 @@ void Preferences::save() {
 std::string Preferences::writeFile() const {
     if (unreadableInPlace_) return "the unreadable file there could not be kept aside";
     // Bytes that are not UTF-8 become U+FFFD instead of failing the whole save.
-    return writeFileAtomically(file_,
-                               document().dump(2, ' ', false, json::error_handler_t::replace));
+    return writeFileAtomically(file_, document().dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 void Preferences::tick(double now) {
@@ -158,8 +156,7 @@ bool Preferences::dirty() const { return dirty_; }
 
 json Preferences::snapshot() const {
     json all = json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&](const auto& v) { all[key] = v; }, value);
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { all[key] = v; }, value);
     return all;
 }
 

@@ -11,9 +11,9 @@ constexpr float kBack = 1.70158f;
 
 const std::pair<const char*, TweenProperty> kProperties[] = {
     {"scale", TweenProperty::Scale}, {"position", TweenProperty::Position}, {"alpha", TweenProperty::Alpha}};
-const std::pair<const char*, Ease> kEases[] = {
-    {"linear", Ease::Linear}, {"outQuad", Ease::OutQuad}, {"inQuad", Ease::InQuad},
-    {"outBack", Ease::OutBack}, {"inBack", Ease::InBack}, {"pingpong", Ease::PingPong}};
+const std::pair<const char*, Ease> kEases[] = {{"linear", Ease::Linear}, {"outQuad", Ease::OutQuad},
+                                               {"inQuad", Ease::InQuad}, {"outBack", Ease::OutBack},
+                                               {"inBack", Ease::InBack}, {"pingpong", Ease::PingPong}};
 
 template <class E, size_t N>
 const char* nameOf(const std::pair<const char*, E> (&table)[N], E value) {
@@ -57,13 +57,20 @@ std::string loadTween(const nlohmann::json& v, Tween& t) {
     if (!v.is_object()) return expected("an object", v);
     for (const auto& [key, value] : v.items()) {
         std::string error;
-        if (key == "property") error = lookUp(kProperties, value, t.property);
-        else if (key == "from") error = loadValue(value, t.from);
-        else if (key == "to") error = loadValue(value, t.to);
-        else if (key == "duration") error = loadSeconds(value, t.duration);
-        else if (key == "delay") error = loadSeconds(value, t.delay);
-        else if (key == "ease") error = lookUp(kEases, value, t.ease);
-        else error = "unknown key";
+        if (key == "property")
+            error = lookUp(kProperties, value, t.property);
+        else if (key == "from")
+            error = loadValue(value, t.from);
+        else if (key == "to")
+            error = loadValue(value, t.to);
+        else if (key == "duration")
+            error = loadSeconds(value, t.duration);
+        else if (key == "delay")
+            error = loadSeconds(value, t.delay);
+        else if (key == "ease")
+            error = lookUp(kEases, value, t.ease);
+        else
+            error = "unknown key";
         if (!error.empty()) return key + ": " + error;
     }
     for (const char* required : {"property", "from", "to", "duration"})
@@ -96,15 +103,20 @@ nlohmann::json valueJson(Vec2 v) { return {v.x, v.y}; }
 
 float ease(Ease kind, float t) {
     switch (kind) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InQuad: return t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InQuad:
+            return t * t;
         case Ease::OutBack: {
             const float u = t - 1;
             return 1 + (kBack + 1) * u * u * u + kBack * u * u;
         }
-        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
-        case Ease::PingPong: return 1 - std::fabs(2 * t - 1);
+        case Ease::InBack:
+            return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::PingPong:
+            return 1 - std::fabs(2 * t - 1);
     }
     return t;
 }

@@ -13,18 +13,25 @@ struct FieldCodec<BodyType> {
     static constexpr bool settable = false;
     static std::string load(BodyType& f, const nlohmann::json& v, LoadContext&) {
         const std::string name = v.is_string() ? v.get<std::string>() : "";
-        if (name == "dynamic") f = BodyType::Dynamic;
-        else if (name == "static") f = BodyType::Static;
-        else if (name == "kinematic") f = BodyType::Kinematic;
-        else return "expected \"dynamic\", \"static\" or \"kinematic\", found " +
-                    (v.is_string() ? "\"" + name + "\"" : jsonTypeName(v));
+        if (name == "dynamic")
+            f = BodyType::Dynamic;
+        else if (name == "static")
+            f = BodyType::Static;
+        else if (name == "kinematic")
+            f = BodyType::Kinematic;
+        else
+            return "expected \"dynamic\", \"static\" or \"kinematic\", found " +
+                   (v.is_string() ? "\"" + name + "\"" : jsonTypeName(v));
         return "";
     }
     static nlohmann::json read(BodyType f) {
         switch (f) {
-            case BodyType::Static: return "static";
-            case BodyType::Kinematic: return "kinematic";
-            case BodyType::Dynamic: break;
+            case BodyType::Static:
+                return "static";
+            case BodyType::Kinematic:
+                return "kinematic";
+            case BodyType::Dynamic:
+                break;
         }
         return "dynamic";
     }

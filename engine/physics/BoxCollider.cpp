@@ -26,8 +26,7 @@ void BoxCollider::registerClass(ClassRegistry& registry) {
 
 ColliderBox BoxCollider::worldBox() const {
     const Vec3 scale = object().transform().lossyScale();
-    return {{offset_.x * scale.x, offset_.y * scale.y},
-            {halfOf(size_.x, scale.x), halfOf(size_.y, scale.y)}};
+    return {{offset_.x * scale.x, offset_.y * scale.y}, {halfOf(size_.x, scale.x), halfOf(size_.y, scale.y)}};
 }
 
 }  // namespace eng

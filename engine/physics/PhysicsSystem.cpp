@@ -10,9 +10,7 @@ namespace eng {
 
 namespace {
 
-BodyAnchor& anchorOf(b2Body* body) {
-    return *reinterpret_cast<BodyAnchor*>(body->GetUserData().pointer);
-}
+BodyAnchor& anchorOf(b2Body* body) { return *reinterpret_cast<BodyAnchor*>(body->GetUserData().pointer); }
 
 Collider& colliderOf(b2Fixture* fixture) {
     return *reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
@@ -58,9 +56,12 @@ PhysicsSystem::~PhysicsSystem() = default;
 
 b2BodyType PhysicsSystem::b2TypeOf(BodyType type) {
     switch (type) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: break;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }

@@ -9,9 +9,12 @@ namespace eng {
 
 nlohmann::json FieldCodec<TextAlign>::read(TextAlign f) {
     switch (f) {
-        case TextAlign::Left: return "left";
-        case TextAlign::Right: return "right";
-        case TextAlign::Center: break;
+        case TextAlign::Left:
+            return "left";
+        case TextAlign::Right:
+            return "right";
+        case TextAlign::Center:
+            break;
     }
     return "center";
 }
@@ -19,10 +22,14 @@ nlohmann::json FieldCodec<TextAlign>::read(TextAlign f) {
 std::string FieldCodec<TextAlign>::write(TextAlign& f, const nlohmann::json& v) {
     if (!v.is_string()) return expected("\"left\", \"center\" or \"right\"", v);
     const std::string name = v.get<std::string>();
-    if (name == "left") f = TextAlign::Left;
-    else if (name == "center") f = TextAlign::Center;
-    else if (name == "right") f = TextAlign::Right;
-    else return "unknown alignment '" + name + "' (left, center or right)";
+    if (name == "left")
+        f = TextAlign::Left;
+    else if (name == "center")
+        f = TextAlign::Center;
+    else if (name == "right")
+        f = TextAlign::Right;
+    else
+        return "unknown alignment '" + name + "' (left, center or right)";
     return "";
 }
 

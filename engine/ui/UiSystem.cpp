@@ -44,11 +44,21 @@ void UiSystem::beforeReload(Runtime&) { pressed_.reset(); }
 
 void UiSystem::handle(const InputEvent& event) {
     switch (event.kind) {
-        case InputEvent::Kind::PointerDown: press(event.position); break;
-        case InputEvent::Kind::PointerUp: release(event.position); break;
-        case InputEvent::Kind::PointerMove: pointer_ = event.position; break;
-        case InputEvent::Kind::Text: typeText(event.text); break;
-        case InputEvent::Kind::Key: pressKey(event.text); break;
+        case InputEvent::Kind::PointerDown:
+            press(event.position);
+            break;
+        case InputEvent::Kind::PointerUp:
+            release(event.position);
+            break;
+        case InputEvent::Kind::PointerMove:
+            pointer_ = event.position;
+            break;
+        case InputEvent::Kind::Text:
+            typeText(event.text);
+            break;
+        case InputEvent::Kind::Key:
+            pressKey(event.text);
+            break;
     }
 }
 

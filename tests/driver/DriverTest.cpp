@@ -146,7 +146,8 @@ TEST_F(DriverTest, GetDescribesAnyObjectActiveOrNot) {
     EXPECT_EQ(button["position"], Json::array({400, -200, 0}));
     EXPECT_EQ(button["worldPosition"], Json::array({4, -2, 0}));
     EXPECT_EQ(button["scale"], Json::array({1, 1, 1}));
-    EXPECT_EQ(button["image"], (Json{{"sprite", nullptr}, {"fill", 0.25}, {"colour", {10, 20, 30, 0.5}}, {"enabled", true}}));
+    EXPECT_EQ(button["image"],
+              (Json{{"sprite", nullptr}, {"fill", 0.25}, {"colour", {10, 20, 30, 0.5}}, {"enabled", true}}));
     EXPECT_EQ(button["components"], Json::array({"Image", "Button"}));
     EXPECT_FALSE(button.contains("text"));
 
@@ -312,10 +313,13 @@ TEST_F(DriverTest, BadRequestsNameWhatIsWrong) {
         {R"({"op":"click","path":"Home/#99"})", "click: path 'Home/#99' leads nowhere"},
         {R"({"op":"click","path":""})", "click: path '' leads nowhere"},
         {R"({"op":"get","path":null})", "get: \"path\": expected a text, found null"},
-        {R"({"op":"type","path":"Home/PlayButton","text":"x"})", "type: 'Home/PlayButton' has no input field"},
+        {R"({"op":"type","path":"Home/PlayButton","text":"x"})",
+         "type: 'Home/PlayButton' has no input field"},
         {R"({"op":"type","path":"Home/NameField"})", "type: missing \"text\""},
-        {R"({"op":"type","path":"Home/NameField","text":5})", "type: \"text\": expected a text, found an integer"},
-        {R"({"op":"network","reachable":"yes"})", "network: \"reachable\": expected true or false, found a text"},
+        {R"({"op":"type","path":"Home/NameField","text":5})",
+         "type: \"text\": expected a text, found an integer"},
+        {R"({"op":"network","reachable":"yes"})",
+         "network: \"reachable\": expected true or false, found a text"},
         {R"({"op":"find"})", "find: missing \"name\" or \"tag\""},
         {R"({"op":"find","tag":[]})", "find: \"tag\": expected a text, found a list"},
         {R"({"op":"field","type":"Nope","field":"x"})", "field: unknown class 'Nope'"},
@@ -354,7 +358,8 @@ TEST_F(DriverTest, RunAnswersEachLineAndSavesAtTheEnd) {
     };
     const Case cases[] = {
         {"{\"op\":\"click\",\"path\":\"Home/PlayButton\"}\n\n  \nbroken\r\n{\"op\":\"frames\",\"n\":1}", 3},
-        {"{\"op\":\"click\",\"path\":\"Home/PlayButton\"}\n{\"op\":\"quit\"}\n{\"op\":\"frames\",\"n\":1}\n", 2},
+        {"{\"op\":\"click\",\"path\":\"Home/PlayButton\"}\n{\"op\":\"quit\"}\n{\"op\":\"frames\",\"n\":1}\n",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

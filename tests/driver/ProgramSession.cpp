@@ -37,7 +37,7 @@ ProgramSession::ProgramSession(const std::filesystem::path& dataDir) {
     for (const int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
     const std::string dir = dataDir.string();
     std::vector<std::string> args = {STAMPEDE_BINARY, "--headless", "--drive", "--seed", "1",
-                                     "--data-dir", dir};
+                                     "--data-dir",    dir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -3,9 +3,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // The real program in driver mode (`--headless --drive --seed 1 --data-dir DIR`), spoken to one
 // request at a time through its standard input and output.

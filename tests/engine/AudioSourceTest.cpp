@@ -19,8 +19,8 @@ std::string silentWav(double seconds) {
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
         return out;
     };
-    return "RIFF" + le(36 + samples, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) +
-           le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(samples, 4) +
+    return "RIFF" + le(36 + samples, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(samples, 4) +
            std::string(samples, static_cast<char>(128));
 }
 
@@ -72,15 +72,32 @@ TEST_F(AudioSourceTest, IsPlayingFollowsTheGameClock) {
         {"looping, long after", 0.3, true, {{0.1, Act::Play}}, 5.0, true},
         {"stopped", 1.0, false, {{0.1, Act::Play}, {0.2, Act::Stop}}, 0.3, false},
         {"object deactivated", 1.0, true, {{0.1, Act::Play}, {0.2, Act::Deactivate}}, 0.3, false},
-        {"reactivated without playOnAwake", 1.0, true,
-         {{0.1, Act::Play}, {0.2, Act::Deactivate}, {0.3, Act::Activate}}, 0.4, false},
+        {"reactivated without playOnAwake",
+         1.0,
+         true,
+         {{0.1, Act::Play}, {0.2, Act::Deactivate}, {0.3, Act::Activate}},
+         0.4,
+         false},
         {"no clip", 0, false, {{0.1, Act::Play}}, 0.2, false},
         {"played while inactive", 1.0, false, {{0.1, Act::Deactivate}, {0.2, Act::Play}}, 0.3, false},
-        {"replayed: measured from the last play", 1.0, false, {{0.1, Act::Play}, {0.9, Act::Play}}, 1.7, true},
-        {"looping switched off: the pass under way ends", 0.4, true,
-         {{0.1, Act::Play}, {1.1, Act::LoopOff}}, 1.2, true},
-        {"looping switched off: then it stops", 0.4, true,
-         {{0.1, Act::Play}, {1.1, Act::LoopOff}}, 1.4, false},
+        {"replayed: measured from the last play",
+         1.0,
+         false,
+         {{0.1, Act::Play}, {0.9, Act::Play}},
+         1.7,
+         true},
+        {"looping switched off: the pass under way ends",
+         0.4,
+         true,
+         {{0.1, Act::Play}, {1.1, Act::LoopOff}},
+         1.2,
+         true},
+        {"looping switched off: then it stops",
+         0.4,
+         true,
+         {{0.1, Act::Play}, {1.1, Act::LoopOff}},
+         1.4,
+         false},
         {"looping switched on after the end", 0.2, false, {{0.1, Act::Play}, {0.2, Act::LoopOn}}, 2.0, true},
         {"a new clip stops the old sound", 1.0, false, {{0.1, Act::Play}, {0.2, Act::NewClip}}, 0.3, false},
     };
@@ -95,13 +112,27 @@ TEST_F(AudioSourceTest, IsPlayingFollowsTheGameClock) {
         for (const Step& step : c.steps) {
             runTo(step.at);
             switch (step.act) {
-                case Act::Play: source->play(); break;
-                case Act::Stop: source->stop(); break;
-                case Act::Deactivate: object->setActive(false); break;
-                case Act::Activate: object->setActive(true); break;
-                case Act::LoopOn: source->setLoop(true); break;
-                case Act::LoopOff: source->setLoop(false); break;
-                case Act::NewClip: source->setClip(clip(2.0)); break;
+                case Act::Play:
+                    source->play();
+                    break;
+                case Act::Stop:
+                    source->stop();
+                    break;
+                case Act::Deactivate:
+                    object->setActive(false);
+                    break;
+                case Act::Activate:
+                    object->setActive(true);
+                    break;
+                case Act::LoopOn:
+                    source->setLoop(true);
+                    break;
+                case Act::LoopOff:
+                    source->setLoop(false);
+                    break;
+                case Act::NewClip:
+                    source->setClip(clip(2.0));
+                    break;
             }
         }
         runTo(c.checkAt);

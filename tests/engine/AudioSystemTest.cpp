@@ -46,8 +46,8 @@ protected:
         clip->length = length;
         auto source = std::make_unique<eng::AudioSource>();
         runtime_->registry().describe(*source);
-        auto* added = static_cast<eng::AudioSource*>(
-            scene().createObject(name)->addComponent(std::move(source)));
+        auto* added =
+            static_cast<eng::AudioSource*>(scene().createObject(name)->addComponent(std::move(source)));
         added->setClip(clip);
         return added;
     }

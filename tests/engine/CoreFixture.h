@@ -56,7 +56,10 @@ protected:
         options.dataDir = root_ / "data";
         options.echoLog = false;
         runtime_ = std::make_unique<eng::Runtime>(options);
-        runtime_->registry().add<Probe>("Probe").field("label", &Probe::label).operation("tick", &Probe::tick);
+        runtime_->registry()
+            .add<Probe>("Probe")
+            .field("label", &Probe::label)
+            .operation("tick", &Probe::tick);
     }
 
     void write(const std::string& path, const std::string& text) {

@@ -1,5 +1,3 @@
-#include "engine/device/Device.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/device/Device.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace {
@@ -32,9 +31,8 @@ protected:
         const fs::path bin = dir_ / "bin";
         fs::create_directories(bin);
         writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" + out.string() +
-                                        ".part'\nprintf '%s' \"$1\" >> '" + out.string() +
-                                        ".part'\nmv '" + out.string() + ".part' '" + out.string() +
-                                        "'\n");
+                                        ".part'\nprintf '%s' \"$1\" >> '" + out.string() + ".part'\nmv '" +
+                                        out.string() + ".part' '" + out.string() + "'\n");
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         ::setenv("PATH", (bin.string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(), 1);
     }
@@ -185,8 +183,7 @@ TEST_F(DeviceTest, ABadAppFileIsNamedWithTheFieldAndChangesNothing) {
         {"bad JSON", R"({"applicationIdentifier": )", "parse error"},
         {"not an object", R"(["com.x"])", "not a JSON object"},
         {"missing identifier", R"({"productName":"P"})", "\"applicationIdentifier\" is missing"},
-        {"missing product name", R"({"applicationIdentifier":"a.b"})",
-         "\"productName\" is missing"},
+        {"missing product name", R"({"applicationIdentifier":"a.b"})", "\"productName\" is missing"},
         {"product name a number", R"({"applicationIdentifier":"a.b","productName":5})",
          "\"productName\" must be a string"},
         {"platform not text", R"({"applicationIdentifier":"a.b","productName":"P","platform":{}})",
@@ -195,8 +192,7 @@ TEST_F(DeviceTest, ABadAppFileIsNamedWithTheFieldAndChangesNothing) {
          "\"applicationIdentifier\" must not be empty"},
     };
     const fs::path good = dir_ / "good.json";
-    writeFile(good,
-              R"({"applicationIdentifier":"good.id","productName":"Good","platform":"Desk"})");
+    writeFile(good, R"({"applicationIdentifier":"good.id","productName":"Good","platform":"Desk"})");
     Device device(log_);
     ASSERT_EQ(device.loadSettings(good), "");
     for (const auto& c : cases) {

@@ -12,7 +12,8 @@ namespace {
 // One object at local (10, 20) with scale 2, carrying the given component.
 std::string popup(const std::string& component, bool active = true) {
     return R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
-               {"name": "Popup", "active": )" + std::string(active ? "true" : "false") +
+               {"name": "Popup", "active": )" +
+           std::string(active ? "true" : "false") +
            R"(, "position": [10, 20], "scale": [2, 2], "components": [)" + component + "]}]}]";
 }
 
@@ -36,24 +37,56 @@ TEST_F(FxAnimatorTest, ClipsEndInTheirFinalState) {
         bool playing;
     };
     const Case cases[] = {
-        {"scale to nothing", R"({"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 0.3, "ease": "inBack"}]})",
-         0.5, {10, 20, 0}, {0, 0, 1}, -1, false},
+        {"scale to nothing",
+         R"({"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 0.3, "ease": "inBack"}]})",
+         0.5,
+         {10, 20, 0},
+         {0, 0, 1},
+         -1,
+         false},
         {"a bounce comes back to the scale it began with",
          R"({"tweens": [{"property": "scale", "from": 1, "to": 1.3, "duration": 0.2, "ease": "pingpong"}]})",
-         0.5, {10, 20, 0}, {2, 2, 1}, -1, false},
+         0.5,
+         {10, 20, 0},
+         {2, 2, 1},
+         -1,
+         false},
         {"position is an offset from where it started",
          R"({"tweens": [{"property": "position", "from": [0, 0], "to": [100, -50], "duration": 0.25, "ease": "outQuad"}]})",
-         0.5, {110, -30, 0}, {2, 2, 1}, -1, false},
-        {"alpha drives an added group", R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.2}]})",
-         0.5, {10, 20, 0}, {2, 2, 1}, 0, false},
-        {"a delayed tween holds its start value", R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.1, "delay": 0.3}]})",
-         0.2, {10, 20, 0}, {2, 2, 1}, 1, true},
+         0.5,
+         {110, -30, 0},
+         {2, 2, 1},
+         -1,
+         false},
+        {"alpha drives an added group",
+         R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.2}]})",
+         0.5,
+         {10, 20, 0},
+         {2, 2, 1},
+         0,
+         false},
+        {"a delayed tween holds its start value",
+         R"({"tweens": [{"property": "alpha", "from": 1, "to": 0, "duration": 0.1, "delay": 0.3}]})",
+         0.2,
+         {10, 20, 0},
+         {2, 2, 1},
+         1,
+         true},
         {"tweens in sequence on one property",
          R"({"tweens": [{"property": "scale", "from": 1, "to": 1.5, "duration": 0.1},
                         {"property": "scale", "from": 1.5, "to": 0.5, "duration": 0.1, "delay": 0.1, "ease": "outBack"}]})",
-         0.5, {10, 20, 0}, {1, 1, 1}, -1, false},
-        {"a looping clip goes on", R"({"loop": true, "tweens": [{"property": "scale", "from": 1, "to": 1.2, "duration": 0.3, "ease": "pingpong"}]})",
-         1.8, {10, 20, 0}, {2, 2, 1}, -1, true},  // six whole rounds
+         0.5,
+         {10, 20, 0},
+         {1, 1, 1},
+         -1,
+         false},
+        {"a looping clip goes on",
+         R"({"loop": true, "tweens": [{"property": "scale", "from": 1, "to": 1.2, "duration": 0.3, "ease": "pingpong"}]})",
+         1.8,
+         {10, 20, 0},
+         {2, 2, 1},
+         -1,
+         true},  // six whole rounds
     };
     for (const auto& c : cases) {
         makeRuntime();
@@ -126,17 +159,21 @@ TEST_F(FxAnimatorTest, BrokenClipsFailTheLoadNamingWhatIsWrong) {
     const Case cases[] = {
         {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": 1, "ease": "bouncy"}]}})",
          "clip 'a': tweens: element 0: ease: unknown name 'bouncy'"},
-        {R"({"a": {"tweens": [{"property": "size", "from": 1, "to": 0, "duration": 1}]}})", "property: unknown name 'size'"},
+        {R"({"a": {"tweens": [{"property": "size", "from": 1, "to": 0, "duration": 1}]}})",
+         "property: unknown name 'size'"},
         {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0}]}})", "missing \"duration\""},
-        {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": -1}]}})", "duration: expected seconds"},
-        {R"({"a": {"tweens": [{"property": "scale", "from": [1], "to": 0, "duration": 1}]}})", "from: expected a number or [x, y]"},
+        {R"({"a": {"tweens": [{"property": "scale", "from": 1, "to": 0, "duration": -1}]}})",
+         "duration: expected seconds"},
+        {R"({"a": {"tweens": [{"property": "scale", "from": [1], "to": 0, "duration": 1}]}})",
+         "from: expected a number or [x, y]"},
         {R"({"a": {"tweens": [], "speed": 2}})", "clip 'a': speed: unknown key"},
         {R"([1, 2])", "expected an object of clips"},
     };
     std::filesystem::create_directories(folder_.path() / "Scenes");
     for (const auto& c : cases) {
         makeRuntime();
-        writeFile(folder_.path() / "Scenes/bad.scene.json", R"({"objects": )" + popup(animator(c.clips)) + "}");
+        writeFile(folder_.path() / "Scenes/bad.scene.json",
+                  R"({"objects": )" + popup(animator(c.clips)) + "}");
         const std::string error = runtime_->loadScene("Scenes/bad.scene.json");
         EXPECT_NE(error.find("Animator.clips"), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -160,7 +197,8 @@ TEST_F(FxParticleTest, PlayingLastsWhileEmittingAndWhileParticlesLive) {
     };
     const Case cases[] = {
         {"a burst lives a lifetime", R"("count": 5, "lifetime": 0.5)", 0.4, 0.6},
-        {"emission, then the last lifetime", R"("count": 0, "rate": 20, "duration": 1, "lifetime": 0.2)", 1.1, 1.3},
+        {"emission, then the last lifetime", R"("count": 0, "rate": 20, "duration": 1, "lifetime": 0.2)", 1.1,
+         1.3},
     };
     for (const auto& c : cases) {
         makeRuntime();
@@ -184,7 +222,8 @@ TEST_F(FxParticleTest, RateEmitsOverTheDuration) {
 }
 
 TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
-    loadEffect(R"("count": 1, "speed": 100, "spread": 0, "direction": 0, "gravity": 40, "size": 10, "endSize": 30,
+    loadEffect(
+        R"("count": 1, "speed": 100, "spread": 0, "direction": 0, "gravity": 40, "size": 10, "endSize": 30,
                   "lifetime": 2, "fade": true)");
     effect().play();
     runtime_->runSeconds(1);

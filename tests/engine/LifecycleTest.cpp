@@ -27,8 +27,7 @@ TEST_F(LifecycleTest, AwakeAtCreationOrFirstActivationAndStartBeforeTheFirstStep
     EXPECT_TRUE(only(journal_, "h").empty()) << "an inactive object gets no calls";
 
     runtime_->frame(eng::Runtime::kFixedStep);
-    EXPECT_EQ(only(journal_, "a"),
-              (std::vector<std::string>{"awake", "enable", "start", "fixed", "update"}));
+    EXPECT_EQ(only(journal_, "a"), (std::vector<std::string>{"awake", "enable", "start", "fixed", "update"}));
     EXPECT_TRUE(only(journal_, "h").empty());
 
     hidden->setActive(true);
@@ -36,8 +35,8 @@ TEST_F(LifecycleTest, AwakeAtCreationOrFirstActivationAndStartBeforeTheFirstStep
     hidden->setActive(false);
     hidden->setActive(true);
     runtime_->frame(eng::Runtime::kFixedStep);
-    EXPECT_EQ(only(journal_, "h"), (std::vector<std::string>{"awake", "enable", "disable", "enable",
-                                                             "start", "fixed", "update"}))
+    EXPECT_EQ(only(journal_, "h"),
+              (std::vector<std::string>{"awake", "enable", "disable", "enable", "start", "fixed", "update"}))
         << "awake and start happen once";
 }
 

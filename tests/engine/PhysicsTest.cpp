@@ -41,12 +41,17 @@ struct Listener : eng::Component {
 
     void act() {
         switch (onBegin) {
-            case OnBegin::DestroySelf: scene().destroy(&object()); break;
-            case OnBegin::DeactivateSelf: object().setActive(false); break;
+            case OnBegin::DestroySelf:
+                scene().destroy(&object());
+                break;
+            case OnBegin::DeactivateSelf:
+                object().setActive(false);
+                break;
             case OnBegin::SetVelocity:
                 if (auto* mover = object().getComponent<eng::Body>()) mover->setVelocity(velocityAfterBegin);
                 break;
-            case OnBegin::Nothing: break;
+            case OnBegin::Nothing:
+                break;
         }
     }
 };
@@ -190,8 +195,10 @@ TEST_F(PhysicsTest, VelocityWrittenEveryStepHoldsAgainstTheContactResponse) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        eng::SceneObject* a = make({.name = "a", .at = {-1.5f, 0}, .velocity = {1, 0}, .driven = true, .mass = c.massA});
-        eng::SceneObject* b = make({.name = "b", .at = {1.5f, 0}, .velocity = {-1, 0}, .driven = true, .mass = c.massB});
+        eng::SceneObject* a =
+            make({.name = "a", .at = {-1.5f, 0}, .velocity = {1, 0}, .driven = true, .mass = c.massA});
+        eng::SceneObject* b =
+            make({.name = "b", .at = {1.5f, 0}, .velocity = {-1, 0}, .driven = true, .mass = c.massB});
         for (eng::SceneObject* o : {a, b}) {
             auto* l = o->getComponent<Listener>();
             l->onBegin = Listener::OnBegin::SetVelocity;
@@ -270,10 +277,18 @@ TEST_F(PhysicsTest, LeavingATriggerAndComingBackGivesANewEnter) {
         eng::SceneObject* bull = make({.name = "bull"}, holder);
         auto away = [&](bool out) {
             switch (c.leave) {
-                case Leave::Teleport: bull->transform().setPosition({out ? 5.0f : 0.0f, 0, 0}); break;
-                case Leave::Deactivate: bull->setActive(!out); break;
-                case Leave::DisableCollider: bull->getComponent<eng::BoxCollider>()->setEnabled(!out); break;
-                case Leave::ReparentAway: holder->transform().setLocalPosition({0, out ? -5.0f : 0.0f, 0}); break;
+                case Leave::Teleport:
+                    bull->transform().setPosition({out ? 5.0f : 0.0f, 0, 0});
+                    break;
+                case Leave::Deactivate:
+                    bull->setActive(!out);
+                    break;
+                case Leave::DisableCollider:
+                    bull->getComponent<eng::BoxCollider>()->setEnabled(!out);
+                    break;
+                case Leave::ReparentAway:
+                    holder->transform().setLocalPosition({0, out ? -5.0f : 0.0f, 0});
+                    break;
             }
         };
         steps(5);
@@ -325,7 +340,8 @@ TEST_F(PhysicsTest, AnObjectThatLeavesInsideItsContactHandlerGetsNoFurtherEvents
             EXPECT_TRUE(second->alive());
         }
         // A neighbour dispatched before it may have heard of it; nothing is heard after it left.
-        const auto left = std::find_if(events_.begin(), events_.end(), [](const Event& e) { return e.who == "middle"; });
+        const auto left =
+            std::find_if(events_.begin(), events_.end(), [](const Event& e) { return e.who == "middle"; });
         for (auto e = left + 1; e < events_.end(); ++e)
             EXPECT_NE(e->other, "middle") << e->who << " " << e->what << " at " << e->step;
         // The two others still meet the zone.
@@ -372,10 +388,16 @@ TEST_F(PhysicsTest, TwoHundredBodiesInFiveRowsNeverTouchAcrossRows) {
             const std::string tag = std::to_string(row);
             const float lane = rows[row];
             const float offset = 0.3f * static_cast<float>(i);
-            make({.name = tag + "L" + std::to_string(i), .at = {-8.0f + offset, lane}, .velocity = {1, 0},
-                  .driven = true, .size = {0.25f, 1.2f}});
-            make({.name = tag + "R" + std::to_string(i), .at = {8.0f - offset, lane}, .velocity = {-1, 0},
-                  .driven = true, .size = {0.25f, 1.2f}});
+            make({.name = tag + "L" + std::to_string(i),
+                  .at = {-8.0f + offset, lane},
+                  .velocity = {1, 0},
+                  .driven = true,
+                  .size = {0.25f, 1.2f}});
+            make({.name = tag + "R" + std::to_string(i),
+                  .at = {8.0f - offset, lane},
+                  .velocity = {-1, 0},
+                  .driven = true,
+                  .size = {0.25f, 1.2f}});
         }
     }
     EXPECT_EQ(scene().roots().size(), 200u);
@@ -441,8 +463,8 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndCollidersAndNameBadValues) {
         SCOPED_TRACE(c.component);
         TearDown();
         SetUp();
-        write("Scenes/P.scene.json", std::string(R"({"objects": [{"name": "thing", "components": [)") +
-                                         c.component + "]}]}");
+        write("Scenes/P.scene.json",
+              std::string(R"({"objects": [{"name": "thing", "components": [)") + c.component + "]}]}");
         const std::string error = runtime_->loadScene("Scenes/P.scene.json");
         if (*c.error == '\0') {
             EXPECT_EQ(error, "");

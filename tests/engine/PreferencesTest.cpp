@@ -1,5 +1,3 @@
-#include "engine/device/Preferences.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/device/Preferences.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace {
@@ -22,8 +21,7 @@ protected:
 
     fs::path file() const { return dir_ / "prefs.json"; }
 
-    static std::vector<fs::path> filesStartingWith(const fs::path& folder,
-                                                   const std::string& prefix) {
+    static std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::string& prefix) {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());

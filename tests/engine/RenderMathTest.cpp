@@ -23,8 +23,8 @@ TEST(RenderMath, TheReferenceAreaIsLetterboxedIntoTheWindow) {
     const std::vector<Case> cases{
         {1920, 1080, 0, 0, 1},
         {1280, 720, 0, 0, 2.0f / 3},
-        {1280, 1024, 0, 152, 2.0f / 3},  // taller: bars above and below
-        {2560, 1080, 320, 0, 1},         // wider: bars left and right
+        {1280, 1024, 0, 152, 2.0f / 3},    // taller: bars above and below
+        {2560, 1080, 320, 0, 1},           // wider: bars left and right
         {0, 0, 0, 0.21875f, 1.0f / 1920},  // a minimised window does not divide by zero
     };
     for (const auto& c : cases) {
@@ -70,8 +70,12 @@ TEST(RenderMath, FillKeepsTheLeftOfTheSpriteInItsOwnFrame) {
     const std::vector<Case> cases{
         {"whole", {-860, 490, 200, 100}, 1, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
         {"a quarter", {-860, 490, 200, 100}, 0.25f, {0, 0, 16, 32}, {0, 0, 50, 100}, false},
-        {"mirrored: the kept part on the right", {-860, 490, -200, 100}, 0.25f, {0, 0, 16, 32},
-         {150, 0, 50, 100}, true},
+        {"mirrored: the kept part on the right",
+         {-860, 490, -200, 100},
+         0.25f,
+         {0, 0, 16, 32},
+         {150, 0, 50, 100},
+         true},
         {"mirrored whole", {-860, 490, -200, 100}, 1, {0, 0, 64, 32}, {0, 0, 200, 100}, true},
         {"above one is clamped", {-860, 490, 200, 100}, 1.5f, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
         {"below zero is clamped", {-860, 490, 200, 100}, -0.5f, {0, 0, 0, 32}, {0, 0, 0, 100}, false},
@@ -90,8 +94,8 @@ TEST(RenderMath, SpritesAreRasterisedInSmallSizeSteps) {
         float pixels;
         int size;
     };
-    const std::vector<Case> cases{{0, 1}, {0.4f, 1}, {17.2f, 18}, {32, 32}, {33, 40},
-                                  {255.5f, 256}, {257, 272}, {100000, 4096}};
+    const std::vector<Case> cases{{0, 1},   {0.4f, 1},     {17.2f, 18}, {32, 32},
+                                  {33, 40}, {255.5f, 256}, {257, 272},  {100000, 4096}};
     for (const auto& c : cases) EXPECT_EQ(eng::SpriteTextures::rasterSize(c.pixels), c.size) << c.pixels;
 }
 

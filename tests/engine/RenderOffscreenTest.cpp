@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -15,12 +14,11 @@
 
 namespace {
 
-constexpr Uint32 kBlack = 0x000000, kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00,
-                 kWhite = 0xFFFFFF;
+constexpr Uint32 kBlack = 0x000000, kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 
 std::string svg(const std::string& body) {
-    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)" +
-           body + "</svg>";
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)" + body +
+           "</svg>";
 }
 
 // A 960 x 720 picture: the reference area is drawn at half size between bars of 90 pixels.
@@ -103,14 +101,10 @@ TEST_F(RenderOffscreenTest, TheSceneIsDrawnLetterboxedWithTintFillMirrorAndText)
         Uint32 colour;
     };
     const std::vector<Point> points{
-        {"white sprite tinted red", -500, 0, kRed},
-        {"flag, left half", -50, 0, kRed},
-        {"flag, right half", 50, 0, kGreen},
-        {"mirrored flag, left half", 450, 0, kGreen},
-        {"mirrored flag, right half", 550, 0, kRed},
-        {"filled half of the bar", -100, -300, kWhite},
-        {"empty half of the bar", 100, -300, kBlue},
-        {"just outside the bar", -220, -300, kBlue},
+        {"white sprite tinted red", -500, 0, kRed},  {"flag, left half", -50, 0, kRed},
+        {"flag, right half", 50, 0, kGreen},         {"mirrored flag, left half", 450, 0, kGreen},
+        {"mirrored flag, right half", 550, 0, kRed}, {"filled half of the bar", -100, -300, kWhite},
+        {"empty half of the bar", 100, -300, kBlue}, {"just outside the bar", -220, -300, kBlue},
     };
     for (const auto& p : points) EXPECT_EQ(at(p.x, p.y), p.colour) << p.name;
 

@@ -1,6 +1,5 @@
-#include "tests/engine/CoreFixture.h"
-
 #include "engine/assets/OperationRef.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 
@@ -89,7 +88,8 @@ TEST_F(SceneLoaderTest, BrokenInputsNameWhatIsWrong) {
          "Linker.onClick: class Linker has no operation 'fly'"},
         {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "tint": [300, 0, 0]}]}]})",
          "colour channels are 0..255"},
-        {R"({"objects": [{"name": "a", "position": [1]}]})", "a: position: expected a list of 2 to 3 numbers"},
+        {R"({"objects": [{"name": "a", "position": [1]}]})",
+         "a: position: expected a list of 2 to 3 numbers"},
         {R"({"objects": [{"name": "a", "components": [{"type": "Linker", "enabled": 0}]}]})",
          "a: Linker.enabled: expected true or false, found an integer"},
     };
@@ -120,8 +120,9 @@ TEST_F(SceneLoaderTest, MissingAssetsAndEscapingPathsAreRefused) {
         {"Art/vast.svg", "sprite 'Art/vast.svg' has no size"},
     };
     for (const auto& c : cases) {
-        const std::string error = load(std::string(R"({"objects": [{"name": "a", "components": [{"type": "Holder", "sprite": ")") +
-                                       c.sprite + R"("}]}]})");
+        const std::string error =
+            load(std::string(R"({"objects": [{"name": "a", "components": [{"type": "Holder", "sprite": ")") +
+                 c.sprite + R"("}]}]})");
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }

@@ -24,8 +24,7 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
         path_ = pattern;
     }
@@ -35,8 +34,7 @@ public:
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, ec);
         // Stepped by hand: the range-for form throws, and a destructor must not.
-        for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end;
-             it.increment(ec))
+        for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
         fs::remove_all(path_, ec);
     }

@@ -68,7 +68,8 @@ std::string canvas(const std::string& name, int sortOrder, const std::string& ch
 
 std::string box(const std::string& name, int x, const std::string& extra = "") {
     return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
-           R"(, 0], "size": [10, 10], "components": [{"type": "Image", "sprite": "Art/box.svg"}])" + extra + "}";
+           R"(, 0], "size": [10, 10], "components": [{"type": "Image", "sprite": "Art/box.svg"}])" + extra +
+           "}";
 }
 
 class UiDrawTest : public UiTestScene {
@@ -102,16 +103,42 @@ TEST_F(UiDrawTest, FillAndMirroringShapeTheDrawnRectangle) {
         float fill;
     };
     const Case cases[] = {
-        {"a part filled", 1, R"("sprite": "Art/box.svg", "fillAmount": 0.25)", Recorder::Call::Sprite, {100, 50, 200, 40}, 0.25f},
-        {"fill above one is whole", 1, R"("sprite": "Art/box.svg", "fillAmount": 1.7)", Recorder::Call::Sprite, {100, 50, 200, 40}, 1},
-        {"mirrored: negative width", -1, R"("sprite": "Art/box.svg", "fillAmount": 0.25)", Recorder::Call::Sprite, {-100, 50, -200, 40}, 0.25f},
-        {"a plain rectangle keeps its left part", 1, R"("fillAmount": 0.25)", Recorder::Call::Plain, {25, 50, 50, 40}, 1},
-        {"mirrored plain rectangle keeps its right part", -1, R"("fillAmount": 0.25)", Recorder::Call::Plain, {-25, 50, 50, 40}, 1},
+        {"a part filled",
+         1,
+         R"("sprite": "Art/box.svg", "fillAmount": 0.25)",
+         Recorder::Call::Sprite,
+         {100, 50, 200, 40},
+         0.25f},
+        {"fill above one is whole",
+         1,
+         R"("sprite": "Art/box.svg", "fillAmount": 1.7)",
+         Recorder::Call::Sprite,
+         {100, 50, 200, 40},
+         1},
+        {"mirrored: negative width",
+         -1,
+         R"("sprite": "Art/box.svg", "fillAmount": 0.25)",
+         Recorder::Call::Sprite,
+         {-100, 50, -200, 40},
+         0.25f},
+        {"a plain rectangle keeps its left part",
+         1,
+         R"("fillAmount": 0.25)",
+         Recorder::Call::Plain,
+         {25, 50, 50, 40},
+         1},
+        {"mirrored plain rectangle keeps its right part",
+         -1,
+         R"("fillAmount": 0.25)",
+         Recorder::Call::Plain,
+         {-25, 50, 50, 40},
+         1},
     };
     for (const auto& c : cases) {
         makeRuntime();
         load(R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
-                  {"name": "Flip", "scale": [)" + std::to_string(c.mirror) + R"(, 1], "children": [
+                  {"name": "Flip", "scale": [)" +
+             std::to_string(c.mirror) + R"(, 1], "children": [
                     {"name": "Bar", "position": [100, 50], "size": [200, 40], "components": [{"type": "Image", )" +
              c.image + "}]}]}]}]");
         const Recorder recorder = draw();
@@ -180,7 +207,8 @@ TEST_F(UiDrawTest, ParticlesAreDrawnAtTheirObjectsPlaceInTheTree) {
     EXPECT_NEAR(recorder.calls[1].color.a, 0.5, 1e-6);
 }
 
-const char* kField = R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
+const char* kField =
+    R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
   {"name": "Field", "size": [400, 80], "components": [{"type": "InputField", "text": "abc", "textComponent": "C/Field/Shown"}],
    "children": [{"name": "Shown", "size": [400, 80], "components": [{"type": "Text", "fontSize": 40}]}]}]}])";
 

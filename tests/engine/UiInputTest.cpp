@@ -40,12 +40,12 @@ TEST_F(UiHitTest, TopmostElementFollowsCanvasOrderActivityAndRaycastTargets) {
         std::string topmost;
     };
     const Case cases[] = {
-        {{0, 0}, "Back/Wide/Icon"},          // a child is over its parent
-        {{150, 0}, "Back/Wide"},             // an inactive child catches nothing
-        {{-150, 0}, "Back/Wide"},            // texts let the pointer through by default
+        {{0, 0}, "Back/Wide/Icon"},  // a child is over its parent
+        {{150, 0}, "Back/Wide"},     // an inactive child catches nothing
+        {{-150, 0}, "Back/Wide"},    // texts let the pointer through by default
         {{450, 300}, "Front/Panel"},
-        {{550, 300}, "Top/Cover"},           // same sort order: later in the tree wins
-        {{-600, 300}, "Back/Floor"},         // not a raycast target
+        {{550, 300}, "Top/Cover"},              // same sort order: later in the tree wins
+        {{-600, 300}, "Back/Floor"},            // not a raycast target
         {{-600, -300}, "Back/Mirror/Flipped"},  // the mirrored parent puts its child on its left
         {{-400, -300}, ""},
         {{900, -500}, ""},
@@ -89,8 +89,8 @@ const char* kControls = R"([
       "components": [{"type": "Image"}, {"type": "Button", "onClick": "Receiver.hit", "target": "Canvas/Bg"}]}]}
 ])";
 
-const Vec2 kLane{300, 250}, kBackground{0, 0}, kPlay{-500, -300}, kPlayIcon{-500, -300}, kPlayEdge{-420, -300},
-    kNamed{-200, -300}, kLocked{100, -300}, kOutside{2000, 0};
+const Vec2 kLane{300, 250}, kBackground{0, 0}, kPlay{-500, -300}, kPlayIcon{-500, -300},
+    kPlayEdge{-420, -300}, kNamed{-200, -300}, kLocked{100, -300}, kOutside{2000, 0};
 
 class UiSelectionTest : public UiTestScene {};
 
@@ -234,7 +234,11 @@ TEST_F(UiInputFieldTest, TypingKeepsToTheLimitAndBackspaceTakesWholeCharacters) 
         {"abcd", {"xy"}, "abcdx"},
         {"", {"n\xC3\xA9", "\b"}, "n"},
         {"", {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\b"}, "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"", {"ab\xF0\x9F\x98\x80" "cdef"}, "ab\xF0\x9F\x98\x80" "cd"},
+        {"",
+         {"ab\xF0\x9F\x98\x80"
+          "cdef"},
+         "ab\xF0\x9F\x98\x80"
+         "cd"},
         {"", {"\b"}, ""},
         {"ab", {"\b", "\b", "\b", "z"}, "z"},
     };

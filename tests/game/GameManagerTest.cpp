@@ -70,11 +70,10 @@ TEST_F(DirectorTest, BarsEaseByOneStepAndSnapWhenClose) {
         float fill, life, expected;
     };
     const std::vector<Case> cases = {
-        {1.0f, 0.5f, 0.998f},      // falls by one step
-        {0.5f, 0.9f, 0.502f},      // rises by one step
-        {0.5015f, 0.5f, 0.5f},     // within a step: snaps
-        {0.4985f, 0.5f, 0.5f},
-        {0.001f, -0.05f, 0.0f},    // a life below 0 leaves the bar empty
+        {1.0f, 0.5f, 0.998f},                           // falls by one step
+        {0.5f, 0.9f, 0.502f},                           // rises by one step
+        {0.5015f, 0.5f, 0.5f},                          // within a step: snaps
+        {0.4985f, 0.5f, 0.5f}, {0.001f, -0.05f, 0.0f},  // a life below 0 leaves the bar empty
         {0.0f, -0.05f, 0.0f},
     };
     for (const Case& c : cases) {

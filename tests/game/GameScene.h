@@ -131,9 +131,12 @@ protected:
     };
     Shown resultOn(const std::string& screen) {
         const std::string p = screen + "/content/records/";
-        return {label(p + "player/namePlate/name"), label(p + "enemy/namePlate/name"),
-                label(p + "player/stats/wins"),     label(p + "player/stats/losses"),
-                label(p + "enemy/stats/wins"),      label(p + "enemy/stats/losses"),
+        return {label(p + "player/namePlate/name"),
+                label(p + "enemy/namePlate/name"),
+                label(p + "player/stats/wins"),
+                label(p + "player/stats/losses"),
+                label(p + "enemy/stats/wins"),
+                label(p + "enemy/stats/losses"),
                 label(p + "ratio")};
     }
 

@@ -35,11 +35,9 @@ TEST_F(IdentityTest, MusicStartsOnAndFollowsTheSwitchWithinAFrame) {
         float before, after;
     };
     const std::vector<Case> cases = {
-        {false, 0.2f, 0.0f},
-        {true, 0.0f, 0.2f},
+        {false, 0.2f, 0.0f}, {true, 0.0f, 0.2f},
         {false, 0.5f, 0.5f},  // a volume the switch never sets is left alone
-        {true, 0.5f, 0.5f},
-        {true, 0.2f, 0.2f},
+        {true, 0.5f, 0.5f},  {true, 0.2f, 0.2f},
         {false, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {

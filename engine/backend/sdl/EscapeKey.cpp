@@ -39,9 +39,8 @@ std::vector<Button*> buttonsTopmostFirst(const Scene& scene) {
 
 template <class Wanted>
 Button* firstWhere(const std::vector<Button*>& buttons, Wanted wanted) {
-    const auto found = std::find_if(buttons.begin(), buttons.end(), [&](Button* b) {
-        return wanted(b->onClick());
-    });
+    const auto found =
+        std::find_if(buttons.begin(), buttons.end(), [&](Button* b) { return wanted(b->onClick()); });
     return found == buttons.end() ? nullptr : *found;
 }
 
@@ -51,7 +50,8 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 Button* pressEscape(Scene& scene, const std::string& pauseOperation) {
     const std::vector<Button*> buttons = buttonsTopmostFirst(scene);
-    Button* chosen = firstWhere(buttons, [](const OperationRef& op) { return contains(op.operation, "resume"); });
+    Button* chosen =
+        firstWhere(buttons, [](const OperationRef& op) { return contains(op.operation, "resume"); });
     if (!chosen)
         chosen = firstWhere(buttons, [](const OperationRef& op) {
             return contains(op.operation, "Back") || contains(op.operation, "back");

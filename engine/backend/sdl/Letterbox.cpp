@@ -21,8 +21,7 @@ Vec2 Letterbox::toPixel(Vec2 reference) const {
 }
 
 Vec2 Letterbox::toReference(Vec2 pixel) const {
-    return {(pixel.x - left) / scale - kReferenceWidth / 2,
-            kReferenceHeight / 2 - (pixel.y - top) / scale};
+    return {(pixel.x - left) / scale - kReferenceWidth / 2, kReferenceHeight / 2 - (pixel.y - top) / scale};
 }
 
 PixelRect toPixelRect(const Letterbox& box, const Rect& reference) {

@@ -24,8 +24,8 @@ std::string parseSeed(const std::string& text, ProgramOptions& out) {
 std::string parseAfter(const std::string& text, ProgramOptions& out) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
-        !std::isfinite(seconds) || seconds < 0)
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(seconds) ||
+        seconds < 0)
         return "--after needs a number of seconds from 0 up, not '" + text + "'";
     out.after = seconds;
     return "";
@@ -38,7 +38,7 @@ std::string notEmpty(const char* flag, const std::string& text, std::string& fie
 }
 
 constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
-                                                     "--screenshot"};
+                                                      "--screenshot"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -53,11 +53,16 @@ std::string readValue(const std::string& flag, const std::string& value, Program
 }
 
 bool readSwitch(const std::string& arg, ProgramOptions& out) {
-    if (arg == "--headless") out.headless = true;
-    else if (arg == "--autoplay") out.autoplay = true;
-    else if (arg == "--drive") out.drive = true;
-    else if (arg == "--help" || arg == "-h") out.help = true;
-    else return false;
+    if (arg == "--headless")
+        out.headless = true;
+    else if (arg == "--autoplay")
+        out.autoplay = true;
+    else if (arg == "--drive")
+        out.drive = true;
+    else if (arg == "--help" || arg == "-h")
+        out.help = true;
+    else
+        return false;
     return true;
 }
 

@@ -15,9 +15,12 @@ Uint8 alpha(float value) { return channel(value * 255); }
 
 int wrappedAlign(TextAlign align) {
     switch (align) {
-        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
-        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        case TextAlign::Center: break;
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center:
+            break;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
 }
@@ -25,9 +28,12 @@ int wrappedAlign(TextAlign align) {
 // Left edge of a line of `width` pixels aligned in `box`.
 float alignedLeft(const PixelRect& box, float width, TextAlign align) {
     switch (align) {
-        case TextAlign::Left: return box.x;
-        case TextAlign::Right: return box.x + box.w - width;
-        case TextAlign::Center: break;
+        case TextAlign::Left:
+            return box.x;
+        case TextAlign::Right:
+            return box.x + box.w - width;
+        case TextAlign::Center:
+            break;
     }
     return box.x + (box.w - width) / 2;
 }
@@ -96,8 +102,7 @@ void SdlRenderer::rect(const Rect& rect, const Color& color) {
     if (color.a <= 0) return;
     const SDL_FRect dest = toSdl(toPixelRect(box_, rect));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
-                           alpha(color.a));
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), alpha(color.a));
     SDL_RenderFillRectF(renderer_, &dest);
 }
 
@@ -106,8 +111,7 @@ std::string SdlRenderer::saveScreenshot(const std::string& file) const {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
     if (!surface) return std::string("screenshot: ") + SDL_GetError();
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
-                             surface->pitch) != 0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) != 0)
         return std::string("screenshot: cannot read the picture: ") + SDL_GetError();
     if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
         return "screenshot: cannot write " + file + ": " + IMG_GetError();

@@ -9,18 +9,29 @@ namespace {
 // The engine's names of the keys that game code and the user interface listen to.
 const char* keyName(SDL_Keycode key) {
     switch (key) {
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_ESCAPE: return "Escape";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_ESCAPE:
+            return "Escape";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "Enter";
-        case SDLK_TAB: return "Tab";
-        case SDLK_DELETE: return "Delete";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_SPACE: return "Space";
-        default: return nullptr;
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_DELETE:
+            return "Delete";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_SPACE:
+            return "Space";
+        default:
+            return nullptr;
     }
 }
 
@@ -28,9 +39,9 @@ const char* keyName(SDL_Keycode key) {
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kDefaultWidth, kDefaultHeight,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                         kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window)
         return Result<std::unique_ptr<SdlWindow>>::failure(std::string("cannot open the window: ") +
                                                            SDL_GetError());
@@ -72,7 +83,9 @@ WindowEvents SdlWindow::pumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: out.quit = true; break;
+            case SDL_QUIT:
+                out.quit = true;
+                break;
             // Touches come as finger events; SDL's copies of them as mouse events are dropped.
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
@@ -86,12 +99,23 @@ WindowEvents SdlWindow::pumpEvents(Input& input) {
                 if (event.motion.which != SDL_TOUCH_MOUSEID)
                     input.pointerMove(mouseAt(event.motion.x, event.motion.y));
                 break;
-            case SDL_FINGERDOWN: input.pointerDown(fingerAt(event.tfinger)); break;
-            case SDL_FINGERUP: input.pointerUp(fingerAt(event.tfinger)); break;
-            case SDL_FINGERMOTION: input.pointerMove(fingerAt(event.tfinger)); break;
-            case SDL_TEXTINPUT: input.text(event.text.text); break;
-            case SDL_KEYDOWN: handleKey(event.key, input, out); break;
-            default: break;
+            case SDL_FINGERDOWN:
+                input.pointerDown(fingerAt(event.tfinger));
+                break;
+            case SDL_FINGERUP:
+                input.pointerUp(fingerAt(event.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                input.pointerMove(fingerAt(event.tfinger));
+                break;
+            case SDL_TEXTINPUT:
+                input.text(event.text.text);
+                break;
+            case SDL_KEYDOWN:
+                handleKey(event.key, input, out);
+                break;
+            default:
+                break;
         }
     }
     return out;

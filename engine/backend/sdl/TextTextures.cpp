@@ -25,8 +25,8 @@ TextTextures::~TextTextures() {
     if (ready_) TTF_Quit();
 }
 
-TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, int pixelSize,
-                                            int wrapWidth, int align) {
+TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, int pixelSize, int wrapWidth,
+                                            int align) {
     if (text.empty() || pixelSize <= 0) return {};
     const Key key{text, bold, pixelSize, wrapWidth, align};
     if (Entry* cached = textures_.find(key)) return {cached->texture.get(), cached->width, cached->height};
@@ -35,8 +35,8 @@ TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, 
     if (!face) return {};
     TTF_SetFontWrappedAlign(face, align);
     const SDL_Color white{255, 255, 255, 255};
-    const SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white,
-                                                               static_cast<Uint32>(wrapWidth)));
+    const SurfaceHandle surface(
+        TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(wrapWidth)));
     if (!surface) return {};
     Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface.get())), surface->w,
                 surface->h};
