@@ -2,21 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Utils_.h"
-#include "engine/assets/ClassRegistry.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
-#include "engine/device/Device.h"
-#include "engine/device/Preferences.h"
-#include "engine/fx/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/Game.h"
 
 namespace {
 
@@ -26,41 +15,10 @@ constexpr double kPauseCloseDelay = 0.75;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 
-void show(const eng::Ref<eng::SceneObject>& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-bool isShown(const eng::Ref<eng::SceneObject>& object) { return object && object->activeInHierarchy(); }
-
-void setLabel(const eng::Ref<eng::Text>& label, std::string text) {
-    if (label) label->setText(std::move(text));
-}
-
-eng::Image* imageOn(const eng::SceneObject* object) {
-    return object ? object->getComponent<eng::Image>() : nullptr;
-}
-
-void setPicture(const eng::Ref<eng::SceneObject>& object, const eng::Sprite& sprite) {
-    if (eng::Image* image = imageOn(object.get())) image->setSprite(sprite);
-}
-
-// Walks child positions from `root`; nullptr as soon as one is missing.
-eng::SceneObject* childAt(eng::SceneObject* root, std::initializer_list<size_t> path) {
-    for (const size_t index : path) {
-        if (!root) return nullptr;
-        root = root->child(index);
-    }
-    return root;
-}
-
-eng::SceneObject* ancestor(eng::SceneObject* object, int levels) {
-    for (int i = 0; i < levels && object; ++i) object = object->parent();
-    return object;
-}
-
-template <class T>
-eng::Ref<T> componentRef(eng::SceneObject* object) {
-    return object ? object->getRef<T>() : eng::Ref<T>();
+// The name label shown beside a player's picture: child 2 of the picture's ancestor `levelsUp` up.
+const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
+    const eng::SceneObject* plate = picture ? picture->ancestor(levelsUp) : nullptr;
+    return eng::componentOn<eng::Text>(plate ? plate->descendant({2}) : nullptr);
 }
 
 }  // namespace
@@ -137,15 +95,15 @@ void GameManager::awake() {
     device().setTargetFrameRate(60);
     device().setNeverSleep(true);
     if (isRestart) {
-        show(homeCanvas, false);
+        eng::setActive(homeCanvas, false);
         if (InfoManager::isGuest) {
             playOffline();
         } else {
-            show(waitingOpponetPop, true);
+            eng::setActive(waitingOpponetPop, true);
             startRoutine(startWait());
         }
     } else {
-        show(homeCanvas, true);
+        eng::setActive(homeCanvas, true);
     }
     selfInt = random().range(1, 3);
     enemyInt = random().range(1, 3);
@@ -154,9 +112,9 @@ void GameManager::awake() {
 void GameManager::playOffline() {
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
-    show(homeCanvas, false);
-    setLabel(playerName, "Guest_635849");
-    setLabel(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
+    eng::setActive(homeCanvas, false);
+    eng::setText(playerName, "Guest_635849");
+    eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
 }
 
 void GameManager::playOnline() {
@@ -165,52 +123,52 @@ void GameManager::playOnline() {
         return;
     }
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
-        show(loginCanvas, true);
+        eng::setActive(loginCanvas, true);
         return;
     }
     InfoManager::isGuest = false;
-    show(fetchingPop, true);
+    eng::setActive(fetchingPop, true);
     schedule("fetchingComplete", random().range(2.6f, 4.6f));
 }
 
 void GameManager::fetchingComplete() {
-    show(fetchingPop, false);
-    show(prepareCanvas, true);
+    eng::setActive(fetchingPop, false);
+    eng::setActive(prepareCanvas, true);
     setUp();
 }
 
 void GameManager::setUp() {
     InfoManager* info = identity();
     if (!info) return;
-    setLabel(playerName, info->SelfName);
-    setLabel(enemyName, info->EnemyName);
-    setPicture(playerDp, info->SelfProfile);
-    setPicture(enemyDp, info->EnemyProfile);
+    eng::setText(playerName, info->SelfName);
+    eng::setText(enemyName, info->EnemyName);
+    eng::setSprite(playerDp.get(), info->SelfProfile);
+    eng::setSprite(enemyDp.get(), info->EnemyProfile);
 }
 
 void GameManager::startGame() { startRoutine(startWait()); }
 
 eng::Routine GameManager::startWait() {
     co_await eng::seconds(kWaitBeforeMatch);
-    show(homeCanvas, false);
-    show(playCanvas, true);
-    show(waitingOpponetPop, true);
+    eng::setActive(homeCanvas, false);
+    eng::setActive(playCanvas, true);
+    eng::setActive(waitingOpponetPop, true);
     schedule("playerWait", random().range(1.5f, 3.0f));
     if (InfoManager* info = identity()) {
-        setPicture(playerDp, info->DeffaultDp);
-        setPicture(enemyDp, info->DeffaultDp);
+        eng::setSprite(playerDp.get(), info->DeffaultDp);
+        eng::setSprite(enemyDp.get(), info->DeffaultDp);
     }
-    setLabel(enemyName, "Player2");
+    eng::setText(enemyName, "Player2");
 }
 
 void GameManager::playerWait() {
-    show(waitingOpponetPop, false);
+    eng::setActive(waitingOpponetPop, false);
     if (InfoManager* info = identity()) {
-        setPicture(playerDp, info->SelfProfile);
-        setPicture(enemyDp, info->EnemyProfile);
+        eng::setSprite(playerDp.get(), info->SelfProfile);
+        eng::setSprite(enemyDp.get(), info->EnemyProfile);
         info->DeffaultDp = info->SelfProfile;
-        setLabel(playerName, info->SelfName);
-        setLabel(enemyName, info->EnemyName);
+        eng::setText(playerName, info->SelfName);
+        eng::setText(enemyName, info->EnemyName);
     }
     addOne("battle");
 }
@@ -218,12 +176,12 @@ void GameManager::playerWait() {
 void GameManager::fixedUpdate() {
     easeBar(selfLife, selfLifeValue);
     easeBar(enemyLife, enemyLifeValue);
-    if (selfLifeValue <= 0 && !isShown(lostCanvas)) GameLost();
-    if (enemyLifeValue <= 0 && !isShown(winCanvas)) GameWon();
+    if (selfLifeValue <= 0 && !eng::isShown(lostCanvas)) GameLost();
+    if (enemyLifeValue <= 0 && !eng::isShown(winCanvas)) GameWon();
 }
 
 void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
-    eng::Image* image = imageOn(bar.get());
+    eng::Image* image = eng::componentOn<eng::Image>(bar.get());
     if (!image) return;
     const float fill = image->fillAmount();
     const float d = lifeValue - fill;
@@ -233,7 +191,7 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
-void GameManager::pause() { show(pauseCanvas, true); }
+void GameManager::pause() { eng::setActive(pauseCanvas, true); }
 
 void GameManager::resume() {
     if (pauseCanvas)
@@ -241,7 +199,7 @@ void GameManager::resume() {
     schedule("resumeWait", kPauseCloseDelay);
 }
 
-void GameManager::resumeWait() { show(pauseCanvas, false); }
+void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
     isRestart = false;
@@ -254,7 +212,7 @@ void GameManager::PauseHomeBack() {
         leaveMatch();
         return;
     }
-    show(pauseCanvas, false);
+    eng::setActive(pauseCanvas, false);
     GameLost();
 }
 
@@ -277,7 +235,7 @@ void GameManager::GameLost() { countResult(lostCanvas, "lose", "win", "selfLost"
 // The screen shows before the counters change, so that the detection does not fire again.
 void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                               const char* opponentSuffix, const char* headToHeadSuffix) {
-    show(screen, true);
+    eng::setActive(screen, true);
     const std::string opponent = recordName();
     addOne(playerKey);
     addOneFor(opponent, opponentSuffix);
@@ -286,32 +244,38 @@ void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const ch
 }
 
 void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
-    eng::SceneObject* panel = childAt(&canvasObj, {1, 6});
-    ratioTxt = componentRef<eng::Text>(childAt(panel, {0}));
-    playerNameTxt = componentRef<eng::Text>(childAt(panel, {1, 1, 0}));
-    enemyNameTxt = componentRef<eng::Text>(childAt(panel, {2, 1, 0}));
-    playerWonTxt = componentRef<eng::Text>(childAt(panel, {1, 2, 0}));
-    playerLostTxt = componentRef<eng::Text>(childAt(panel, {1, 2, 1}));
-    enemyWonTxt = componentRef<eng::Text>(childAt(panel, {2, 2, 0}));
-    enemyLostTxt = componentRef<eng::Text>(childAt(panel, {2, 2, 1}));
-    playerProfile = componentRef<eng::Image>(childAt(panel, {1, 0, 0}));
-    enemyProfile = componentRef<eng::Image>(childAt(panel, {2, 0, 0}));
+    const eng::SceneObject* panel = canvasObj.descendant({1, 6});
+    if (!panel) {
+        log().error("result screen '" + canvasObj.path() + "' lacks the layout of its records");
+        return;
+    }
+    ratioTxt = eng::componentRef<eng::Text>(panel->descendant({0}));
+    playerNameTxt = eng::componentRef<eng::Text>(panel->descendant({1, 1, 0}));
+    enemyNameTxt = eng::componentRef<eng::Text>(panel->descendant({2, 1, 0}));
+    playerWonTxt = eng::componentRef<eng::Text>(panel->descendant({1, 2, 0}));
+    playerLostTxt = eng::componentRef<eng::Text>(panel->descendant({1, 2, 1}));
+    enemyWonTxt = eng::componentRef<eng::Text>(panel->descendant({2, 2, 0}));
+    enemyLostTxt = eng::componentRef<eng::Text>(panel->descendant({2, 2, 1}));
+    playerProfile = eng::componentRef<eng::Image>(panel->descendant({1, 0, 0}));
+    enemyProfile = eng::componentRef<eng::Image>(panel->descendant({2, 0, 0}));
     if (!ratioTxt || !playerNameTxt || !enemyNameTxt || !playerWonTxt || !playerLostTxt || !enemyWonTxt ||
         !enemyLostTxt || !playerProfile || !enemyProfile) {
         log().error("result screen '" + canvasObj.path() + "' lacks the layout of its records");
         return;
     }
 
-    const auto* shownPlayer = componentRef<eng::Text>(childAt(ancestor(playerDp.get(), 2), {2})).get();
-    const auto* shownEnemy = componentRef<eng::Text>(childAt(ancestor(enemyDp.get(), 1), {2})).get();
+    const auto* shownPlayer = shownName(playerDp, 2);
+    const auto* shownEnemy = shownName(enemyDp, 1);
     playerNameTxt->setText(shownPlayer ? shownPlayer->text() : "");
     enemyNameTxt->setText(shownEnemy ? shownEnemy->text() : "");
     playerWonTxt->setText(counterText("win"));
     playerLostTxt->setText(counterText("lose"));
     enemyWonTxt->setText(counterText(enemyNameTxt->text() + "win"));
     enemyLostTxt->setText(counterText(enemyNameTxt->text() + "lose"));
-    if (const eng::Image* image = imageOn(playerDp.get())) playerProfile->setSprite(image->sprite());
-    if (const eng::Image* image = imageOn(enemyDp.get())) enemyProfile->setSprite(image->sprite());
+    if (const eng::Image* image = eng::componentOn<eng::Image>(playerDp.get()))
+        playerProfile->setSprite(image->sprite());
+    if (const eng::Image* image = eng::componentOn<eng::Image>(enemyDp.get()))
+        enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
 }

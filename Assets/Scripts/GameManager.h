@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetStore.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
+#include "engine/Game.h"
 
 namespace eng {
 class Button;

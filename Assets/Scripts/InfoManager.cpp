@@ -1,9 +1,7 @@
 #include "Assets/Scripts/InfoManager.h"
 
 #include "Assets/Scripts/GameManager.h"
-#include "engine/assets/ClassRegistry.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Scene.h"
+#include "engine/Game.h"
 
 namespace {
 constexpr float kMusicVolume = 0.2f;

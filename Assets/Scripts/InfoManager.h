@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "engine/assets/AssetStore.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "engine/Game.h"
 
 namespace eng {
 class AudioSource;

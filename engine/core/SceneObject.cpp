@@ -35,6 +35,21 @@ size_t SceneObject::siblingIndex() const {
     return 0;
 }
 
+SceneObject* SceneObject::descendant(std::initializer_list<size_t> childPositions) const {
+    const SceneObject* found = this;
+    for (const size_t index : childPositions) {
+        found = found->child(index);
+        if (!found) return nullptr;
+    }
+    return const_cast<SceneObject*>(found);
+}
+
+SceneObject* SceneObject::ancestor(int levels) const {
+    const SceneObject* found = this;
+    for (int i = 0; i < levels && found; ++i) found = found->parent_;
+    return const_cast<SceneObject*>(found);
+}
+
 bool SceneObject::isDescendantOf(const SceneObject* ancestor) const {
     for (const SceneObject* o = parent_; o; o = o->parent_)
         if (o == ancestor) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,6 +45,11 @@ public:
     // Moves this object under another (nullptr: to the roots), keeping its local or its world position.
     void setParent(SceneObject* parent, bool keepWorldPosition = true);
     bool isDescendantOf(const SceneObject* ancestor) const;
+    // Walks child positions down from this object (`descendant({1, 2, 0})`); nullptr as soon as one
+    // is missing.
+    SceneObject* descendant(std::initializer_list<size_t> childPositions) const;
+    // The object `levels` parents up; nullptr above the root.
+    SceneObject* ancestor(int levels) const;
 
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
@@ -100,6 +106,21 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Life life_ = std::make_shared<LifeToken>();
 };
+
+// Possibly empty handles and pointers, as game code holds them: an empty one does nothing and reads
+// as hidden or absent.
+inline void setActive(const Ref<SceneObject>& object, bool active) {
+    if (object) object->setActive(active);
+}
+inline bool isShown(const Ref<SceneObject>& object) { return object && object->activeInHierarchy(); }
+template <class T>
+Ref<T> componentRef(const SceneObject* object) {
+    return object ? object->getRef<T>() : Ref<T>();
+}
+template <class T>
+T* componentOn(const SceneObject* object) {
+    return object ? object->getComponent<T>() : nullptr;
+}
 
 // Resolves a path of names ("#i" for child i) starting at one of `roots`; nullptr if it leads nowhere.
 SceneObject* findByPath(const std::vector<std::unique_ptr<SceneObject>>& roots, const std::string& path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -32,5 +33,10 @@ private:
     float fillAmount_ = 1;
     bool preserveAspect_ = false;
 };
+
+// Puts a sprite on the object's image, if the object exists and has one.
+inline void setSprite(const SceneObject* object, const Sprite& sprite) {
+    if (Image* image = componentOn<Image>(object)) image->setSprite(sprite);
+}
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Renderer.h"
 
@@ -43,5 +44,10 @@ private:
     TextAlign alignment_ = TextAlign::Center;
     bool bold_ = false;
 };
+
+// Sets a possibly empty label's text; an empty handle does nothing.
+inline void setText(const Ref<Text>& label, std::string text) {
+    if (label) label->setText(std::move(text));
+}
 
 }  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+
+// The one header a game component includes: the engine calls game code uses, module by module.
+
+// Objects, components, handles, time, routines, the log and the random generator.
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+// Class descriptions: the fields and operations a scene file may name.
+#include "engine/assets/ClassRegistry.h"
+
+// The preference store and the device (network, platform, ids, web addresses).
+#include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
+
+// User interface: images, texts, buttons, input fields.
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+// Animation triggers and particle effects.
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+
+// Bodies, colliders, contacts and triggers.
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+
+// Sound sources and clips.
+#include "engine/audio/AudioSource.h"
