@@ -12,10 +12,10 @@
 #include <typeindex>
 
 #include "app/DriverRequest.h"
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/Screenshot.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"

@@ -16,17 +16,17 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "app/Driver.h"
+#include "app/ProgramOptions.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/sdl/EscapeKey.h"
 #include "engine/backend/sdl/MixerBackend.h"
-#include "engine/backend/sdl/ProgramOptions.h"
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/ui/EscapeKey.h"
 
 namespace {
 

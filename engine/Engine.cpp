@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/Runtime.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Runtime.h"
 #include "engine/fx/Fx.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Runtime.h"
 
 namespace eng {
 

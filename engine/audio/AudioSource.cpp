@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Runtime.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace eng {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 
 namespace eng {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/fx/CanvasGroup.h"
 
 namespace eng {
 

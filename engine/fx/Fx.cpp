@@ -1,7 +1,8 @@
 #include "engine/fx/Fx.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "engine/fx/Animator.h"
+#include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
 
 namespace eng {
@@ -9,6 +10,7 @@ namespace eng {
 void registerFx(Runtime& runtime) {
     Animator::registerClass(runtime.registry());
     ParticleEffect::registerClass(runtime.registry());
+    CanvasGroup::registerClass(runtime.registry());
 }
 
 }  // namespace eng

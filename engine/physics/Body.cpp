@@ -2,8 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
-#include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {

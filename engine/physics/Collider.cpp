@@ -1,6 +1,6 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {

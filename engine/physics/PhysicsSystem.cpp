@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Renderer.h"
 
 namespace eng {
 

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -19,7 +18,6 @@ void registerUi(Runtime& runtime) {
     Canvas::registerClass(registry);
     Image::registerClass(registry);
     Text::registerClass(registry);
-    CanvasGroup::registerClass(registry);
     Selectable::registerClass(registry);
     Button::registerClass(registry);
     InputField::registerClass(registry);

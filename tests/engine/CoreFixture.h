@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "tests/engine/ScratchFolder.h"
 
 // A runtime over a throw-away Assets folder, with a probe component that writes every lifecycle

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CoreFixture.h"
-#include "engine/backend/sdl/EscapeKey.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EscapeKey.h"
 #include "engine/ui/Ui.h"
 
 namespace {

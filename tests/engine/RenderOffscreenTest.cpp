@@ -9,7 +9,7 @@
 #include "ScratchFolder.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
 #include "engine/ui/Ui.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "engine/fx/Fx.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"

@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/Screenshot.h"
 
+#include "engine/Runtime.h"
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/core/Runtime.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
 
 namespace eng {
 

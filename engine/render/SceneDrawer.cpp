@@ -1,15 +1,15 @@
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
+#include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/Renderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 

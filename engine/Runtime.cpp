@@ -1,4 +1,4 @@
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 
 #include <cmath>
 #include <cstdlib>
