@@ -659,10 +659,30 @@ def game_manager():
     }])
 
 
+def sound_manager():
+    # No source is given: the manager makes its own main source at the effect volume.
+    clip = "Audio/{}.wav".format
+    return obj("SoundManager", comps=[{
+        "type": "SoundManager",
+        "buttonClip": clip("button"),
+        "prepareClip": clip("prepare"),
+        "completePrepareClip": clip("completePrepare"),
+        "bullSpawnClip": [clip(f"bullSpawn{bull}") for bull in range(1, 6)],
+        "bullHitClip": clip("bullHit"),
+        "superClip": clip("super"),
+        "eatGrassClip": clip("eatGrass"),
+        "winClip": clip("win"),
+        "lostClip": clip("lost"),
+        "Nonet": clip("nonet"),
+        "spawnCompleteClip": clip("spawnComplete"),
+    }])
+
+
 def scene():
     return {"objects": [
         game_manager(),
         info_manager(),
+        sound_manager(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -682,7 +702,9 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "playerDp", "enemyDp", "playerName", "enemyName", "fetchingPop", "waitingOpponetPop",
               "soundBtn", "musicBtn", "asource", "textComponent", "placeholder"}
 ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
-                "offSoundSprite", "enemySprites"}
+                "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
+                "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",
+                "Nonet", "spawnCompleteClip"}
 
 
 def index_paths(objects, prefix="", out=None):

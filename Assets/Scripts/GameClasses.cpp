@@ -3,6 +3,7 @@
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/cloudss.h"
 #include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
@@ -13,4 +14,5 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     BullController::registerClass(registry);
     spaceChecker::registerClass(registry);
     cloudss::registerClass(registry);
+    SoundManager::registerClass(registry);
 }

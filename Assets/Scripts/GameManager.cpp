@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/Utils_.h"
 #include "engine/Game.h"
 
@@ -113,6 +114,7 @@ void GameManager::awake() {
 void GameManager::playOffline() {
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
+    sound(&SoundManager::onButtonClick);
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
@@ -120,15 +122,18 @@ void GameManager::playOffline() {
 
 void GameManager::playOnline() {
     if (!device().networkReachable()) {
+        sound(&SoundManager::onNonet);
         log().info(kOnlineStartNoNetwork);
         return;
     }
+    sound(&SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
         eng::setActive(loginCanvas, true);
         return;
     }
     InfoManager::isGuest = false;
     eng::setActive(fetchingPop, true);
+    sound(&SoundManager::onButtonClick);
     schedule("fetchingComplete", random().range(2.6f, 4.6f));
 }
 
@@ -192,9 +197,13 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
-void GameManager::pause() { eng::setActive(pauseCanvas, true); }
+void GameManager::pause() {
+    sound(&SoundManager::onButtonClick);
+    eng::setActive(pauseCanvas, true);
+}
 
 void GameManager::resume() {
+    sound(&SoundManager::onButtonClick);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
     schedule("resumeWait", kPauseCloseDelay);
@@ -203,11 +212,13 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
     leaveMatch();
 }
 
 void GameManager::PauseHomeBack() {
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
     if (InfoManager::isGuest) {
         leaveMatch();
@@ -218,10 +229,15 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::restartGame() {
-    if (device().networkReachable())
+    if (device().networkReachable()) {
+        sound(&SoundManager::onButtonClick);
         isRestart = true;
-    else if (!InfoManager::isGuest)
+    } else if (InfoManager::isGuest) {
+        sound(&SoundManager::onButtonClick);
+    } else {
+        sound(&SoundManager::onNonet);
         log().info(kNoNetwork);
+    }
     leaveMatch();
 }
 
@@ -239,9 +255,15 @@ eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
     eng::setActive(txt, false);
 }
 
-void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
+void GameManager::GameWon() {
+    sound(&SoundManager::onWin);
+    countResult(winCanvas, "win", "lose", "selfWon");
+}
 
-void GameManager::GameLost() { countResult(lostCanvas, "lose", "win", "selfLost"); }
+void GameManager::GameLost() {
+    sound(&SoundManager::onLost);
+    countResult(lostCanvas, "lose", "win", "selfLost");
+}
 
 // The screen shows before the counters change, so that the detection does not fire again.
 void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
@@ -289,6 +311,11 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+// The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.
+void GameManager::sound(void (SoundManager::*effect)()) const {
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) (sounds->*effect)();
 }
 
 InfoManager* GameManager::identity() const {

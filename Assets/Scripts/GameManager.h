@@ -14,6 +14,7 @@ class Text;
 }  // namespace eng
 
 class InfoManager;
+class SoundManager;
 
 // The director of the game scene: the first screen, the offline and online starts, both sides'
 // life, the win and the loss with their records, pause, return home and restart.
@@ -118,6 +119,7 @@ private:
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
+    void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
     // The name an ended match is counted against.
     std::string recordName() const;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
@@ -11,6 +12,7 @@
 #include "Assets/Scripts/Utils_.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
@@ -124,6 +126,14 @@ protected:
     void loseNow() {
         director().selfLifeValue = 0;
         runSteps(1);
+    }
+
+    // The effects started since the last call, by clip path ("Audio/button.wav"); the music is left out.
+    std::vector<std::string> soundsPlayed() {
+        std::vector<std::string> clips;
+        for (const eng::AudioPlay& play : runtime().system<eng::AudioSystem>()->takePlays())
+            if (play.clip != "Audio/music.wav") clips.push_back(play.clip);
+        return clips;
     }
 
     struct Shown {
