@@ -5,6 +5,7 @@
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "engine/Game.h"
 
 namespace {
@@ -56,6 +57,7 @@ int BullController::bullType() const {
 void BullController::awake() {
     if (!GameManager::isSound) return;
     if (!device().networkReachable() && !InfoManager::isGuest) return;
+    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullSpawn(bullType());
 }
 
 void BullController::start() {
@@ -116,6 +118,7 @@ void BullController::onContactBegin(eng::Contact& contact) {
 }
 
 void BullController::hit() {
+    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullHit();
     if (auto* animator = object().getComponent<eng::Animator>()) animator->setTrigger("onHit");
     listChecking();
     isHited = true;
