@@ -98,8 +98,8 @@ def bull(side, art_set, t):
 
 
 def hit_smoke():
-    puff = {"tweens": [tween("scale", 0.4, 1.5, 0.9, "outQuad"), tween("alpha", 1, 0, 0.9, "inQuad", 0.5)]}
-    return obj("hitSmoke", size=(120, 120), comps=[image("Art/fx/smoke.svg", raycast=False),
+    puff = {"tweens": [tween("scale", 0.4, 1.3, 0.8, "outQuad"), tween("alpha", 0.9, 0, 0.7, "inQuad", 0.3)]}
+    return obj("hitSmoke", size=(84, 84), comps=[image("Art/fx/smoke.svg", raycast=False),
                                                    animator({"puff": puff}, "puff")], children=[
         obj("sparks", comps=[particles("Art/fx/hit_spark.svg", 5, 0, 0.35, 160, 360, 90, 40, 10)]),
         obj("dust", comps=[particles("Art/fx/dust.svg", 8, 0, 0.8, 120, 80, 90, 30, 56, 60, DUST)]),
