@@ -110,11 +110,17 @@ public:
     void GameWon();
     void GameLost();
 
+    // One opponent emotion, "happy" or "sad", at the opponent's anchor.
+    void spawnEnemyEmoji(const std::string& emotion);
+    // One player emotion by its template name; nothing in guest play.
+    void spawnEmoji(const std::string& emojiName);
+
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
+    void showEmotion(const std::string& templateName, const char* anchorName);
     void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
     // The name an ended match is counted against.
