@@ -1925,6 +1925,42 @@ def spawn_marker(team):
     return cv
 
 
+def shadow():
+    """The ground shadow under a bull: soft, dark and flat."""
+    cv = Canvas(120, 24)
+    cv.add(ellipse(60, 12, 58, 11), fill=cv.rad([(0, OUT, 0.45), (0.7, OUT, 0.3), (1, OUT, 0)]))
+    return cv
+
+
+def speed_line():
+    """A light streak behind a running bull; the engine's tint and fade do the rest."""
+    cv = Canvas(64, 16)
+    cv.add(rect(2, 5, 60, 6, 3), fill=cv.lin([(0, WHITE, 0), (1, WHITE, 0.9)], x2=1, y2=0))
+    return cv
+
+
+def spawn_ring():
+    """The flash ring a bull appears in."""
+    cv = Canvas(100, 100)
+    cv.add(circle(50, 50, 42), stroke=WHITE, sw=8, op=0.9)
+    cv.add(circle(50, 50, 30), stroke=GOLD, sw=4, op=0.8)
+    for k in range(8):
+        a = math.radians(k * 45 + 22.5)
+        cv.add(star(50 + 46 * math.cos(a), 50 + 46 * math.sin(a), 5, 2, 4, rot=0), fill=WHITE)
+    return cv
+
+
+def type_badge(team):
+    """The round badge that carries a bull's type number, in its side's colours."""
+    c = TEAM[team]
+    cv = Canvas(48, 48)
+    cv.add(circle(24, 26, 20), fill=OUT, op=0.3)
+    cv.add(circle(24, 24, 20), fill=cv.lin([(0, c["light"]), (1, c["dark"])]), stroke=OUT, sw=3.5)
+    cv.add(circle(24, 24, 14.5), stroke=GOLD, sw=2.5)
+    cv.add(path("M 13 17 Q 17 9 26 8"), stroke=WHITE, sw=3, op=0.6)
+    return cv
+
+
 def dot():
     cv = Canvas(24, 24)
     cv.add(circle(12, 12, 9), fill=WHITE, stroke=OUT, sw=3)
@@ -1960,6 +1996,7 @@ def sprites():
         "charge_bar_bg": lambda: charge_bar(False), "charge_bar_fill": lambda: charge_bar(True),
         "lane_alert_self": lambda: lane_alert("self"), "lane_alert_enemy": lambda: lane_alert("enemy"),
         "spawn_marker_self": lambda: spawn_marker("self"), "spawn_marker_enemy": lambda: spawn_marker("enemy"),
+        "type_badge_self": lambda: type_badge("self"), "type_badge_enemy": lambda: type_badge("enemy"),
         "fade_marker": fade_marker,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,
@@ -1995,7 +2032,8 @@ def sprites():
     for name, make in scenery.items():
         out["scenery/%s.svg" % name] = make
     fx = {"dust": dust, "hit_spark": hit_spark, "hit_star": hit_star, "leaf1": lambda: leaf(1), "leaf2": lambda: leaf(2),
-          "smoke": smoke, "particle": particle}
+          "smoke": smoke, "particle": particle, "shadow": shadow, "speed_line": speed_line,
+          "spawn_ring": spawn_ring}
     for name, make in fx.items():
         out["fx/%s.svg" % name] = make
     for name in EMOJI:

@@ -13,6 +13,7 @@ namespace {
 constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
+constexpr double kDamageTextTime = 1.2;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 constexpr float kEmotionScale = 108;
@@ -247,6 +248,16 @@ void GameManager::restartGame() {
 // With no interstitial to close, the reload that its closing brings happens at once, so that
 // leaving a match always works.
 void GameManager::leaveMatch() { scene().reloadScene(); }
+
+void GameManager::disableTxt(eng::SceneObject& txt) {
+    txt.setActive(true);
+    startRoutine(vlTxtDisable(txt.ref()));
+}
+
+eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
+    co_await eng::seconds(kDamageTextTime);
+    eng::setActive(txt, false);
+}
 
 void GameManager::GameWon() {
     sound(&SoundManager::onWin);

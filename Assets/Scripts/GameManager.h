@@ -115,6 +115,10 @@ public:
     // One player emotion by its template name; nothing in guest play.
     void spawnEmoji(const std::string& emojiName);
 
+    // Shows an arrival's damage text; every call hides it 1.2 s later.
+    void disableTxt(eng::SceneObject& txt);
+    eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
+
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
