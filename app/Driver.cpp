@@ -410,7 +410,7 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_, file); !error.empty()) {
+    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
         request.fail("screenshot: " + error);
         return {};
     }

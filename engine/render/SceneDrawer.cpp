@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
 #include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Renderer.h"
@@ -115,8 +116,8 @@ private:
 }  // namespace
 
 void drawScene(Scene& scene, Renderer& renderer) {
-    Runtime& runtime = scene.runtime();
-    Walk walk(renderer, runtime.system<UiSystem>(), runtime.clock().now);
+    const Services& services = scene.services();
+    Walk walk(renderer, services.systems.find<UiSystem>(), services.clock.now);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
 }
 
