@@ -17,6 +17,7 @@ class Log;
 class Preferences;
 class Device;
 struct ClassInfo;
+class Drawable;
 class Collider;
 struct Contact;
 
@@ -44,6 +45,9 @@ public:
     virtual void onContactBegin(Contact&) {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
+
+    // What the scene drawer draws of this component; nullptr for components that draw nothing.
+    virtual const Drawable* drawable() const { return nullptr; }
 
     SceneObject& object() const { return *object_; }
     Scene& scene() const;
