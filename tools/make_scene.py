@@ -649,12 +649,15 @@ def result_canvas(name, order, won):
         pic("burst", burst[0], (0, 120), burst[1], comps=[animator({"breathe": BREATHE}, "breathe")]),
         pic("panel", panel, (0, -50), (1120, 720), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
-        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-230, -330), "GameManager.homeBack",
-                    (380, 112)),
-        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (230, -330), "GameManager.restartGame",
-                    (380, 112)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-370, -330), "GameManager.homeBack",
+                    (330, 112)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (370, -330), "GameManager.restartGame",
+                    (330, 112)),
         accents,
         records(),
+        # After the records, which stay child 6.
+        wide_button("WatchAgainBtn", "WATCH AGAIN", "Art/ui/btn_blue.svg", (0, -330), "GameManager.watchAgain",
+                    (330, 112), font=LABEL - 4),
     ])
     return canvas_root(name, order, [dim(), content], active=False)
 

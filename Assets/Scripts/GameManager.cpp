@@ -96,6 +96,7 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
+        .operation("watchAgain", &GameManager::watchAgain)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
         .operation("GameLost", &GameManager::GameLost)
@@ -252,6 +253,11 @@ void GameManager::restartGame() {
     leaveMatch();
 }
 
+void GameManager::watchAgain() {
+    sound(&SoundManager::onButtonClick);
+    eng::watchAgain(*this);
+}
+
 // With no interstitial to close, the reload that its closing brings happens at once, so that
 // leaving a match always works.
 void GameManager::leaveMatch() { scene().reloadScene(); }
@@ -375,7 +381,11 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
-void GameManager::addOne(const std::string& key) { prefs().setInt(key, prefs().getInt(key, 0) + 1); }
+// A match watched again was counted when it was played.
+void GameManager::addOne(const std::string& key) {
+    if (eng::replaying(*this)) return;
+    prefs().setInt(key, prefs().getInt(key, 0) + 1);
+}
 
 void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
     // Without a name the opponent's keys would be the player's own counters.
@@ -504,6 +514,10 @@ bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) 
     const eng::SceneObject* area = lane ? lane->descendant({spawnPoint, 1}) : nullptr;
     const auto* checker = eng::componentOn<spaceChecker>(area);
     return checker && checker->isFull;
+}
+
+std::vector<std::string> GameManager::namesShown() const {
+    return {playerName ? playerName->text() : "", enemyName ? enemyName->text() : ""};
 }
 
 bool GameManager::spawnersCharge() const {
