@@ -17,7 +17,7 @@ std::unique_ptr<eng::HeadlessRuntime> freshGame() {
     InfoManager::instance.reset();
     auto rt = std::make_unique<eng::HeadlessRuntime>(1);
     registerGameClasses(rt->runtime().registry());
-    if (!rt->runtime().loadScene(kScene).empty()) return nullptr;
+    if (!rt->runtime().loadScene(kScene)) return nullptr;
     return rt;
 }
 

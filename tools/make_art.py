@@ -1221,6 +1221,15 @@ def super_banner(word=True):
     return cv
 
 
+def super_burst():
+    """The golden flare the super ribbon bursts out of."""
+    cv = Canvas(400, 400)
+    cv.add(burst(200, 200, 196, 110, 18, seed=7, jitter=0.2),
+           fill=cv.rad([(0, "#fffbd0"), (0.45, "#ffd84a", 0.9), (1, "#ff8a1e", 0)]))
+    cv.add(burst(200, 200, 130, 70, 12, seed=3), fill=cv.rad([(0, WHITE), (1, "#ffe98a", 0)]), op=0.9)
+    return cv
+
+
 def damage_back():
     cv = Canvas(160, 90)
     b = xform(burst(80, 45, 40, 30, 11, seed=9, jitter=0.1), S(1.7, 1, 80, 45))
@@ -1691,6 +1700,16 @@ def emoji_face(kind):
 EMOJI = ("happy", "laugh", "angry", "sad", "cry", "cool", "shocked", "love")
 
 
+def emotion_bubble():
+    """The round cloud an emotion pops up in, so that a face reads over any background."""
+    cv = Canvas(160, 160)
+    cv.add(circle(80, 87, 70), fill=OUT, op=0.28)
+    cv.add(circle(80, 80, 70), fill=cv.rad([(0, WHITE), (0.7, "#f6f2ff"), (1, "#d8d0ee")], 0.42, 0.36, 0.72),
+           stroke=OUT, sw=5)
+    cv.add(ellipse(56, 38, 24, 10), fill=WHITE, op=0.85)
+    return cv
+
+
 # ---------------------------------------------------------------- scenery
 
 def grass_tuft(cv, x, y, s=1.0, col=GRASS_D, col_l=GRASS, edge=OUT):
@@ -2010,7 +2029,7 @@ def sprites():
         "fade_marker": fade_marker,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,
-        "super_banner": super_banner, "super_ribbon": lambda: super_banner(word=False),
+        "super_banner": super_banner, "super_ribbon": lambda: super_banner(word=False), "super_burst": super_burst,
         "damage_back": damage_back, "strength_back": strength_back,
         "win_burst": win_burst, "win_star": big_star, "lose_cloud": lose_cloud, "lose_plate": lose_plate,
         "title_win": lambda: title_word("YOU WIN!", ("#fff27a", "#ff9a26")),
@@ -2048,6 +2067,7 @@ def sprites():
         out["fx/%s.svg" % name] = make
     for name in EMOJI:
         out["emoji/%s.svg" % name] = lambda n=name: emoji_face(n)
+    out["emoji/bubble.svg"] = emotion_bubble
     return out
 
 

@@ -31,6 +31,7 @@ CARD_SIZE = 100
 # The opponent's spawners mirror the player's front slot and the one beside it; both charge.
 ENEMY_SPAWNER_ROW = (941, -410)
 ENEMY_SPAWNER_XS = [-214, -115]
+EMOTION_X = 162
 # Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
 FADE_ZONE_X = 650
 FADE_ZONE_SIZE = (120, 120)
@@ -107,10 +108,12 @@ def text(value, size=LABEL, color=WHITE, align=None, bold=False):
     return c
 
 
-def button(operation=None):
+def button(operation=None, arg=None):
     c = {"type": "Button"}
     if operation:
         c["onClick"] = operation
+    if arg is not None:
+        c["arg"] = arg
     return c
 
 
@@ -380,15 +383,20 @@ def enemy_spawners():
     ])
 
 
+# The emotion templates the player's tray offers, each button showing the face it sends
+# (tools/make_emotion_templates.py draws the same faces).
+PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
+                   ("emoji4", "angry")]
+
+
 def emoji_container():
-    faces = ["happy", "laugh", "cool", "love", "shocked", "angry"]
-    step = 84
-    first = -step * (len(faces) - 1) / 2
+    step = 100
+    first = -step * (len(PLAYER_EMOTIONS) - 1) / 2
     return obj("EmojiContainer", (0, -478), size=(560, 130),
                comps=[image("Art/ui/emoji_tray.svg")], children=[
-        obj(f"emoji{i + 1}", (first + i * step, 4), size=(72, 72),
-            comps=[image(f"Art/emoji/{face}.svg"), button()])
-        for i, face in enumerate(faces)
+        obj(name, (first + i * step, 4), size=(84, 84),
+            comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name)])
+        for i, (name, face) in enumerate(PLAYER_EMOTIONS)
     ])
 
 
@@ -398,8 +406,9 @@ def play_canvas():
         enemy_detail(),
         round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, TOP_Y), "Art/ui/btn_round_orange.svg",
                      "GameManager.pause", size=112),
-        obj("selfPartiPatent", (-PANEL_X - 250, TOP_Y - 130)),
-        obj("enemyPartiPatent", (PANEL_X + 250, TOP_Y - 130)),
+        # Emotions pop up in the gap between each life panel and the pause button.
+        obj("selfPartiPatent", (-EMOTION_X, TOP_Y - 16)),
+        obj("enemyPartiPatent", (EMOTION_X, TOP_Y - 16)),
         card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
         card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),

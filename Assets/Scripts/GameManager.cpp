@@ -21,6 +21,8 @@ constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
+constexpr float kEmotionScale = 108;
+constexpr double kEmotionLife = 2;
 
 // The name label shown beside a player's picture: child 2 of the picture's ancestor `levelsUp` up.
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
@@ -96,7 +98,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("restartGame", &GameManager::restartGame)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
-        .operation("GameLost", &GameManager::GameLost);
+        .operation("GameLost", &GameManager::GameLost)
+        .operation("spawnEnemyEmoji", &GameManager::spawnEnemyEmoji)
+        .operation("spawnEmoji", &GameManager::spawnEmoji);
 }
 
 void GameManager::awake() {
@@ -318,6 +322,38 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+void GameManager::spawnEnemyEmoji(const std::string& emotion) {
+    std::vector<int> candidates;
+    if (emotion == "sad")
+        candidates = {1, 2, 4};
+    else if (emotion == "happy")
+        candidates = {3, 5};
+    else
+        return;
+    const int number =
+        candidates[static_cast<size_t>(random().range(0, static_cast<int>(candidates.size())))];
+    showEmotion("emoji" + std::to_string(number), "enemyPartiPatent");
+}
+
+void GameManager::spawnEmoji(const std::string& emojiName) {
+    if (InfoManager::isGuest) return;
+    showEmotion(emojiName, "selfPartiPatent");
+}
+
+// Every emotion is a copy of its own, so several can overlap at one anchor.
+void GameManager::showEmotion(const std::string& templateName, const char* anchorName) {
+    eng::SceneObject* anchor = scene().findByName(anchorName);
+    if (!anchor) {
+        log().error(std::string("GameManager: no emotion anchor '") + anchorName + "' is shown");
+        return;
+    }
+    eng::SceneObject* emotion = scene().instantiate(templateName, anchor);
+    if (!emotion) return;
+    emotion->transform().setPosition(anchor->transform().position());
+    emotion->transform().setLocalScale({kEmotionScale, kEmotionScale, kEmotionScale});
+    scene().destroy(emotion, kEmotionLife);
 }
 
 // The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.

@@ -110,6 +110,11 @@ public:
     void GameWon();
     void GameLost();
 
+    // One opponent emotion, "happy" or "sad", at the opponent's anchor.
+    void spawnEnemyEmoji(const std::string& emotion);
+    // One player emotion by its template name; nothing in guest play.
+    void spawnEmoji(const std::string& emojiName);
+
     // Shows an arrival's damage text; every call hides it 1.2 s later.
     void disableTxt(eng::SceneObject& txt);
     eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
@@ -136,6 +141,7 @@ private:
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
+    void showEmotion(const std::string& templateName, const char* anchorName);
     void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
     // The name an ended match is counted against.

@@ -64,7 +64,7 @@ protected:
     void load(const std::string& objects) {
         std::filesystem::create_directories(folder_.path() / "Scenes");
         writeFile(folder_.path() / "Scenes/test.scene.json", R"({"objects": )" + objects + "}");
-        const std::string error = runtime_->loadScene("Scenes/test.scene.json");
+        const std::string error = runtime_->loadScene("Scenes/test.scene.json").error();
         ASSERT_EQ(error, "");
     }
 

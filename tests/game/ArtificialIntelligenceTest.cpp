@@ -87,18 +87,18 @@ TEST_F(ArtificialIntelligenceTest, AFullSpawnerWaitsUntilALaneFrees) {
 
 TEST_F(ArtificialIntelligenceTest, TheDelayedSpawnComesBetweenFourTenthsAndTwoSeconds) {
     keepOneOpponentSpawner();
+    // From the frame the spawn is scheduled (the spawn-complete sound) to the frame it runs,
+    // whether or not its lane lets a bull in.
     std::vector<double> delays;
-    double fullAt = -1;
-    int sent = 0;
+    double scheduledAt = -1;
     for (int f = 0; f < 150 * 60 && delays.size() < 20; ++f) {
         runtime().runFrames(1);
-        if (fullAt < 0 && field(opponent(1), "loopOnce").get<bool>()) fullAt = runtime().clock().now;
-        if (bullCount(1) > sent) {
-            ASSERT_GE(fullAt, 0);
-            delays.push_back(runtime().clock().now - fullAt);
-            fullAt = -1;
+        const bool waiting = field(opponent(1), "loopOnce").get<bool>();
+        if (waiting && scheduledAt < 0) scheduledAt = runtime().clock().now;
+        if (!waiting && scheduledAt >= 0) {
+            delays.push_back(runtime().clock().now - scheduledAt);
+            scheduledAt = -1;
         }
-        sent = bullCount(1);
     }
     ASSERT_GE(delays.size(), 10u);
     for (double d : delays) {

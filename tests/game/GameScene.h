@@ -34,14 +34,22 @@ protected:
         InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
-        ASSERT_EQ(runtime().loadScene(kScene), "");
+        ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
 
     void TearDown() override {
         for (const auto& line : runtime().log().lines())
-            if (line.error) ADD_FAILURE() << "error logged: " << line.text;
+            if (line.error && !expected(line.text)) ADD_FAILURE() << "error logged: " << line.text;
         InfoManager::instance.reset();
+    }
+
+    // An error line holding `fragment` is what the test provokes, not a fault.
+    void expectError(const std::string& fragment) { expectedErrors_.push_back(fragment); }
+    bool expected(const std::string& line) const {
+        for (const std::string& fragment : expectedErrors_)
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
     }
 
     eng::Runtime& runtime() { return rt_->runtime(); }
@@ -151,4 +159,5 @@ protected:
     }
 
     std::unique_ptr<eng::HeadlessRuntime> rt_;
+    std::vector<std::string> expectedErrors_;
 };

@@ -85,7 +85,8 @@ protected:
         return c.classInfo()->field(name)->read(c);
     }
     static void setField(eng::Component& c, const std::string& name, const nlohmann::json& value) {
-        ASSERT_EQ(c.classInfo()->field(name)->write(c, value), "");
+        const eng::Result<void> written = c.classInfo()->field(name)->write(c, value);
+        ASSERT_TRUE(written) << written.error();
     }
 
     int logged(const std::string& text) {
