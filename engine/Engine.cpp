@@ -9,10 +9,10 @@
 namespace eng {
 
 void installEngine(Runtime& runtime) {
-    registerUi(runtime);
-    registerPhysics(runtime);
-    registerFx(runtime);
-    registerAudio(runtime);
+    registerUi(runtime.registry(), runtime.systems(), runtime.scene());
+    registerPhysics(runtime.registry(), runtime.systems());
+    registerFx(runtime.registry());
+    registerAudio(runtime.registry(), runtime.systems());
 }
 
 }  // namespace eng
