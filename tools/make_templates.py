@@ -51,7 +51,8 @@ def bull(side, art_set, t):
     controller = {"type": "BullController", "strength": STRENGTH[t], "velocityValue": speed}
     if enemy:
         controller["isEnemy"] = True
-    hit_squash = {"tweens": [tween("scale", [1.18, 0.84], [1, 1], 0.35, "outBack")]}
+    # A flash, not a squash: the root's scale is the collider's, and a strength label copies it.
+    hit_flash = {"tweens": [tween("alpha", 1, 0.4, 0.3, "pingpong")]}
     gallop = {"tweens": [tween("position", [0, 0], [0, 7], run, "pingpong"),
                          tween("scale", [1, 1], [1.03, 0.96], run, "pingpong")], "loop": True}
     flash = {"tweens": [tween("scale", 0.5, 1.7, 0.45, "outQuad"), tween("alpha", 1, 0, 0.45, "inQuad")]}
@@ -84,7 +85,7 @@ def bull(side, art_set, t):
             obj("hit", (w * 0.45, 0), comps=[particles(
                 "Art/fx/hit_star.svg", 9, 0, 0.55, 230, 150, facing(90, mirrored), 26, 10, 380)]),
             obj("dust", (-w * 0.3, feet + 4), comps=[particles(
-                "Art/fx/dust.svg", 2, 14, 0.55, 70, 50, facing(160, mirrored), 22, 40, -40, DUST,
+                "Art/fx/dust.svg", 0, 14, 0.55, 70, 50, facing(160, mirrored), 22, 40, -40, DUST,
                 loop=True, play=True)]),
         ]),
     ]
@@ -92,13 +93,13 @@ def bull(side, art_set, t):
         controller,
         {"type": "Body", "bodyType": "dynamic", "mass": 2 * STRENGTH[t]},
         {"type": "BoxCollider", "size": [round(w * 0.82, 2), round(h * 0.7, 2)]},
-        animator({"onHit": hit_squash}),
+        animator({"onHit": hit_flash}),
     ], children=children)
 
 
 def hit_smoke():
-    puff = {"tweens": [tween("scale", 0.4, 1.5, 0.9, "outQuad"), tween("alpha", 1, 0, 0.9, "inQuad", 0.5)]}
-    return obj("hitSmoke", size=(120, 120), comps=[image("Art/fx/smoke.svg", raycast=False),
+    puff = {"tweens": [tween("scale", 0.4, 1.3, 0.8, "outQuad"), tween("alpha", 0.9, 0, 0.7, "inQuad", 0.3)]}
+    return obj("hitSmoke", size=(84, 84), comps=[image("Art/fx/smoke.svg", raycast=False),
                                                    animator({"puff": puff}, "puff")], children=[
         obj("sparks", comps=[particles("Art/fx/hit_spark.svg", 5, 0, 0.35, 160, 360, 90, 40, 10)]),
         obj("dust", comps=[particles("Art/fx/dust.svg", 8, 0, 0.8, 120, 80, 90, 30, 56, 60, DUST)]),
@@ -106,9 +107,8 @@ def hit_smoke():
 
 
 def strength_display():
-    pop = {"tweens": [tween("scale", 0.4, 1, 0.35, "outBack")]}
     return obj("strngthDisplay", size=(140, 60), tag="strngthDisplay", comps=[
-        image("Art/ui/strength_back.svg", raycast=False), animator({"pop": pop}, "pop")], children=[
+        image("Art/ui/strength_back.svg", raycast=False)], children=[
         obj("selfTotal", (-34, 2), size=(60, 48), comps=[text("0", 34, WHITE, bold=True)]),
         obj("enemyTotal", (34, 2), size=(60, 48), comps=[text("0", 34, WHITE, bold=True)]),
     ])
