@@ -2,7 +2,8 @@
 """Writes the resource templates under Assets/Resources, each at its load path.
 
 Bulls: "Self/<set>/bull<type>" and "Enemy/<set>/bull<type>" for the two art sets and the five bull
-types; the effects "hitSmoke" and the lane's strength label "strngthDisplay". Sizes and positions
+types; the effects "hitSmoke" and the lane's strength label "strngthDisplay"; the emotions and the
+super banner (emotion_templates.py). Sizes and positions
 are in user-interface units; the bulls live on the battle canvas. Every sprite a template names is
 checked before anything is written, and the output is the same on every run. Only the files named
 here are written; other templates in the folder are left alone.
@@ -10,6 +11,7 @@ here are written; other templates in the folder are left alone.
 
 import os
 
+import emotion_templates
 from make_scene import ROOT, WHITE, animator, check, image, obj, text, tween, write_json
 
 OUT = os.path.join(ROOT, "Assets", "Resources")
@@ -122,6 +124,7 @@ def templates():
                 out[f"{side}/{art_set}/bull{t}"] = bull(side, art_set, t)
     out["hitSmoke"] = hit_smoke()
     out["strngthDisplay"] = strength_display()
+    out.update(emotion_templates.templates())
     return out
 
 
