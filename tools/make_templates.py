@@ -2,7 +2,10 @@
 """Writes the resource templates under Assets/Resources, each at its load path.
 
 Bulls: "Self/<set>/bull<type>" and "Enemy/<set>/bull<type>" for the two art sets and the five bull
-types; the effects "hitSmoke" and the lane's strength label "strngthDisplay". Sizes and positions
+types; the cards' bull icons "Spawners/SelfSpawners/<set>/bull<type>" and
+"Spawners/EnemySpawners/<set>/bull<type>"; the lane hints "Hint/<set>/bull<type>"; the effects
+"hitSmoke" and the lane's strength label "strngthDisplay"; the emotions and the super banner
+(emotion_templates.py). Sizes and positions
 are in user-interface units; the bulls live on the battle canvas. Every sprite a template names is
 checked before anything is written, and the output is the same on every run. Only the files named
 here are written; other templates in the folder are left alone.
@@ -10,6 +13,7 @@ here are written; other templates in the folder are left alone.
 
 import os
 
+import emotion_templates
 from make_scene import ROOT, WHITE, animator, check, image, obj, text, tween, write_json
 
 OUT = os.path.join(ROOT, "Assets", "Resources")
@@ -114,14 +118,39 @@ def strength_display():
     ])
 
 
+# A card's icon is drawn at 1.2 times this inside its 100-unit card, leaving a rim for the charge.
+ICON_SIZE = (64, 64)
+
+
+def card_icon(team, art_set, t):
+    return obj(f"bull{t}", size=ICON_SIZE, comps=[image(f"Art/cards/{team}{art_set}_bull{t}.svg", raycast=False)])
+
+
+def hint(art_set, t):
+    """The ghost of the coming bull by its lane; it lets taps through to the lane below."""
+    w, h = BULL_SIZE[t]
+    glow = {"tweens": [tween("alpha", 0.9, 0.45, 0.7, "pingpong")], "loop": True}
+    nudge = {"tweens": [tween("position", [-6, 0], [6, 0], 0.7, "pingpong")], "loop": True}
+    return obj(f"bull{t}", size=(w, h), comps=[image(f"Art/hint/self{art_set}_bull{t}.svg", raycast=False),
+                                               animator({"glow": glow}, "glow")], children=[
+        obj("arrow", (w / 2 + 22, 0), size=(34, 40), comps=[image("Art/ui/hint_arrow.svg", raycast=False),
+                                                           animator({"nudge": nudge}, "nudge")])])
+
+
 def templates():
     out = {}
     for side in SIDES:
         for art_set in ART_SETS:
             for t in TYPES:
                 out[f"{side}/{art_set}/bull{t}"] = bull(side, art_set, t)
+    for art_set in ART_SETS:
+        for t in TYPES:
+            out[f"Spawners/SelfSpawners/{art_set}/bull{t}"] = card_icon("self", art_set, t)
+            out[f"Spawners/EnemySpawners/{art_set}/bull{t}"] = card_icon("enemy", art_set, t)
+            out[f"Hint/{art_set}/bull{t}"] = hint(art_set, t)
     out["hitSmoke"] = hit_smoke()
     out["strngthDisplay"] = strength_display()
+    out.update(emotion_templates.templates())
     return out
 
 
