@@ -14,7 +14,7 @@ namespace {
 
 constexpr long long kFramesBetweenTaps = 12;
 // Taps when the front card is nearly full, so the target lane is fresh when the bull goes.
-constexpr float kTapAtCharge = 0.9f;
+constexpr float kTapAtCharge = 0.75f;
 // An armed card that stays full this long waits for a blocked lane: it gets another one.
 constexpr long long kRetargetAfterFrames = 30;
 constexpr double kResultPause = 1.0;

@@ -384,7 +384,7 @@ def enemy_spawners():
 
 
 # The emotion templates the player's tray offers, each button showing the face it sends
-# (tools/make_emotion_templates.py draws the same faces).
+# (tools/emotion_templates.py draws the same faces).
 PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
                    ("emoji4", "angry")]
 

@@ -4,7 +4,8 @@
 Bulls: "Self/<set>/bull<type>" and "Enemy/<set>/bull<type>" for the two art sets and the five bull
 types; the cards' bull icons "Spawners/SelfSpawners/<set>/bull<type>" and
 "Spawners/EnemySpawners/<set>/bull<type>"; the lane hints "Hint/<set>/bull<type>"; the effects
-"hitSmoke" and the lane's strength label "strngthDisplay". Sizes and positions
+"hitSmoke" and the lane's strength label "strngthDisplay"; the emotions and the super banner
+(emotion_templates.py). Sizes and positions
 are in user-interface units; the bulls live on the battle canvas. Every sprite a template names is
 checked before anything is written, and the output is the same on every run. Only the files named
 here are written; other templates in the folder are left alone.
@@ -12,6 +13,7 @@ here are written; other templates in the folder are left alone.
 
 import os
 
+import emotion_templates
 from make_scene import ROOT, WHITE, animator, check, image, obj, text, tween, write_json
 
 OUT = os.path.join(ROOT, "Assets", "Resources")
@@ -148,6 +150,7 @@ def templates():
             out[f"Hint/{art_set}/bull{t}"] = hint(art_set, t)
     out["hitSmoke"] = hit_smoke()
     out["strngthDisplay"] = strength_display()
+    out.update(emotion_templates.templates())
     return out
 
 
