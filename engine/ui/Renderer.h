@@ -26,6 +26,8 @@ struct TextDraw {
     Color color;
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Lines wrap at the rectangle's width; without, they break only at the text's newlines.
+    bool wrap = true;
 };
 
 // What the user-interface walk draws with. The SDL backend draws for real; tests record the calls.
@@ -41,6 +43,8 @@ public:
     virtual float textWidth(const std::string& text, float fontSize, bool bold) {
         return static_cast<float>(text.size()) * fontSize * (bold ? 0.6f : 0.55f);
     }
+    // Distance from one line to the next (reference units); by default the usual for a sans font.
+    virtual float lineHeight(float fontSize, bool /*bold*/) { return fontSize * 1.17f; }
 };
 
 }  // namespace eng
