@@ -16,17 +16,17 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "app/Driver.h"
+#include "app/ProgramOptions.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/sdl/EscapeKey.h"
 #include "engine/backend/sdl/MixerBackend.h"
-#include "engine/backend/sdl/ProgramOptions.h"
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/ui/EscapeKey.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
 
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     runtime.runSeconds(options.after);
-    if (const std::string error = eng::writeScreenshot(runtime, options.screenshot); !error.empty())
+    if (const std::string error = eng::writeScreenshot(runtime.scene(), options.screenshot); !error.empty())
         return fail(error, 1);
     runtime.quit();
     return 0;

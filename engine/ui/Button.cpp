@@ -1,7 +1,6 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiSystem.h"
@@ -66,10 +65,17 @@ void Button::click() {
 
 ButtonState Button::state() const {
     if (!interactable_) return ButtonState::Disabled;
-    const UiSystem* ui = runtime().system<UiSystem>();
+    const UiSystem* ui = system<UiSystem>();
     if (!ui || ui->underPointer().get() != this) return ButtonState::Normal;
     if (ui->pressedButton().get() == this) return ButtonState::Pressed;
     return ui->hasMouse() && !ui->pointerHeld() ? ButtonState::Highlighted : ButtonState::Normal;
+}
+
+SubtreeLook Button::subtreeLook() const {
+    const ButtonLook now = look();
+    const Rect rect = object().transform().worldRect();
+    return {
+        now.tint, now.scale, {rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit}};
 }
 
 ButtonLook Button::look(ButtonState state) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/OperationRef.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/ArgCodec.h"
@@ -21,7 +22,7 @@ struct ButtonLook {
 };
 
 // Calls a registered operation ("Class.operation") with an optional argument when clicked.
-class Button : public Selectable {
+class Button : public Selectable, public Drawable {
 public:
     static void registerClass(ClassRegistry& registry);
 
@@ -43,6 +44,10 @@ public:
     ButtonState state() const;
     ButtonLook look() const { return look(state()); }
     ButtonLook look(ButtonState state) const;
+
+    const Drawable* drawable() const override { return this; }
+    // The look of the current state, about the button's centre.
+    SubtreeLook subtreeLook() const override;
 
 private:
     OperationRef onClick_;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Renderer.h"
 #include "engine/ui/TextFit.h"
 
 namespace eng {
@@ -55,6 +55,9 @@ public:
     // The best-fit lines and size for the rectangle as drawn now; kept while nothing it depends
     // on changes, since most texts stay the same from frame to frame.
     const TextLayout& fitted(const TextMetrics& metrics) const;
+    // The text as the renderer gets it (colour aside): best-fit texts come already broken into lines.
+    TextDraw laidOut(const DrawFrame& frame) const;
+    void draw(const DrawFrame& frame, DrawSink& out) const override;
 
 private:
     std::string text_;

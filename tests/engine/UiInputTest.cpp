@@ -149,7 +149,7 @@ TEST_F(UiSelectionTest, ClickArrivesInTheFrameOfTheRelease) {
     load(kControls);
     input().pointerDown(kPlay);
     input().pointerUp(kPlay);
-    ui().processInput(*runtime_);
+    ui().processInput(runtime_->scene());
     EXPECT_EQ(calls_, (std::vector<std::string>{"game: pick 3"}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(UiButtonStateTest, AButtonMadeNotInteractableDimsAndForgetsItsPress) {
 // Notes, in every fixed step, whether game code sees the latched release.
 struct ReleaseWatcher : eng::Component {
     std::vector<bool> seen;
-    void fixedUpdate() override { seen.push_back(runtime().system<eng::UiSystem>()->pointerReleased()); }
+    void fixedUpdate() override { seen.push_back(system<eng::UiSystem>()->pointerReleased()); }
 };
 
 TEST_F(UiSelectionTest, ReleaseIsSeenByExactlyTheFirstFixedStepAfterIt) {
