@@ -26,12 +26,11 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/device/Device.h"
 #include "engine/render/SceneDrawer.h"
-#include "engine/ui/EscapeKey.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
-constexpr const char* kPauseOperation = "GameManager.pause";  // what Escape does in a running match
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
 
 int fail(const std::string& message, int code) {
@@ -61,18 +60,8 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
 // The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
 void startAutoplay(eng::Runtime&) {}
 
-std::string screenshotName() {
-    const std::time_t now = std::time(nullptr);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    return std::string("screenshot-") + stamp + ".png";
-}
-
 void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
-    const std::filesystem::path folder = runtime.options().dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string file = (folder / screenshotName()).string();
+    const std::string file = eng::screenshotFileIn(runtime.options().dataDir);
     if (const std::string error = renderer.saveScreenshot(file); !error.empty()) {
         runtime.log().error(error);
         return;
@@ -118,7 +107,6 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        if (events.escape) eng::pressEscape(runtime.scene(), kPauseOperation);
         runtime.frame(secondsSince(last));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
@@ -163,6 +151,7 @@ int runGame(const eng::ProgramOptions& options) {
     eng::Runtime runtime(runtimeOptions(options));
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
+    if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
     std::unique_ptr<eng::SdlWindow> window;
     if (options.wantsWindow()) {
         auto opened = eng::SdlWindow::open(runtime.device().productName());
