@@ -30,7 +30,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kSoundManager = "SoundManager";
-constexpr const char* kNoUserInterface = "the user interface room is not installed";
+constexpr const char* kNoUserInterface = "the user interface module is not installed";
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
@@ -216,8 +216,8 @@ Json Driver::key(DriverRequest& request) {
     if (request.failed()) return {};
     if (name == "F12") {
         const std::string file = screenshotFileIn(runtime_.options().dataDir);
-        if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty())
-            request.fail("screenshot: " + error);
+        if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written)
+            request.fail("screenshot: " + written.error());
         return success("path", file);
     }
     if (name == "F11") {
@@ -325,8 +325,8 @@ Json Driver::set(DriverRequest& request) {
         request.fail(name + " cannot be set: only number, text and flag fields can");
         return {};
     }
-    if (const std::string error = bound.field->write(*bound.component, value); !error.empty()) {
-        request.fail(name + ": " + error);
+    if (const Result<void> written = bound.field->write(*bound.component, value); !written) {
+        request.fail(name + ": " + written.error());
         return {};
     }
     return success("value", tidy(bound.field->read(*bound.component)));
@@ -352,7 +352,7 @@ Json Driver::log(DriverRequest&) {
     return success("lines", lines);
 }
 
-// The Android bridge has no room yet: nothing has been shown or started.
+// The Android bridge has no module yet: nothing has been shown or started.
 Json Driver::toasts(DriverRequest&) { return success("toasts", Json::array()); }
 
 Json Driver::shares(DriverRequest&) { return success("shares", Json::array()); }
@@ -374,7 +374,7 @@ Json Driver::sounds(DriverRequest&) {
     return success("sounds", list);
 }
 
-// The advertising room has no network yet: the steering arguments are checked, the state is empty.
+// The advertising module has no network yet: the steering arguments are checked, the state is empty.
 Json Driver::ads(DriverRequest& request) {
     request.optionalFlag("fill");
     request.optionalSeconds("latency");
@@ -396,8 +396,8 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
-        request.fail("screenshot: " + error);
+    if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written) {
+        request.fail("screenshot: " + written.error());
         return {};
     }
     return success("path", file);

@@ -34,7 +34,7 @@ protected:
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
         runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
-        ASSERT_EQ(runtime().loadScene(kScene), "");
+        ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
 

@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace eng {
 
 class Scene;
 
 // Draws the scene as it is now into a 1920 x 1080 picture in memory and writes it as a PNG. Needs
-// no window and no display. Returns an error message or "".
-std::string writeScreenshot(Scene& scene, const std::string& file);
+// no window and no display.
+Result<void> writeScreenshot(Scene& scene, const std::string& file);
 
 // Where F12 puts a screenshot: a file named by the local time in the data folder, which it makes
 // when missing.
