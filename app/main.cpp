@@ -183,7 +183,9 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
 
 // Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
 int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
-    std::fputs("stampede: the bot plays on with no window and no sound; Ctrl+C ends\n", stderr);
+    std::fputs(bot ? "stampede: the bot plays on with no window and no sound; Ctrl+C ends\n"
+                   : "stampede: the game runs on with no window and no sound; Ctrl+C ends\n",
+               stderr);
     FrameClock clock;
     while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
