@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
+#include "engine/device/JsonText.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -122,6 +123,9 @@ int Driver::run(std::istream& in, std::ostream& out) {
 }
 
 Json Driver::handle(const std::string& line) {
+    // Copying and answering recurse once per level: a deeper request would end the program.
+    if (!nestsWithinLimit(line))
+        return failure("a request nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         const Json body = Json::parse(line);
         if (!body.is_object()) return failure("a request is a JSON object, found " + jsonTypeName(body));

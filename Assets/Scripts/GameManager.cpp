@@ -294,7 +294,8 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
-void GameManager::addOne(const std::string& key) { prefs().setInt(key, prefs().getInt(key, 0) + 1); }
+// Saturates: a record already at the top of the int range stays there instead of wrapping.
+void GameManager::addOne(const std::string& key) { prefs().addInt(key, 1); }
 
 void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
     // Without a name the opponent's keys would be the player's own counters.

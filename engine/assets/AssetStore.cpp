@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -143,11 +144,9 @@ Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
     if (!file) return Result<nlohmann::json>::failure(file.error());
     const FileText read = readTextFile(file.value());
     if (!read.error.empty()) return Result<nlohmann::json>::failure(path + ": " + read.error);
-    try {
-        return nlohmann::json::parse(read.text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
-    }
+    auto parsed = parseJsonText(read.text);
+    if (!parsed) return Result<nlohmann::json>::failure(path + ": " + parsed.error());
+    return parsed;
 }
 
 Result<const Template*> AssetStore::templ(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "engine/device/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string temporaryMark = ".tmp-";
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int maxLinkHops = 40;
 
 std::string lastError() { return std::strerror(errno); }
 
@@ -71,10 +74,17 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 
 FileText readTextFile(const fs::path& file) {
     FileText result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a device at the file's place must not stop the program at the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.missing = errno == ENOENT || errno == ENOTDIR;
         result.error = result.missing ? "file not found" : "cannot open: " + lastError();
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = "not a regular file";
+        ::close(fd);
         return result;
     }
     char buffer[8192];
@@ -90,7 +100,32 @@ FileText readTextFile(const fs::path& file) {
     return result;
 }
 
-std::string writeFileAtomically(const fs::path& file, const std::string& contents) {
+fs::path followLinks(const fs::path& file) {
+    fs::path at = file;
+    for (int hops = 0; hops < maxLinkHops; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) return at;
+        at = target.is_absolute() ? target : folderOf(at) / target;
+    }
+    return at;
+}
+
+std::string writeFile(const fs::path& file, const std::string& contents) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot open " + file.string() + ": " + lastError();
+    std::string error = writeAll(fd, contents);
+    // A regular file is flushed so that a full disk shows here; a device or a pipe cannot be.
+    struct stat info {};
+    if (error.empty() && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) != 0)
+        error = "sync failed: " + lastError();
+    if (::close(fd) != 0 && error.empty()) error = "close failed: " + lastError();
+    return error.empty() ? "" : "cannot write " + file.string() + ": " + error;
+}
+
+std::string writeFileAtomically(const fs::path& given, const std::string& contents) {
+    const fs::path file = followLinks(given);
     const fs::path folder = folderOf(file);
     std::error_code ec;
     fs::create_directories(folder, ec);

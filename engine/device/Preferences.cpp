@@ -1,9 +1,11 @@
 #include "engine/device/Preferences.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -45,21 +47,34 @@ std::string section(const json& doc, const char* name, bool ints, Preferences::V
     return "";
 }
 
-// The reason the text is no store file, or empty with `out` filled.
-std::string parseStore(const std::string& text, Preferences::Values& out) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        return e.what();
-    }
+bool ownSection(const std::string& key) { return key == "version" || key == "ints" || key == "strings"; }
+
+// The reason the text is no store file, or empty with `out` and `others` filled.
+std::string parseStore(const std::string& text, Preferences::Values& out, json& others) {
+    auto parsed = parseJsonText(text);
+    if (!parsed) return parsed.error();
+    json& doc = parsed.value();
     if (!doc.is_object()) return "not a JSON object";
     const auto version = doc.find("version");
     if (version == doc.end() || *version != formatVersion)
         return "\"version\" is not " + std::to_string(formatVersion);
     std::string error = section(doc, "ints", true, out);
     if (error.empty()) error = section(doc, "strings", false, out);
-    return error;
+    if (!error.empty()) return error;
+    for (auto& [key, value] : doc.items())
+        if (!ownSection(key)) others[key] = std::move(value);
+    return "";
+}
+
+int saturatingSum(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return static_cast<int>(sum);
+}
+
+fs::path lockFileFor(const fs::path& file) {
+    fs::path lock = file;
+    return lock.replace_extension(".lock");
 }
 
 template <class T>
@@ -72,25 +87,52 @@ T lookUp(const Preferences::Values& values, const std::string& key, const T& def
 
 }  // namespace
 
-Preferences::Preferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+Preferences::Preferences(fs::path file, Log& log) : file_(followLinks(file)), log_(log) {
     std::error_code ec;
     // A failure here shows up, with its reason, at the first save.
     fs::create_directories(file_.parent_path(), ec);
+    lock();
     load();
 }
 
+Preferences::~Preferences() = default;
+
+// Locked before anything is read or tidied, so that a second copy leaves the first one's files
+// alone. A lock that cannot be had at all (a read-only folder) stops nothing: saving reports it.
+void Preferences::lock() {
+    lock_ = std::make_unique<FileLock>(lockFileFor(file_));
+    if (lock_->state() == FileLock::State::HeldElsewhere)
+        log_.error("Preferences: another copy of the game is using " + file_.string() +
+                   "; this one shows its records but saves nothing, so that neither loses any");
+}
+
+bool Preferences::readOnly() const { return lock_->state() == FileLock::State::HeldElsewhere; }
+
 void Preferences::load() {
+    if (readOnly()) {
+        // The other copy may be in the middle of a save: its temporaries are not stale.
+        Values loaded;
+        json others = json::object();
+        const FileText read = readTextFile(file_);
+        if (read.error.empty() && parseStore(read.text, loaded, others).empty()) {
+            values_ = std::move(loaded);
+            otherSections_ = std::move(others);
+        }
+        return;
+    }
     for (const fs::path& stale : removeStaleTemporaries(file_))
         log_.info("Preferences: removed " + stale.string() + " left by an interrupted save");
     const FileText read = readTextFile(file_);
     if (read.missing) return;
     Values loaded;
-    const std::string reason = read.error.empty() ? parseStore(read.text, loaded) : read.error;
+    json others = json::object();
+    const std::string reason = read.error.empty() ? parseStore(read.text, loaded, others) : read.error;
     if (!reason.empty()) {
         setAside(reason);
         return;
     }
     values_ = std::move(loaded);
+    otherSections_ = std::move(others);
 }
 
 void Preferences::setAside(const std::string& reason) {
@@ -114,6 +156,10 @@ std::string Preferences::getString(const std::string& key, const std::string& de
 
 void Preferences::setInt(const std::string& key, int value) { store(key, value); }
 
+void Preferences::addInt(const std::string& key, int delta) {
+    store(key, saturatingSum(getInt(key, 0), delta));
+}
+
 void Preferences::setString(const std::string& key, const std::string& value) { store(key, value); }
 
 // Writing what is already held changes nothing on disk, so it leaves the store clean.
@@ -127,7 +173,7 @@ void Preferences::store(const std::string& key, Value value) {
 bool Preferences::hasKey(const std::string& key) const { return values_.contains(key); }
 
 void Preferences::save() {
-    if (!dirty_) return;
+    if (!dirty_ || readOnly()) return;
     const std::string error = writeFile();
     if (!error.empty()) {
         log_.error("Preferences: could not save " + file_.string() + ": " + error);
@@ -161,7 +207,10 @@ json Preferences::snapshot() const {
 }
 
 json Preferences::document() const {
-    json doc = {{"version", formatVersion}, {"ints", json::object()}, {"strings", json::object()}};
+    json doc = otherSections_;
+    doc["version"] = formatVersion;
+    doc["ints"] = json::object();
+    doc["strings"] = json::object();
     for (const auto& [key, value] : values_) {
         if (const int* number = std::get_if<int>(&value)) doc["ints"][key] = *number;
         if (const std::string* text = std::get_if<std::string>(&value)) doc["strings"][key] = *text;
