@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,8 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "app/Driver.h"
+#include "app/SignalAwareInput.h"
+#include "app/StopSignals.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/EscapeKey.h"
@@ -38,6 +41,9 @@ int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
     return code;
 }
+
+// The status of a run that ended by itself, or the one that reports the stop signal that ended it.
+int endStatus(int code) { return eng::StopSignals::received() ? eng::StopSignals::exitStatus() : code; }
 
 bool displayPresent() {
     const char* x11 = std::getenv("DISPLAY");
@@ -114,7 +120,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
     auto last = std::chrono::steady_clock::now();
     std::optional<bool> neverSleep;
-    while (!runtime.quitRequested()) {
+    while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
@@ -128,30 +134,41 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
-    return 0;
+    return endStatus(0);
 }
 
+// A stop signal leaves no picture: the run it asked for did not happen.
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    runtime.runSeconds(options.after);
+    const long long frames = std::llround(options.after / eng::Runtime::kFrame);
+    for (long long i = 0; i < frames && !eng::StopSignals::received(); ++i) runtime.runFrames(1);
+    if (eng::StopSignals::received()) {
+        runtime.quit();
+        return endStatus(0);
+    }
     if (const std::string error = eng::writeScreenshot(runtime, options.screenshot); !error.empty())
         return fail(error, 1);
     runtime.quit();
     return 0;
 }
 
-// Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
 int runHeadless(eng::Runtime& runtime) {
     auto last = std::chrono::steady_clock::now();
-    while (!runtime.quitRequested() && !SDL_QuitRequested()) {
+    while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         runtime.frame(secondsSince(last));
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
-    return 0;
+    return endStatus(0);
 }
 
-int runDriver(eng::Runtime& runtime) { return eng::Driver(runtime).run(std::cin, std::cout); }
+int runDriver(eng::Runtime& runtime) {
+    eng::SignalAwareInput input(STDIN_FILENO);
+    std::istream requests(&input);
+    eng::Driver driver(runtime);
+    driver.stopWhen([] { return eng::StopSignals::received() != 0; });
+    return endStatus(driver.run(requests, std::cout));
+}
 
 void attachSound(eng::Runtime& runtime) {
     auto* audio = runtime.system<eng::AudioSystem>();
@@ -187,8 +204,8 @@ int startSdlVideo(const eng::ProgramOptions& options) {
     return 0;
 }
 
-// Video for a window, or for the offscreen driver when only a picture is wanted; the driver reads
-// its requests with SDL left alone, so that an interrupt still ends it.
+// Video for a window, or for the offscreen driver when only a picture is wanted; the driver needs
+// no SDL until it takes a screenshot.
 int startSdl(const eng::ProgramOptions& options) {
     if (options.drive) return 0;
     if (!options.screenshot.empty()) {
@@ -206,6 +223,9 @@ int startSdl(const eng::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ours, not SDL's: SDL's handlers only queue a quit event that a loop without events never sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    eng::StopSignals::install();
     const auto options =
         eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
     if (!options) return fail(options.error(), 1);
