@@ -12,10 +12,10 @@
 #include <typeindex>
 
 #include "app/DriverRequest.h"
+#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/Screenshot.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/JsonText.h"
 #include "engine/device/Preferences.h"
@@ -197,7 +197,7 @@ Json Driver::click(DriverRequest& request) {
         return {};
     }
     const Rect rect = object->transform().worldRect();
-    const Vec2 point{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
+    const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
     // Seen before the frame: the click itself may change what is there.
     const Json hit = pathOrNull(ui->topmostAt(point));
     runtime_.input().pointerDown(point);
@@ -420,7 +420,7 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_, file); !error.empty()) {
+    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
         request.fail("screenshot: " + error);
         return {};
     }

@@ -17,19 +17,19 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "app/Driver.h"
+#include "app/ProgramOptions.h"
 #include "app/SignalAwareInput.h"
 #include "app/StopSignals.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/sdl/EscapeKey.h"
 #include "engine/backend/sdl/MixerBackend.h"
-#include "engine/backend/sdl/ProgramOptions.h"
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/ui/EscapeKey.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
         runtime.quit();
         return endStatus(0);
     }
-    if (const std::string error = eng::writeScreenshot(runtime, options.screenshot); !error.empty())
+    if (const std::string error = eng::writeScreenshot(runtime.scene(), options.screenshot); !error.empty())
         return fail(error, 1);
     runtime.quit();
     return 0;

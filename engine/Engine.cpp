@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/Runtime.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Runtime.h"
 #include "engine/fx/Fx.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
@@ -9,10 +9,10 @@
 namespace eng {
 
 void installEngine(Runtime& runtime) {
-    registerUi(runtime);
-    registerPhysics(runtime);
-    registerFx(runtime);
-    registerAudio(runtime);
+    registerUi(runtime.registry(), runtime.systems(), runtime.scene());
+    registerPhysics(runtime.registry(), runtime.systems());
+    registerFx(runtime.registry());
+    registerAudio(runtime.registry(), runtime.systems());
 }
 
 }  // namespace eng

@@ -5,7 +5,6 @@
 
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Runtime.h"
 
 namespace eng {
 
@@ -39,7 +38,7 @@ void AudioSource::play() {
     playing_ = true;
     startedAt_ = now();
     ++serial_;
-    if (auto* audio = runtime().system<AudioSystem>()) audio->recordPlay(*this);
+    if (auto* audio = system<AudioSystem>()) audio->recordPlay(*this);
 }
 
 void AudioSource::stop() { playing_ = false; }

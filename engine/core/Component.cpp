@@ -1,14 +1,17 @@
 #include "engine/core/Component.h"
 
-#include "engine/assets/ClassRegistry.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 
 Scene& Component::scene() const { return object_->scene(); }
 
-Runtime& Component::runtime() const { return scene().runtime(); }
+const Services& Component::services() const { return scene().services(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -39,30 +42,30 @@ void Component::scheduleRepeating(const std::string& operation, double delay, do
     }
     // Calls of an inactive object would be stopped at once; they are not kept.
     if (!object_->activeInHierarchy()) return;
-    runtime().scheduler().schedule(*this, operation, delay, interval);
+    services().scheduler.schedule(*this, operation, delay, interval);
 }
 
 void Component::cancelScheduled(const std::string& operation) {
-    runtime().scheduler().cancel(*this, operation);
+    services().scheduler.cancel(*this, operation);
 }
 
 bool Component::isScheduled(const std::string& operation) const {
-    return runtime().scheduler().isScheduled(*this, operation);
+    return services().scheduler.isScheduled(*this, operation);
 }
 
 void Component::startRoutine(Routine routine) {
     // An inactive object runs no routines.
     if (!object_->activeInHierarchy()) return;
-    runtime().scheduler().start(*this, std::move(routine));
+    services().scheduler.start(*this, std::move(routine));
 }
 
-void Component::stopRoutines() { runtime().scheduler().stopRoutinesFor(*this); }
+void Component::stopRoutines() { services().scheduler.stopRoutinesFor(*this); }
 
-double Component::now() const { return runtime().clock().now; }
-double Component::deltaTime() const { return runtime().clock().deltaTime; }
-Random& Component::random() const { return runtime().random(); }
-Log& Component::log() const { return runtime().log(); }
-Preferences& Component::prefs() const { return runtime().prefs(); }
-Device& Component::device() const { return runtime().device(); }
+double Component::now() const { return services().clock.now; }
+double Component::deltaTime() const { return services().clock.deltaTime; }
+Random& Component::random() const { return services().random; }
+Log& Component::log() const { return services().log; }
+Preferences& Component::prefs() const { return services().prefs; }
+Device& Component::device() const { return services().device; }
 
 }  // namespace eng

@@ -5,17 +5,19 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Services.h"
+#include "engine/core/System.h"
 
 namespace eng {
 
 class SceneObject;
 class Scene;
-class Runtime;
 class Random;
 class Log;
 class Preferences;
 class Device;
 struct ClassInfo;
+class Drawable;
 class Collider;
 struct Contact;
 
@@ -44,9 +46,18 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
 
+    // What the scene drawer draws of this component; nullptr for components that draw nothing.
+    virtual const Drawable* drawable() const { return nullptr; }
+
     SceneObject& object() const { return *object_; }
     Scene& scene() const;
-    Runtime& runtime() const;
+    // The engine's services (clock, scheduler, log, preferences, device, systems).
+    const Services& services() const;
+    // The engine system of type S; nullptr when it is not installed.
+    template <class S>
+    S* system() const {
+        return services().systems.template find<S>();
+    }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -71,7 +82,7 @@ public:
     void startRoutine(Routine routine);
     void stopRoutines();
 
-    // The runtime's services, for brevity in game code.
+    // The services one by one, for brevity in game code.
     double now() const;
     double deltaTime() const;
     Random& random() const;
@@ -83,7 +94,6 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class ClassRegistry;
-    friend class Runtime;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 
@@ -24,7 +25,7 @@ std::vector<Ref<Component>> componentsOf(const SceneObject& object) {
 }  // namespace
 
 Scene::~Scene() {
-    // Tear down without lifecycle calls: the runtime is going away.
+    // Tear down without lifecycle calls: the engine is going away.
     roots_.clear();
     graveyard_.clear();
 }
@@ -40,7 +41,7 @@ SceneObject* Scene::createObject(const std::string& name, SceneObject* parent) {
 }
 
 SceneObject* Scene::instantiate(const std::string& path, SceneObject* parent) {
-    return runtime_.instantiateTemplate(path, parent);
+    return host_.instantiateTemplate(path, parent);
 }
 
 void Scene::addRoot(std::unique_ptr<SceneObject> object) { insertRoot(std::move(object), roots_.size()); }
@@ -91,7 +92,7 @@ void Scene::notifyLiveness(SceneObject& object) {
                 c->awake();
             }
             if (!c) continue;
-            if (!active) runtime_.scheduler().stopFor(*c);
+            if (!active) services_.scheduler.stopFor(*c);
             setLive(*c, active && c->enabled() && ref->activeInHierarchy());
         }
     }
@@ -138,12 +139,12 @@ void Scene::retire(Component& component) {
     setLive(component, false);
     // Only what came into being is told of its end.
     if (component.awoken_) component.onDestroy();
-    runtime_.scheduler().stopFor(component);
+    services_.scheduler.stopFor(component);
 }
 
 void Scene::destroy(SceneObject* object, double seconds) {
     if (!object || !object->alive()) return;
-    delayed_.push_back({object->ref(), runtime_.clock().now + seconds});
+    delayed_.push_back({object->ref(), services_.clock.now + seconds});
 }
 
 void Scene::destroy(Component* component) {
@@ -161,13 +162,13 @@ void Scene::destroy(Component* component) {
 
 void Scene::keepAcrossReloads(SceneObject* object) {
     if (!object || object->parent()) {
-        runtime_.log().error("keepAcrossReloads: only root objects can be kept");
+        services_.log.error("keepAcrossReloads: only root objects can be kept");
         return;
     }
     if (!isKept(object)) kept_.push_back(object->ref());
 }
 
-void Scene::reloadScene() { runtime_.requestReload(); }
+void Scene::reloadScene() { host_.requestReload(); }
 
 bool Scene::isKept(const SceneObject* object) const {
     return std::any_of(kept_.begin(), kept_.end(),
@@ -221,6 +222,18 @@ const std::vector<Component*>& Scene::componentsInOrder() {
     });
     orderVersion_ = version_;
     return order_;
+}
+
+void Scene::callEach(void (Component::*hook)()) {
+    // A copy: hooks may create and destroy objects; destroyed ones stay in memory until the flush.
+    const std::vector<Component*> order = componentsInOrder();
+    for (Component* c : order) {
+        if (!c->alive() || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    for (Component* c : order)
+        if (c->alive() && c->live_) (c->*hook)();
 }
 
 void Scene::runDelayedDestruction(double now) {

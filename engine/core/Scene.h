@@ -5,22 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 
 namespace eng {
-
-class Runtime;
 
 // Owns every object of the loaded scene and answers the look-ups. Destroyed objects leave the tree
 // and every look-up at once and are freed at the end of the current phase.
 class Scene {
 public:
-    explicit Scene(Runtime& runtime) : runtime_(runtime) {}
+    Scene(SceneHost& host, const Services& services) : host_(host), services_(services) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Runtime& runtime() const { return runtime_; }
+    const Services& services() const { return services_; }
+    SceneHost& host() const { return host_; }
 
     // A new, empty, active object (a root when parent is nullptr).
     SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
@@ -69,6 +70,9 @@ public:
     // Depth first in tree order; the visitor returns false to skip an object's children.
     void visit(const std::function<bool(SceneObject&)>& visitor) const;
 
+    // Starts the live components not started yet, then calls `hook` on every live one, in tree
+    // order (the per-step calls: fixedUpdate, update).
+    void callEach(void (Component::*hook)());
     // Every live component in tree order (the order of the per-step calls).
     const std::vector<Component*>& componentsInOrder();
 
@@ -103,7 +107,8 @@ private:
         double due;
     };
 
-    Runtime& runtime_;
+    SceneHost& host_;
+    Services services_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;

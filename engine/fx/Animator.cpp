@@ -4,9 +4,8 @@
 
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/fx/CanvasGroup.h"
 
 namespace eng {
 
@@ -119,9 +118,7 @@ void Animator::apply(double elapsed) {
 
 CanvasGroup& Animator::group() {
     if (auto* existing = object().getComponent<CanvasGroup>()) return *existing;
-    auto added = std::make_unique<CanvasGroup>();
-    runtime().registry().describe(*added);
-    return *static_cast<CanvasGroup*>(object().addComponent(std::move(added)));
+    return *object().addComponent<CanvasGroup>();
 }
 
 }  // namespace eng

@@ -2,10 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -14,16 +12,14 @@
 
 namespace eng {
 
-void registerUi(Runtime& runtime) {
-    ClassRegistry& registry = runtime.registry();
+void registerUi(ClassRegistry& registry, Systems& systems, Scene& scene) {
     Canvas::registerClass(registry);
     Image::registerClass(registry);
     Text::registerClass(registry);
-    CanvasGroup::registerClass(registry);
     Selectable::registerClass(registry);
     Button::registerClass(registry);
     InputField::registerClass(registry);
-    runtime.addSystem(std::make_unique<UiSystem>(runtime));
+    systems.add(std::make_unique<UiSystem>(scene));
 }
 
 }  // namespace eng

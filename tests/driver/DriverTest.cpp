@@ -9,8 +9,8 @@
 
 #include "app/Driver.h"
 #include "engine/Engine.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "tests/engine/ScratchFolder.h"

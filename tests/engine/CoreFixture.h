@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 #include "tests/engine/ScratchFolder.h"
 
 // A runtime over a throw-away Assets folder, with a probe component that writes every lifecycle
@@ -70,7 +70,6 @@ protected:
     Probe* addProbe(eng::SceneObject* object, const std::string& label) {
         auto probe = std::make_unique<Probe>();
         probe->label = label;
-        runtime_->registry().describe(*probe);
         return static_cast<Probe*>(object->addComponent(std::move(probe)));
     }
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/fx/Animator.h"
+#include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
-#include "engine/ui/CanvasGroup.h"
 #include "tests/engine/UiTestScene.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/ProgramOptions.h"
+#include "app/ProgramOptions.h"
 
 namespace {
 

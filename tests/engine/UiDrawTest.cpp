@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneDrawer.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Renderer.h"
-#include "engine/ui/SceneDrawer.h"
 #include "tests/engine/UiTestScene.h"
 
 namespace {

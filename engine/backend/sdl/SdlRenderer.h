@@ -5,7 +5,7 @@
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/SpriteTextures.h"
 #include "engine/backend/sdl/TextTextures.h"
-#include "engine/ui/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

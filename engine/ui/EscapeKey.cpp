@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/EscapeKey.h"
+#include "engine/ui/EscapeKey.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/Runtime.h"
+#include "engine/Runtime.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/CanvasGroup.h"
+#include "engine/fx/CanvasGroup.h"
 
 #include "engine/assets/ClassRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/ProgramOptions.h"
+#include "app/ProgramOptions.h"
 
 #include <algorithm>
 #include <array>
