@@ -202,7 +202,8 @@ bool Preferences::dirty() const { return dirty_; }
 
 json Preferences::snapshot() const {
     json all = json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { all[key] = v; }, value);
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& v) { all[entry.first] = v; }, entry.second);
     return all;
 }
 
