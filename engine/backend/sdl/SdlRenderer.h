@@ -27,8 +27,8 @@ public:
     void rect(const Rect& rect, const Color& color) override;
     float textWidth(const std::string& text, float fontSize, bool bold) override;
 
-    // The output as it is now, as a PNG file; an error message or "".
-    std::string saveScreenshot(const std::string& file) const;
+    // The output as it is now, as a PNG file.
+    Result<void> saveScreenshot(const std::string& file) const;
 
 private:
     static SDL_FRect toSdl(const PixelRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
