@@ -387,7 +387,7 @@ Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
     if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written) {
-        request.fail("screenshot: " + written.error());
+        request.fail(written.error());
         return {};
     }
     return success("path", file);

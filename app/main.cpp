@@ -80,7 +80,7 @@ void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / screenshotName()).string();
     if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
-        runtime.log().error(saved.error());
+        runtime.log().error("screenshot: " + saved.error());
         return;
     }
     runtime.log().info("screenshot written to " + file);
@@ -146,7 +146,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
         return endStatus(0);
     }
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
-        return fail(written.error(), 1);
+        return fail("screenshot: " + written.error(), 1);
     runtime.quit();
     return 0;
 }
