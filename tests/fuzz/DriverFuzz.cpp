@@ -27,7 +27,7 @@ std::string keptShort(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     auto runtime = fuzz::gameRuntime(STAMPEDE_ASSETS_DIR);
-    if (!runtime->loadScene("Scenes/Game.scene.json").empty()) __builtin_trap();
+    if (!runtime->loadScene("Scenes/Game.scene.json")) __builtin_trap();
     eng::Driver driver(*runtime);
     std::istringstream lines(fuzz::text(data, size));
     for (std::string line; std::getline(lines, line) && !runtime->quitRequested();)

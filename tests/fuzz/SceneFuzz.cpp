@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     write(assets() / "Resources" / "Fuzz.json", text);
     auto runtime = fuzz::gameRuntime(assets());
     runtime->instantiateTemplate("Fuzz", nullptr);
-    if (runtime->loadScene("Scenes/Fuzz.scene.json").empty()) runtime->runFrames(2);
+    if (runtime->loadScene("Scenes/Fuzz.scene.json")) runtime->runFrames(2);
     return 0;
 }
