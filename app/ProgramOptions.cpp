@@ -34,14 +34,23 @@ Result<void> parseAfter(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
+Result<void> parseMatches(const std::string& text, ProgramOptions& out) {
+    int matches = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), matches);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || matches < 1)
+        return Failure{"--matches needs a whole number from 1 up, not '" + text + "'"};
+    out.matches = matches;
+    return {};
+}
+
 Result<void> notEmpty(const char* flag, const std::string& text, std::string& field) {
     if (text.empty()) return Failure{std::string(flag) + " needs a non-empty value"};
     field = text;
     return {};
 }
 
-constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
-                                                      "--screenshot"};
+constexpr std::array<std::string_view, 6> kValueFlags{"--seed",   "--after",      "--data-dir",
+                                                      "--assets", "--screenshot", "--matches"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -50,6 +59,7 @@ bool takesValue(const std::string& flag) {
 Result<void> readValue(const std::string& flag, const std::string& value, ProgramOptions& out) {
     if (flag == "--seed") return parseSeed(value, out);
     if (flag == "--after") return parseAfter(value, out);
+    if (flag == "--matches") return parseMatches(value, out);
     if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
     if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
     return notEmpty("--screenshot", value, out.screenshot);
@@ -73,6 +83,10 @@ Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
     if (afterGiven && options.screenshot.empty()) return Failure{"--after goes with --screenshot FILE"};
     if (options.drive && !options.screenshot.empty())
         return Failure{"--drive and --screenshot do not go together"};
+    if (options.matches && !(options.headless && options.autoplay))
+        return Failure{"--matches goes with --headless --autoplay"};
+    if (options.matches && (options.drive || !options.screenshot.empty()))
+        return Failure{"--matches does not go with --drive or --screenshot"};
     return {};
 }
 
@@ -102,6 +116,8 @@ std::string programUsage() {
            "  --assets DIR        the game's Assets folder\n"
            "  --headless          no window and no sound\n"
            "  --autoplay          a simple bot plays the player's side\n"
+           "  --matches N         with --headless --autoplay: play N offline matches as fast as\n"
+           "                      possible, print one line per match, then end\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
 #include "app/SignalAwareInput.h"
@@ -36,6 +38,8 @@ namespace {
 constexpr const char* kScene = "Scenes/Game.scene.json";
 constexpr const char* kPauseOperation = "GameManager.pause";  // what Escape does in a running match
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
+// A bot's match that has not ended after this much game time will not end.
+constexpr double kLongestMatch = 3600;
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -64,8 +68,15 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     return out;
 }
 
-// The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
-void startAutoplay(eng::Runtime&) {}
+// The bot of --autoplay, when asked for; its taps go in before each frame.
+std::unique_ptr<Autoplay> makeAutoplay(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    if (!options.autoplay) return nullptr;
+    return std::make_unique<Autoplay>(runtime, runtime.options().seed);
+}
+
+void botTurn(Autoplay* bot) {
+    if (bot) bot->beforeFrame();
+}
 
 std::string screenshotName() {
     const std::time_t now = std::time(nullptr);
@@ -116,7 +127,7 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
-int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Autoplay* bot) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
     auto last = std::chrono::steady_clock::now();
     std::optional<bool> neverSleep;
@@ -125,6 +136,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
         if (events.escape) eng::pressEscape(runtime.scene(), kPauseOperation);
+        botTurn(bot);
         runtime.frame(secondsSince(last));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
@@ -137,10 +149,14 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
     return endStatus(0);
 }
 
-// A stop signal leaves no picture: the run it asked for did not happen.
-int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+// A stop signal leaves no picture: the run it asked for did not happen. The bot, if any, plays up
+// to the picture, so that it shows a match in progress.
+int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Autoplay* bot) {
     const long long frames = std::llround(options.after / eng::Runtime::kFrame);
-    for (long long i = 0; i < frames && !eng::StopSignals::received(); ++i) runtime.runFrames(1);
+    for (long long i = 0; i < frames && !eng::StopSignals::received(); ++i) {
+        botTurn(bot);
+        runtime.frame(eng::Runtime::kFrame);
+    }
     if (eng::StopSignals::received()) {
         runtime.quit();
         return endStatus(0);
@@ -151,12 +167,32 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     return 0;
 }
 
-int runHeadless(eng::Runtime& runtime) {
+int runHeadless(eng::Runtime& runtime, Autoplay* bot) {
     auto last = std::chrono::steady_clock::now();
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
+        botTurn(bot);
         runtime.frame(secondsSince(last));
         paceFrame(runtime, frameStart);
+    }
+    runtime.quit();
+    return endStatus(0);
+}
+
+// --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
+// allows, with one line per match on standard output; a stop signal ends it, saving.
+int runMatches(eng::Runtime& runtime, Autoplay& bot, int matches) {
+    size_t printed = 0;
+    while (printed < static_cast<size_t>(matches) && !eng::StopSignals::received()) {
+        bot.beforeFrame();
+        runtime.frame(eng::Runtime::kFrame);
+        for (; printed < bot.finished().size(); ++printed)
+            std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
+        std::fflush(stdout);
+        if (bot.sinceLastResult() > kLongestMatch)
+            return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
+                            std::to_string(static_cast<int>(kLongestMatch)) + " s of game time",
+                        1);
     }
     runtime.quit();
     return endStatus(0);
@@ -188,11 +224,12 @@ int runGame(const eng::ProgramOptions& options) {
         attachSound(runtime);
     }
     if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
-    if (options.autoplay) startAutoplay(runtime);
+    const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (bot && options.matches) return runMatches(runtime, *bot, *options.matches);
     if (options.drive) return runDriver(runtime);
-    if (!options.screenshot.empty()) return runScreenshot(runtime, options);
-    if (window) return runWindow(runtime, *window);
-    return runHeadless(runtime);
+    if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
+    if (window) return runWindow(runtime, *window, bot.get());
+    return runHeadless(runtime, bot.get());
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
