@@ -10,13 +10,16 @@
 #include "tests/game/GameScene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #define STAMPEDE_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define STAMPEDE_ASAN 1
 #endif
+#endif
+
+#ifdef STAMPEDE_ASAN
+// From the AddressSanitizer runtime (GCC ships no header for it): the bytes of live allocations.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
