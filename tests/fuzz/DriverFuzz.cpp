@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "engine/device/JsonText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -14,6 +15,8 @@ using Json = nlohmann::json;
 // The line as sent, or with its time shortened; empty for a request left out.
 std::string keptShort(const std::string& line) {
     if (line.find("screenshot") != std::string::npos) return "";
+    // The driver refuses a deeper line itself; parsing and copying it here would recurse.
+    if (!eng::nestsWithinLimit(line)) return line;
     const Json body = Json::parse(line, nullptr, false);
     if (!body.is_object()) return line;
     Json shortened = body;
