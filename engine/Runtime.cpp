@@ -32,6 +32,7 @@ Runtime::Runtime(RuntimeOptions options)
     device_ = std::make_unique<Device>(log_);
     if (const std::string error = device_->loadSettings(options_.assetsDir / "app.json"); !error.empty())
         log_.error(error);
+    if (!options_.platform.empty()) device_->setPlatform(options_.platform);
     scene_ = std::make_unique<Scene>(*this);
 }
 

@@ -642,10 +642,22 @@ def game_manager():
     }])
 
 
+# Web addresses the game opens or shares.
+SETTINGS = {
+    "storeHost": "play.google.com",
+    "privacyPolicyUrl": "https://www.lanestampede.com/privacy-policy.html",
+}
+
+
+def toast_message():
+    return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
+
+
 def scene():
-    return {"objects": [
+    return {"settings": SETTINGS, "objects": [
         game_manager(),
         info_manager(),
+        toast_message(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),

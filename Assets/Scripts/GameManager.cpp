@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
 #include "engine/Game.h"
 
@@ -119,7 +120,7 @@ void GameManager::playOffline() {
 
 void GameManager::playOnline() {
     if (!device().networkReachable()) {
-        log().info(kOnlineStartNoNetwork);
+        toast(kOnlineStartNoNetwork);
         return;
     }
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
@@ -220,7 +221,7 @@ void GameManager::restartGame() {
     if (device().networkReachable())
         isRestart = true;
     else if (!InfoManager::isGuest)
-        log().info(kNoNetwork);
+        toast(kNoNetwork);
     leaveMatch();
 }
 
@@ -278,6 +279,10 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+void GameManager::toast(const std::string& text) {
+    if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
 }
 
 InfoManager* GameManager::identity() const {

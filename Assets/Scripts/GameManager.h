@@ -115,6 +115,8 @@ private:
     void resultDisplay(eng::SceneObject& canvasObj);
 
     InfoManager* identity() const;
+    // Through the scene's toast bridge, found when needed.
+    void toast(const std::string& text);
     // The name an ended match is counted against.
     std::string recordName() const;
     void addOne(const std::string& key);

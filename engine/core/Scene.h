@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/SceneObject.h"
 
 namespace eng {
@@ -63,6 +65,10 @@ public:
         return found;
     }
 
+    // The scene file's settings (web addresses and the like): text by key, or why there is none.
+    Result<std::string> setting(const std::string& key) const;
+    void setSettings(std::map<std::string, std::string> settings) { settings_ = std::move(settings); }
+
     // Any object, active or not, by the path that SceneObject::path() gives.
     SceneObject* find(const std::string& path) const;
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
@@ -108,6 +114,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;
     std::vector<Ref<SceneObject>> kept_;
+    std::map<std::string, std::string> settings_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Component*> order_;
     unsigned long long version_ = 1, orderVersion_ = 0;

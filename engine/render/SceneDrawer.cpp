@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
+#include "engine/ads/AdsSystem.h"
+#include "engine/android/AndroidSystem.h"
 #include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -118,6 +121,8 @@ void drawScene(Scene& scene, Renderer& renderer) {
     Runtime& runtime = scene.runtime();
     Walk walk(renderer, runtime.system<UiSystem>(), runtime.clock().now);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
+    drawPlatformOverlays(runtime.system<AdsSystem>(), runtime.system<AndroidSystem>(), runtime.clock().now,
+                         renderer);
 }
 
 }  // namespace eng

@@ -184,7 +184,7 @@ TEST_F(DirectorTest, OnlineStartNeedsNetworkAndALogin) {
     setNetwork(false);
     prefs().setInt(Utils_::LOGGED, Utils_::Fb);
     click("HomeCanvas/PlayOnlineBtn");
-    EXPECT_TRUE(runtime().log().contains("Network unvailble, please try again"));
+    EXPECT_TRUE(toasted("Network unvailble, please try again"));
     EXPECT_FALSE(shown("PopupCanvas/fetchingPop"));
 
     setNetwork(true);
@@ -265,13 +265,14 @@ TEST_F(DirectorTest, RestartWithoutNetworkKeepsTheFlag) {
         GameManager::isRestart = false;
         InfoManager::isGuest = c.guest;
         setNetwork(false);
-        runtime().log().takeLines();
+        finishFrame();  // the toast bridge of a freshly loaded scene is set up in its first frame
+        const size_t before = toastTexts().size();
         director().restartGame();
         EXPECT_FALSE(GameManager::isRestart) << c.guest;
-        bool toasted = false;
-        for (const auto& line : runtime().log().takeLines())
-            toasted = toasted || line.text == "Network Unvailble, please try again..";
-        EXPECT_EQ(toasted, c.toast) << c.guest;
+        const auto texts = toastTexts();
+        const bool shownNow =
+            texts.size() > before && texts.back() == "Network Unvailble, please try again..";
+        EXPECT_EQ(shownNow, c.toast) << c.guest;
         finishFrame();
         setNetwork(true);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Utils_.h"
 #include "engine/Runtime.h"
+#include "engine/android/AndroidSystem.h"
 #include "engine/backend/headless/HeadlessRuntime.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
@@ -97,6 +99,19 @@ protected:
     }
     void setNetwork(bool reachable) { runtime().device().setNetworkOverride(reachable); }
     int pref(const std::string& key) { return prefs().getInt(key, 0); }
+
+    eng::AndroidRuntime& android() { return runtime().system<eng::AndroidSystem>()->android(); }
+    // Every toast text so far, in order, once the UI thread has run what it was given.
+    std::vector<std::string> toastTexts() {
+        android().uiThread().settle();
+        std::vector<std::string> texts;
+        for (const auto& toast : android().toasts().all()) texts.push_back(toast.text);
+        return texts;
+    }
+    bool toasted(const std::string& text) {
+        const auto texts = toastTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
 
     // The online start as far as the prepare screen, which then settles on `opponent` and hands
     // over to the director as its search would; ends once the opponent has arrived.

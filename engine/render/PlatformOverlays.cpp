@@ -1,0 +1,132 @@
+#include "engine/render/PlatformOverlays.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/ads/AdsSystem.h"
+#include "engine/android/AndroidSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+
+struct Creative {
+    const char* headline;
+    const char* line;
+    const char* action;
+    Color tone;
+};
+
+// What the simulated network advertises.
+const std::array<Creative, 4> kCreatives = {{
+    {"Green Acres Farm Market", "Fresh produce at your door", "ORDER", {62, 142, 65, 1}},
+    {"Puzzle Pasture", "Match three with a flock of sheep", "PLAY", {123, 79, 186, 1}},
+    {"Trailblazer Boots", "Made for muddy fields", "SHOP", {196, 104, 38, 1}},
+    {"Sunny Skies Weather", "Hourly forecasts, no sign-up", "OPEN", {33, 118, 200, 1}},
+}};
+
+constexpr Color kInk{32, 33, 36, 1};
+constexpr Color kGrey{95, 99, 104, 1};
+constexpr Color kPaper{255, 255, 255, 1};
+constexpr Color kBadge{251, 188, 4, 1};
+constexpr double kToastFade = 0.15;
+
+const Creative& creative(int index) { return kCreatives[static_cast<size_t>(index) % kCreatives.size()]; }
+
+void label(Renderer& r, const std::string& text, const Rect& at, float size, Color color, bool bold = false,
+           TextAlign align = TextAlign::Center) {
+    r.text({text, size, at, color, align, bold});
+}
+
+void testBadge(Renderer& r, float left, float top, float scale) {
+    const Rect badge{left + 48 * scale, top - 16 * scale, 96 * scale, 32 * scale};
+    r.roundedRect(badge, 6 * scale, kBadge);
+    label(r, "Test Ad", badge, 20 * scale, kInk, true);
+}
+
+void banner(Renderer& r, const BannerState& state) {
+    if (!state.loaded) return;  // an empty banner view shows nothing
+    const Rect box = SimulatedAdNetwork::bannerRect(state);
+    const Creative& ad = creative(state.creative);
+    const float left = box.cx - box.w / 2, top = box.cy + box.h / 2;
+    r.rect(box, {218, 220, 224, 1});
+    r.rect({box.cx, box.cy, box.w - 4, box.h - 4}, kPaper);
+    r.roundedRect({left + box.h / 2 + 6, box.cy, box.h - 20, box.h - 20}, 10, ad.tone);
+    label(r, ad.headline, {box.cx - 20, box.cy + 12, box.w - 260, 36}, 25, kInk, true, TextAlign::Left);
+    label(r, ad.line, {box.cx - 20, box.cy - 16, box.w - 260, 30}, 20, kGrey, false, TextAlign::Left);
+    const Rect action{box.cx + box.w / 2 - 70, box.cy, 110, box.h - 28};
+    r.roundedRect(action, action.h / 2, ad.tone);
+    label(r, ad.action, action, 22, kPaper, true);
+    testBadge(r, left + 2, top - 2, 0.7f);
+}
+
+void closeButton(Renderer& r, const ShowingAd& shown, double now) {
+    const Rect button = SimulatedAdNetwork::closeButtonRect();
+    r.roundedRect(button, button.h / 2, {0, 0, 0, 0.55f});
+    if (shown.closeShown) {
+        label(r, "\u00d7", button, 64, kPaper, true);
+        return;
+    }
+    const double left = std::max(0.0, shown.openedAt + SimulatedAdNetwork::kCloseDelay - now);
+    label(r, std::to_string(static_cast<int>(left + 0.999)), button, 40, kPaper, true);
+}
+
+void interstitial(Renderer& r, const ShowingAd& shown, double now) {
+    const Creative& ad = creative(shown.creative);
+    r.rect({0, 0, 1920, 1080}, {24, 26, 31, 1});
+    const Rect card{0, -10, 1040, 800};
+    r.roundedRect(card, 36, kPaper);
+    r.roundedRect({0, card.cy + 210, card.w, 380}, 36, ad.tone);
+    r.rect({0, card.cy + 50, card.w, 60}, ad.tone);
+    r.roundedRect({0, card.cy + 230, 220, 220}, 48, kPaper);
+    r.roundedRect({0, card.cy + 230, 180, 180}, 40, ad.tone);
+    label(r, ad.headline, {0, card.cy - 70, card.w - 80, 80}, 64, kInk, true);
+    label(r, ad.line, {0, card.cy - 150, card.w - 80, 60}, 40, kGrey);
+    const Rect action{0, card.cy - 290, 440, 110};
+    r.roundedRect(action, action.h / 2, ad.tone);
+    label(r, ad.action, action, 48, kPaper, true);
+    testBadge(r, -940, 520, 1.4f);
+    closeButton(r, shown, now);
+}
+
+void shareSheet(Renderer& r, const StartedIntent& intent) {
+    r.rect({0, 0, 1920, 1080}, {0, 0, 0, 0.5f});
+    const Rect sheet = AndroidSystem::sheetRect();
+    // Rounded at the top only: the lower corners lie below the screen's edge.
+    r.roundedRect({sheet.cx, sheet.cy - 40, sheet.w, sheet.h + 80}, 40, {248, 249, 250, 1});
+    const float top = sheet.cy + sheet.h / 2;
+    r.roundedRect({0, top - 28, 120, 12}, 6, {189, 193, 198, 1});
+    label(r, "Share", {0, top - 80, sheet.w - 120, 60}, 44, kInk, true);
+    const Rect box = AndroidSystem::sheetTextRect();
+    r.roundedRect(box, 24, {232, 234, 237, 1});
+    label(r, intent.text, {box.cx, box.cy, box.w - 60, box.h - 40}, 34, kInk, false, TextAlign::Left);
+    const Rect close = AndroidSystem::sheetCloseRect();
+    r.roundedRect(close, close.h / 2, {26, 115, 232, 1});
+    label(r, "Close", close, 38, kPaper, true);
+}
+
+void toast(Renderer& r, const ToastQueue::Toast& shown, double now) {
+    const double into = now - shown.shownAt, left = shown.shownAt + shown.seconds - now;
+    const float fade = static_cast<float>(std::clamp(std::min(into, left) / kToastFade, 0.0, 1.0));
+    constexpr float kSize = 36;
+    const float width = std::min(1500.0f, r.textWidth(shown.text, kSize, false) + 110);
+    const Rect pill{0, -370, width, 96};
+    r.roundedRect(pill, pill.h / 2, {48, 48, 48, 0.92f * fade});
+    label(r, shown.text, {pill.cx, pill.cy, width - 60, pill.h}, kSize, {255, 255, 255, fade});
+}
+
+}  // namespace
+
+void drawPlatformOverlays(const AdsSystem* ads, const AndroidSystem* android, double now,
+                          Renderer& renderer) {
+    if (ads) {
+        for (const BannerState& state : ads->network().banners()) banner(renderer, state);
+        if (const auto shown = ads->network().showing()) interstitial(renderer, *shown, now);
+    }
+    if (!android) return;
+    if (const auto sheet = android->android().shareSheet()) shareSheet(renderer, *sheet);
+    if (const auto shown = android->android().toasts().showing()) toast(renderer, *shown, now);
+}
+
+}  // namespace eng
