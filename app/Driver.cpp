@@ -1,7 +1,5 @@
 #include "app/Driver.h"
 
-#include <cxxabi.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +7,6 @@
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <typeindex>
 
 #include "app/DriverRequest.h"
 #include "engine/Runtime.h"
@@ -61,24 +58,11 @@ Json vec3(Vec3 v) { return tidy(Json::array({v.x, v.y, v.z})); }
 
 Json colour(Color c) { return tidy(Json::array({c.r, c.g, c.b, c.a})); }
 
-Json pathOrNull(const SceneObject* object) { return object ? Json(object->path()) : Json(nullptr); }
-
 size_t utf8Length(const std::string& text) {
     size_t n = 0;
     for (const unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
-}
-
-std::string demangled(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
-
-bool isOfClass(const Component& component, const ClassInfo& info) {
-    return component.classInfo() == &info || std::type_index(typeid(component)) == info.type;
 }
 
 }  // namespace
@@ -187,9 +171,9 @@ Json Driver::click(DriverRequest& request) {
         return {};
     }
     const Rect rect = object->transform().worldRect();
-    const Vec2 point{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
+    const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
     // Seen before the frame: the click itself may change what is there.
-    const Json hit = coveringOverlay() ? Json(coveringOverlay()) : pathOrNull(ui->topmostAt(point));
+    const Json hit = coveringOverlay() ? Json(coveringOverlay()) : objectPathOrNull(ui->topmostAt(point));
     runtime_.input().pointerDown(point);
     runtime_.input().pointerUp(point);
     runtime_.runFrames(1);
@@ -235,13 +219,6 @@ Json Driver::network(DriverRequest& request) {
     return success("reachable", runtime_.device().networkReachable());
 }
 
-std::string Driver::className(const Component& component) const {
-    if (const ClassInfo* info = component.classInfo()) return info->name;
-    if (const ClassInfo* info = runtime_.registry().find(std::type_index(typeid(component))))
-        return info->name;
-    return demangled(typeid(component));
-}
-
 Json Driver::describe(const SceneObject& object) const {
     const Transform& t = object.transform();
     Json answer = success();
@@ -263,7 +240,7 @@ Json Driver::describe(const SceneObject& object) const {
     if (const auto* field = object.getComponent<InputField>()) answer["inputText"] = field->text();
     Json components = Json::array();
     for (const auto& c : object.components())
-        if (c->alive()) components.push_back(className(*c));
+        if (c->alive()) components.push_back(c->className());
     answer["components"] = components;
     return answer;
 }
@@ -298,18 +275,8 @@ Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
         request.fail("unknown class '" + name + "'");
         return nullptr;
     }
-    Component* found = firstOfClass(*info);
+    Component* found = runtime_.scene().findComponentOfClass(name);
     if (!found) request.fail("no " + name + " in the scene");
-    return found;
-}
-
-Component* Driver::firstOfClass(const ClassInfo& info) const {
-    Component* found = nullptr;
-    runtime_.scene().visit([&](SceneObject& o) {
-        for (const auto& c : o.components())
-            if (!found && c->alive() && isOfClass(*c, info)) found = c.get();
-        return found == nullptr;
-    });
     return found;
 }
 
@@ -370,8 +337,7 @@ Json Driver::urls(DriverRequest&) { return success("urls", runtime_.device().url
 // The sound manager plays on its own object's source (the main one) or on temporary objects made
 // for overlapping sounds; "main" tells them apart when the scene has one.
 Json Driver::sounds(DriverRequest&) {
-    const ClassInfo* managerClass = runtime_.registry().find(kSoundManager);
-    const Component* manager = managerClass ? firstOfClass(*managerClass) : nullptr;
+    const Component* manager = runtime_.scene().findComponentOfClass(kSoundManager);
     const std::string mainSource = manager ? manager->object().path() : std::string();
     Json list = Json::array();
     AudioSystem* audio = runtime_.system<AudioSystem>();
@@ -392,7 +358,7 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_, file); !error.empty()) {
+    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
         request.fail("screenshot: " + error);
         return {};
     }

@@ -133,7 +133,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
 
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     runtime.runSeconds(options.after);
-    if (const std::string error = eng::writeScreenshot(runtime, options.screenshot); !error.empty())
+    if (const std::string error = eng::writeScreenshot(runtime.scene(), options.screenshot); !error.empty())
         return fail(error, 1);
     runtime.quit();
     return 0;

@@ -5,7 +5,7 @@
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
-#include "engine/backend/headless/HeadlessRuntime.h"
+#include "engine/HeadlessRuntime.h"
 
 namespace {
 

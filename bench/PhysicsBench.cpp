@@ -16,7 +16,7 @@ namespace {
 struct Shuttle : eng::Component {
     float speed = 1;
     void fixedUpdate() override {
-        if (runtime().clock().fixedSteps % 100 == 0) speed = -speed;
+        if (services().clock.fixedSteps % 100 == 0) speed = -speed;
         object().getComponent<eng::Body>()->setVelocity({speed, 0});
     }
 };
@@ -45,7 +45,7 @@ void BM_FixedStepWithMovingBodies(benchmark::State& state) {
         options.dataDir = data;
         options.echoLog = false;
         eng::Runtime runtime(options);
-        eng::registerPhysics(runtime);
+        eng::registerPhysics(runtime.registry(), runtime.systems());
         buildRows(runtime, static_cast<int>(state.range(0)));
         runtime.frame(eng::Runtime::kFixedStep);  // the bodies enter the world
         for (auto _ : state) runtime.frame(eng::Runtime::kFixedStep);

@@ -18,9 +18,9 @@ namespace {
 // The platform's overlays (an interstitial, the share sheet) sit above the scene and take the
 // pointer before the user interface sees it, the ad above the sheet.
 void installPlatform(Runtime& runtime) {
-    runtime.addSystem(std::make_unique<AdsSystem>(runtime.log(), runtime.clock(), runtime.input()));
+    runtime.systems().add(std::make_unique<AdsSystem>(runtime.log(), runtime.clock(), runtime.input()));
     const bool onAndroid = runtime.device().platform() == Device::kAndroid;
-    runtime.addSystem(
+    runtime.systems().add(
         std::make_unique<AndroidSystem>(runtime.log(), runtime.clock(), runtime.input(), onAndroid));
 }
 
@@ -28,10 +28,10 @@ void installPlatform(Runtime& runtime) {
 
 void installEngine(Runtime& runtime) {
     installPlatform(runtime);
-    registerUi(runtime);
-    registerPhysics(runtime);
-    registerFx(runtime);
-    registerAudio(runtime);
+    registerUi(runtime.registry(), runtime.systems(), runtime.scene());
+    registerPhysics(runtime.registry(), runtime.systems());
+    registerFx(runtime.registry());
+    registerAudio(runtime.registry(), runtime.systems());
 }
 
 }  // namespace eng

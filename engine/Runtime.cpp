@@ -33,18 +33,18 @@ Runtime::Runtime(RuntimeOptions options)
     if (const std::string error = device_->loadSettings(options_.assetsDir / "app.json"); !error.empty())
         log_.error(error);
     if (!options_.platform.empty()) device_->setPlatform(options_.platform);
-    scene_ = std::make_unique<Scene>(*this);
+    services_ = std::make_unique<Services>(
+        Services{log_, random_, clock_, scheduler_, tasks_, input_, *prefs_, *device_, systems_});
+    scene_ = std::make_unique<Scene>(*this, *services_);
 }
 
 Runtime::~Runtime() {
     prefs_->save();
     scheduler_.clear();
-    // Components may reach rooms while they are torn down; the scene goes first.
+    // Components may reach systems while they are torn down; the scene goes first.
     scene_.reset();
     systems_.clear();
 }
-
-void Runtime::addSystem(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
 
 std::string Runtime::loadScene(const std::string& path) {
     scenePath_ = path;
@@ -67,13 +67,17 @@ SceneObject* Runtime::instantiateTemplate(const std::string& path, SceneObject* 
     return copy.value();
 }
 
+const ClassInfo* Runtime::describe(const Component& component) const {
+    return registry_.find(typeid(component));
+}
+
 void Runtime::frame(double dt) {
     ++clock_.frames;
     clock_.frameTime += dt;
     clock_.now = clock_.frameTime;
     clock_.deltaTime = dt;
 
-    for (const auto& s : systems_) s->processInput(*this);
+    systems_.each([&](System& s) { s.processInput(*scene_); });
 
     int steps = 0;
     while (clock_.fixedTime + kFixedStep <= clock_.frameTime + 1e-9) {
@@ -97,7 +101,7 @@ void Runtime::frame(double dt) {
 
     if (reloadRequested_) reload();
 
-    for (const auto& s : systems_) s->render(*this);
+    systems_.each([&](System& s) { s.updateSound(*scene_); });
     prefs_->tick(clock_.now);
 }
 
@@ -105,45 +109,29 @@ void Runtime::runFixedStep() {
     clock_.now = clock_.fixedTime;
     clock_.deltaTime = kFixedStep;
     ++clock_.fixedSteps;
-    callEach(&Component::fixedUpdate);
+    scene_->callEach(&Component::fixedUpdate);
     scene_->flushDestroyed();
-    for (const auto& s : systems_) s->afterFixedUpdate(*this);
+    systems_.each([&](System& s) { s.afterFixedUpdate(*scene_); });
     scene_->flushDestroyed();
-    for (const auto& s : systems_) s->endFixedStep(*this);
+    systems_.each([&](System& s) { s.endFixedStep(*scene_); });
 }
 
 void Runtime::runUpdate() {
-    callEach(&Component::update);
+    scene_->callEach(&Component::update);
     scene_->flushDestroyed();
-    for (const auto& s : systems_) s->afterUpdate(*this);
+    systems_.each([&](System& s) { s.afterUpdate(*scene_); });
     scene_->flushDestroyed();
-}
-
-void Runtime::callEach(void (Component::*hook)()) {
-    // A copy: hooks may create and destroy objects; destroyed ones stay in memory until the flush.
-    const std::vector<Component*> order = scene_->componentsInOrder();
-    startPending(order);
-    for (Component* c : order)
-        if (c->alive() && c->live_) (c->*hook)();
-}
-
-void Runtime::startPending(const std::vector<Component*>& order) {
-    for (Component* c : order) {
-        if (!c->alive() || !c->live_ || c->started_) continue;
-        c->started_ = true;
-        c->start();
-    }
 }
 
 void Runtime::reload() {
     reloadRequested_ = false;
-    for (const auto& s : systems_) s->beforeReload(*this);
+    systems_.each([&](System& s) { s.beforeReload(*scene_); });
     prefs_->save();
     scheduler_.clear();
     scene_->clearForReload();
     scene_->flushDestroyed();
     if (const std::string error = loadScene(scenePath_); !error.empty()) log_.error(error);
-    for (const auto& s : systems_) s->afterReload(*this);
+    systems_.each([&](System& s) { s.afterReload(*scene_); });
 }
 
 void Runtime::runFrames(long long n) {

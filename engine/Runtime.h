@@ -13,7 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneHost.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Services.h"
 #include "engine/core/System.h"
 #include "engine/core/TaskQueue.h"
 
@@ -31,12 +33,12 @@ struct RuntimeOptions {
     bool echoLog = true;
 };
 
-// The main loop of the engine: owns the scene, the clock, the scheduler and the services, and runs
-// one frame at a time in a fixed order (input; fixed steps; updates; scheduled calls, routines and
-// posted tasks; deferred destruction and reload; render).
-class Runtime {
+// The top of the engine: builds the services, the asset store and the scene, and runs one frame at
+// a time in a fixed order (input; fixed steps; updates; scheduled calls, routines and posted tasks;
+// deferred destruction and reload; sound). The scene reaches it only as its SceneHost.
+class Runtime final : public SceneHost {
 public:
-    static constexpr double kFixedStep = 1.0 / 50.0;
+    static constexpr double kFixedStep = Clock::kFixedStep;
     static constexpr double kFrame = 1.0 / 60.0;
     static constexpr int kMaxFixedStepsPerFrame = 10;
 
@@ -58,21 +60,22 @@ public:
     Preferences& prefs() { return *prefs_; }
     Device& device() { return *device_; }
 
-    void addSystem(std::unique_ptr<System> system);
+    const Services& services() const { return *services_; }
+    Systems& systems() { return systems_; }
+    void addSystem(std::unique_ptr<System> system) { systems_.add(std::move(system)); }
     template <class S>
     S* system() const {
-        for (const auto& s : systems_)
-            if (auto* found = dynamic_cast<S*>(s.get())) return found;
-        return nullptr;
+        return systems_.find<S>();
     }
 
     // Loads the scene file (below the assets folder) that reloads will load again.
     std::string loadScene(const std::string& path);
     const std::string& scenePath() const { return scenePath_; }
     // The reload happens at the end of the current frame.
-    void requestReload() { reloadRequested_ = true; }
+    void requestReload() override { reloadRequested_ = true; }
     bool reloadPending() const { return reloadRequested_; }
-    SceneObject* instantiateTemplate(const std::string& path, SceneObject* parent);
+    SceneObject* instantiateTemplate(const std::string& path, SceneObject* parent) override;
+    const ClassInfo* describe(const Component& component) const override;
 
     // One frame of `dt` seconds of game time.
     void frame(double dt);
@@ -87,8 +90,6 @@ public:
 private:
     void runFixedStep();
     void runUpdate();
-    void callEach(void (Component::*hook)());
-    void startPending(const std::vector<Component*>& order);
     void reload();
 
     RuntimeOptions options_;
@@ -102,8 +103,9 @@ private:
     ClassRegistry registry_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<Device> device_;
+    Systems systems_;
+    std::unique_ptr<Services> services_;
     std::unique_ptr<Scene> scene_;
-    std::vector<std::unique_ptr<System>> systems_;
     std::string scenePath_;
     bool reloadRequested_ = false;
     bool quitRequested_ = false;

@@ -99,6 +99,8 @@ public:
 using InterstitialLoadCallback =
     std::function<void(std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error)>;
 
+class Component;
+
 class AdSdk {
 public:
     virtual ~AdSdk() = default;
@@ -107,5 +109,8 @@ public:
     virtual void loadInterstitial(const std::string& adUnitId, const AdRequest& request,
                                   InterstitialLoadCallback callback) = 0;
 };
+
+// The SDK of the runtime the component runs in; nullptr when it has none.
+AdSdk* adSdk(const Component& from);
 
 }  // namespace eng

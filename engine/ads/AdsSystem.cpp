@@ -1,11 +1,13 @@
 #include "engine/ads/AdsSystem.h"
 
+#include "engine/core/Component.h"
+
 namespace eng {
 
 AdsSystem::AdsSystem(Log& log, const Clock& clock, Input& input)
     : clock_(clock), input_(input), network_(log) {}
 
-void AdsSystem::processInput(Runtime&) {
+void AdsSystem::processInput(Scene&) {
     if (!network_.showing()) {
         pressedOnAd_ = false;
         return;
@@ -30,6 +32,11 @@ void AdsSystem::handle(const InputEvent& event) {
         network_.clickShowing();
 }
 
-void AdsSystem::afterUpdate(Runtime&) { network_.advanceTo(clock_.now); }
+void AdsSystem::afterUpdate(Scene&) { network_.advanceTo(clock_.now); }
+
+AdSdk* adSdk(const Component& from) {
+    auto* system = from.system<AdsSystem>();
+    return system ? &system->network() : nullptr;
+}
 
 }  // namespace eng

@@ -17,8 +17,8 @@ public:
     SimulatedAdNetwork& network() { return network_; }
     const SimulatedAdNetwork& network() const { return network_; }
 
-    void processInput(Runtime&) override;
-    void afterUpdate(Runtime&) override;
+    void processInput(Scene&) override;
+    void afterUpdate(Scene&) override;
 
 private:
     void handle(const InputEvent& event);

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class Component;
+
 // The game's way to Android's platform classes: Java classes reached by name.
 class AndroidBridge {
 public:
@@ -18,5 +20,8 @@ public:
     // Any thread may look a class up.
     virtual Result<JavaClass> findClass(const std::string& name) const = 0;
 };
+
+// The bridge of the runtime the component runs in; nullptr when it has none.
+AndroidBridge* androidBridge(const Component& from);
 
 }  // namespace eng

@@ -1,11 +1,13 @@
 #include "engine/android/AndroidSystem.h"
 
+#include "engine/core/Component.h"
+
 namespace eng {
 
 AndroidSystem::AndroidSystem(Log& log, const Clock& clock, Input& input, bool onAndroid)
     : clock_(clock), input_(input), android_(log, onAndroid) {}
 
-void AndroidSystem::processInput(Runtime&) {
+void AndroidSystem::processInput(Scene&) {
     if (!android_.shareSheet()) {
         pressedOnSheet_ = false;
         return;
@@ -34,9 +36,14 @@ void AndroidSystem::handle(const InputEvent& event) {
     }
 }
 
-void AndroidSystem::afterUpdate(Runtime&) {
+void AndroidSystem::afterUpdate(Scene&) {
     android_.uiThread().settle();
     android_.toasts().tick(clock_.now);
+}
+
+AndroidBridge* androidBridge(const Component& from) {
+    auto* system = from.system<AndroidSystem>();
+    return system ? &system->android() : nullptr;
 }
 
 Rect AndroidSystem::sheetRect() { return {0, -270, 1240, 540}; }

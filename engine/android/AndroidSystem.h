@@ -18,8 +18,8 @@ public:
     AndroidRuntime& android() { return android_; }
     const AndroidRuntime& android() const { return android_; }
 
-    void processInput(Runtime&) override;
-    void afterUpdate(Runtime&) override;
+    void processInput(Scene&) override;
+    void afterUpdate(Scene&) override;
 
     // The share sheet's layout in reference units: a sheet rising from the bottom edge.
     static Rect sheetRect();

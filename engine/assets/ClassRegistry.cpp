@@ -2,17 +2,6 @@
 
 namespace eng {
 
-const FieldInfo* ClassInfo::field(const std::string& fieldName) const {
-    for (const FieldInfo& f : fields)
-        if (f.name == fieldName) return &f;
-    return nullptr;
-}
-
-const OperationInfo* ClassInfo::operation(const std::string& operationName) const {
-    auto it = operations.find(operationName);
-    return it == operations.end() ? nullptr : &it->second;
-}
-
 const ClassInfo* ClassRegistry::find(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
@@ -29,10 +18,6 @@ std::unique_ptr<Component> ClassRegistry::create(const std::string& name) const 
     std::unique_ptr<Component> component = info->create();
     component->info_ = info;
     return component;
-}
-
-void ClassRegistry::describe(Component& component) const {
-    if (!component.info_) component.info_ = find(typeid(component));
 }
 
 }  // namespace eng

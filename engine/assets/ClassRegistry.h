@@ -9,41 +9,10 @@
 #include <vector>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Component.h"
 
 namespace eng {
-
-// An operation's argument as the scene or the driver gives it: null, a number or a text.
-using Arg = nlohmann::json;
-
-struct FieldInfo {
-    std::string name;
-    // Reads the field's value from a scene file; returns an error message or "".
-    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> load;
-    // The field's value as JSON (object references as paths), for the driver.
-    std::function<nlohmann::json(const Component&)> read;
-    // Sets a number, text or flag field from JSON; nullptr for other kinds.
-    std::function<std::string(Component&, const nlohmann::json&)> write;
-};
-
-struct OperationInfo {
-    std::string name;
-    enum class ArgKind { None, Int, Float, String, Bool } arg = ArgKind::None;
-    std::function<void(Component&, const Arg&)> call;
-};
-
-// What the engine knows of one component class: how to make it, its bound fields and its public
-// operations, by the names that scene files and buttons use.
-struct ClassInfo {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldInfo> fields;
-    std::map<std::string, OperationInfo> operations;
-
-    const FieldInfo* field(const std::string& fieldName) const;
-    const OperationInfo* operation(const std::string& operationName) const;
-};
 
 template <class T>
 class ClassBuilder;
@@ -56,8 +25,6 @@ public:
     const ClassInfo* find(const std::string& name) const;
     const ClassInfo* find(std::type_index type) const;
     std::unique_ptr<Component> create(const std::string& name) const;
-    // Gives a component made in code its class description.
-    void describe(Component& component) const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> byName_;

@@ -2,9 +2,10 @@
 
 namespace eng {
 
-class Runtime;
+class ClassRegistry;
+class Systems;
 
 // Registers AudioSource and adds the audio system (silent until a backend is set).
-void registerAudio(Runtime& runtime);
+void registerAudio(ClassRegistry& registry, Systems& systems);
 
 }  // namespace eng

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
 
@@ -39,7 +38,7 @@ void AudioSource::play() {
     playing_ = true;
     startedAt_ = now();
     ++serial_;
-    if (auto* audio = runtime().system<AudioSystem>()) audio->recordPlay(*this);
+    if (auto* audio = system<AudioSystem>()) audio->recordPlay(*this);
 }
 
 void AudioSource::stop() { playing_ = false; }

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioSystem.h"
 
-#include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 
@@ -29,9 +28,9 @@ std::vector<AudioPlay> AudioSystem::takePlays() {
 
 // Every sound starts with a play, which the system is told of; so only the voices and the plays
 // since the last frame need a look, not the whole scene.
-void AudioSystem::render(Runtime& runtime) {
+void AudioSystem::updateSound(Scene& scene) {
     if (!backend_) return;
-    if (std::exchange(adoptPlaying_, false)) adoptPlayingSources(runtime.scene());
+    if (std::exchange(adoptPlaying_, false)) adoptPlayingSources(scene);
     releaseFinishedVoices();
     followChanges();
     for (const Ref<AudioSource>& source : std::exchange(started_, {}))

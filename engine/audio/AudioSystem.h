@@ -36,7 +36,7 @@ public:
     // Plays since the last call; each is handed over once.
     std::vector<AudioPlay> takePlays();
 
-    void render(Runtime& runtime) override;
+    void updateSound(Scene& scene) override;
 
 private:
     struct Voice {

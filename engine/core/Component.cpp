@@ -1,14 +1,22 @@
 #include "engine/core/Component.h"
 
-#include "engine/Runtime.h"
-#include "engine/assets/ClassRegistry.h"
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/ClassInfo.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 
 Scene& Component::scene() const { return object_->scene(); }
 
-Runtime& Component::runtime() const { return scene().runtime(); }
+const Services& Component::services() const { return scene().services(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -20,10 +28,19 @@ bool Component::isActiveAndEnabled() const {
     return alive() && enabled_ && object_ && object_->activeInHierarchy();
 }
 
-bool Component::invoke(const std::string& operation) {
+std::string Component::className() const {
+    if (info_) return info_->name;
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+bool Component::invoke(const std::string& operation, const Arg& arg) {
     const OperationInfo* op = info_ ? info_->operation(operation) : nullptr;
     if (!op) return false;
-    op->call(*this, Arg());
+    op->call(*this, arg);
     return true;
 }
 
@@ -39,30 +56,30 @@ void Component::scheduleRepeating(const std::string& operation, double delay, do
     }
     // Calls of an inactive object would be stopped at once; they are not kept.
     if (!object_->activeInHierarchy()) return;
-    runtime().scheduler().schedule(*this, operation, delay, interval);
+    services().scheduler.schedule(*this, operation, delay, interval);
 }
 
 void Component::cancelScheduled(const std::string& operation) {
-    runtime().scheduler().cancel(*this, operation);
+    services().scheduler.cancel(*this, operation);
 }
 
 bool Component::isScheduled(const std::string& operation) const {
-    return runtime().scheduler().isScheduled(*this, operation);
+    return services().scheduler.isScheduled(*this, operation);
 }
 
 void Component::startRoutine(Routine routine) {
     // An inactive object runs no routines.
     if (!object_->activeInHierarchy()) return;
-    runtime().scheduler().start(*this, std::move(routine));
+    services().scheduler.start(*this, std::move(routine));
 }
 
-void Component::stopRoutines() { runtime().scheduler().stopRoutinesFor(*this); }
+void Component::stopRoutines() { services().scheduler.stopRoutinesFor(*this); }
 
-double Component::now() const { return runtime().clock().now; }
-double Component::deltaTime() const { return runtime().clock().deltaTime; }
-Random& Component::random() const { return runtime().random(); }
-Log& Component::log() const { return runtime().log(); }
-Preferences& Component::prefs() const { return runtime().prefs(); }
-Device& Component::device() const { return runtime().device(); }
+double Component::now() const { return services().clock.now; }
+double Component::deltaTime() const { return services().clock.deltaTime; }
+Random& Component::random() const { return services().random; }
+Log& Component::log() const { return services().log; }
+Preferences& Component::prefs() const { return services().prefs; }
+Device& Component::device() const { return services().device; }
 
 }  // namespace eng

@@ -3,19 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Services.h"
+#include "engine/core/System.h"
 
 namespace eng {
 
 class SceneObject;
 class Scene;
-class Runtime;
 class Random;
 class Log;
 class Preferences;
 class Device;
-struct ClassInfo;
+class Drawable;
 class Collider;
 struct Contact;
 
@@ -44,9 +46,18 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
 
+    // What the scene drawer draws of this component; nullptr for components that draw nothing.
+    virtual const Drawable* drawable() const { return nullptr; }
+
     SceneObject& object() const { return *object_; }
     Scene& scene() const;
-    Runtime& runtime() const;
+    // The engine's services (clock, scheduler, log, preferences, device, systems).
+    const Services& services() const;
+    // The engine system of type S; nullptr when it is not installed.
+    template <class S>
+    S* system() const {
+        return services().systems.template find<S>();
+    }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -60,8 +71,13 @@ public:
 
     // Registered class description (fields and operations); nullptr for unregistered classes.
     const ClassInfo* classInfo() const { return info_; }
-    // Calls one of this class's registered operations by name; false when there is none.
-    bool invoke(const std::string& operation);
+    // The registered class name; for a class never registered, the C++ type's name.
+    std::string className() const;
+    bool isOfClass(const std::string& registeredName) const { return info_ && info_->name == registeredName; }
+    // Calls one of this class's registered operations by name, with an argument where the
+    // operation takes one (a number, a text or a flag; missing reads as 0, "" or false); false
+    // when the class has no such operation.
+    bool invoke(const std::string& operation, const Arg& arg = Arg());
 
     // Calls of registered operations by name, on the game clock.
     void schedule(const std::string& operation, double delay);
@@ -71,7 +87,7 @@ public:
     void startRoutine(Routine routine);
     void stopRoutines();
 
-    // The runtime's services, for brevity in game code.
+    // The services one by one, for brevity in game code.
     double now() const;
     double deltaTime() const;
     Random& random() const;
@@ -82,8 +98,8 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class Lifecycle;
     friend class ClassRegistry;
-    friend class Runtime;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
@@ -91,7 +107,9 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // active in the hierarchy and enabled, as last notified
+    // Whether the last of onEnable / onDisable it was given was onEnable; unlike alive(), which
+    // says it has not been destroyed.
+    bool enabledNotified_ = false;
 };
 
 }  // namespace eng

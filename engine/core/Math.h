@@ -24,4 +24,12 @@ struct Rect {
     }
 };
 
+// Canvases carry scale 0.01: one world unit is a hundred reference units (the 1920 x 1080 frame
+// that the user interface and the renderer work in).
+constexpr float kReferenceUnitsPerWorldUnit = 100;
+
+inline Vec2 toReferenceUnits(Vec2 world) {
+    return {world.x * kReferenceUnitsPerWorldUnit, world.y * kReferenceUnitsPerWorldUnit};
+}
+
 }  // namespace eng

@@ -2,29 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/Runtime.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 
-namespace {
-
-void collectTree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
-    out.push_back(root.ref());
-    for (size_t i = 0; i < root.childCount(); ++i) collectTree(*root.child(i), out);
-}
-
-// Handles, not iterators: hooks called while walking them may add or remove components.
-std::vector<Ref<Component>> componentsOf(const SceneObject& object) {
-    std::vector<Ref<Component>> out;
-    for (const auto& c : object.components()) out.push_back(c->ref<Component>());
-    return out;
-}
-
-}  // namespace
-
 Scene::~Scene() {
-    // Tear down without lifecycle calls: the runtime is going away.
+    // Tear down without lifecycle calls: the engine is going away.
     roots_.clear();
     graveyard_.clear();
 }
@@ -40,7 +25,7 @@ SceneObject* Scene::createObject(const std::string& name, SceneObject* parent) {
 }
 
 SceneObject* Scene::instantiate(const std::string& path, SceneObject* parent) {
-    return runtime_.instantiateTemplate(path, parent);
+    return host_.instantiateTemplate(path, parent);
 }
 
 Result<std::string> Scene::setting(const std::string& key) const {
@@ -68,96 +53,40 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
     return owned;
 }
 
-void Scene::wake(SceneObject& object) { notifyLiveness(object); }
+void Scene::wake(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::componentAdded(Component& component) {
     structureChanged();
     if (constructing_ > 0) return;
-    notifyLiveness(component.object());
+    lifecycle_.follow(component.object());
 }
 
-void Scene::activationChanged(SceneObject& object) { notifyLiveness(object); }
+void Scene::activationChanged(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::enabledChanged(Component& component) {
     if (constructing_ > 0 || !component.object().activeInHierarchy()) return;
-    setLive(component, component.enabled());
-}
-
-// Brings the lifecycle of every component in the subtree in line with its object's activity:
-// awake at the first activation, then onEnable / onDisable as activity changes.
-void Scene::notifyLiveness(SceneObject& object) {
-    std::vector<Ref<SceneObject>> subtree;
-    collectTree(object, subtree);
-    for (const Ref<SceneObject>& ref : subtree) {
-        if (!ref) continue;
-        const bool active = ref->activeInHierarchy();
-        for (const Ref<Component>& c : componentsOf(*ref)) {
-            if (!c) continue;
-            if (active && !c->awoken_) {
-                c->awoken_ = true;
-                c->awake();
-            }
-            if (!c) continue;
-            if (!active) runtime_.scheduler().stopFor(*c);
-            setLive(*c, active && c->enabled() && ref->activeInHierarchy());
-        }
-    }
-}
-
-void Scene::setLive(Component& component, bool live) {
-    if (component.live_ == live || !component.alive()) return;
-    component.live_ = live;
-    if (live)
-        component.onEnable();
-    else
-        component.onDisable();
+    lifecycle_.followEnabled(component);
 }
 
 void Scene::destroy(SceneObject* object) {
     // An end hook that destroys its own object again changes nothing.
     if (!object || !object->alive() || object->dying_) return;
-    destroyTree(*object);
+    lifecycle_.endTree(*object);
+    structureChanged();
     std::unique_ptr<SceneObject> owned =
         object->parent_ ? object->parent_->detachChild(object) : takeRoot(object);
     if (owned) graveyard_.push_back(std::move(owned));
 }
 
-void Scene::destroyTree(SceneObject& object) {
-    std::vector<Ref<SceneObject>> subtree;
-    collectTree(object, subtree);
-    for (const Ref<SceneObject>& o : subtree) o->dying_ = true;
-    // Hooks first, while the objects can still be looked at; then every handle reads empty.
-    for (const Ref<SceneObject>& o : subtree) {
-        if (!o) continue;
-        for (const Ref<Component>& c : componentsOf(*o))
-            if (c) retire(*c);
-    }
-    for (const Ref<SceneObject>& o : subtree) {
-        if (!o) continue;
-        for (const auto& c : o->components_) c->life_->alive = false;
-        o->markDestroyed();
-    }
-    structureChanged();
-}
-
-// The last calls a component gets: disabled, told of its end, its calls and routines stopped.
-void Scene::retire(Component& component) {
-    setLive(component, false);
-    // Only what came into being is told of its end.
-    if (component.awoken_) component.onDestroy();
-    runtime_.scheduler().stopFor(component);
-}
-
 void Scene::destroy(SceneObject* object, double seconds) {
     if (!object || !object->alive()) return;
-    delayed_.push_back({object->ref(), runtime_.clock().now + seconds});
+    delayed_.push_back({object->ref(), services_.clock.now + seconds});
 }
 
 void Scene::destroy(Component* component) {
     if (!component || !component->alive()) return;
     SceneObject& object = component->object();
-    retire(*component);
-    component->life_->alive = false;
+    lifecycle_.end(*component);
     auto it = std::find_if(object.components_.begin(), object.components_.end(),
                            [&](const auto& c) { return c.get() == component; });
     if (it == object.components_.end()) return;
@@ -168,13 +97,13 @@ void Scene::destroy(Component* component) {
 
 void Scene::keepAcrossReloads(SceneObject* object) {
     if (!object || object->parent()) {
-        runtime_.log().error("keepAcrossReloads: only root objects can be kept");
+        services_.log.error("keepAcrossReloads: only root objects can be kept");
         return;
     }
     if (!isKept(object)) kept_.push_back(object->ref());
 }
 
-void Scene::reloadScene() { runtime_.requestReload(); }
+void Scene::reloadScene() { host_.requestReload(); }
 
 bool Scene::isKept(const SceneObject* object) const {
     return std::any_of(kept_.begin(), kept_.end(),
@@ -197,6 +126,26 @@ SceneObject* Scene::findFirstActive(const std::function<bool(const SceneObject&)
         return !found;
     });
     return found;
+}
+
+Component* Scene::findComponentOfClass(const std::string& className) const {
+    return findComponentWhere([&](const Component& c) { return c.isOfClass(className); });
+}
+
+Component* Scene::findComponentWhere(const std::function<bool(const Component&)>& match) const {
+    Component* inactive = nullptr;
+    Component* found = nullptr;
+    visit([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (found || !c->alive() || !match(*c)) continue;
+            if (c->isActiveAndEnabled())
+                found = c.get();
+            else if (!inactive)
+                inactive = c.get();
+        }
+        return found == nullptr;
+    });
+    return found ? found : inactive;
 }
 
 SceneObject* Scene::findByName(const std::string& name) const {
@@ -228,6 +177,12 @@ const std::vector<Component*>& Scene::componentsInOrder() {
     });
     orderVersion_ = version_;
     return order_;
+}
+
+void Scene::callEach(void (Component::*hook)()) {
+    // A copy: hooks may create and destroy objects; destroyed ones stay in memory until the flush.
+    const std::vector<Component*> order = componentsInOrder();
+    lifecycle_.callEach(order, hook);
 }
 
 void Scene::runDelayedDestruction(double now) {

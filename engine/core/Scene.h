@@ -7,22 +7,25 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 
 namespace eng {
-
-class Runtime;
 
 // Owns every object of the loaded scene and answers the look-ups. Destroyed objects leave the tree
 // and every look-up at once and are freed at the end of the current phase.
 class Scene {
 public:
-    explicit Scene(Runtime& runtime) : runtime_(runtime) {}
+    Scene(SceneHost& host, const Services& services)
+        : host_(host), services_(services), lifecycle_(services.scheduler) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Runtime& runtime() const { return runtime_; }
+    const Services& services() const { return services_; }
+    SceneHost& host() const { return host_; }
 
     // A new, empty, active object (a root when parent is nullptr).
     SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
@@ -68,6 +71,15 @@ public:
     // The scene file's settings (web addresses and the like): text by key, or why there is none.
     Result<std::string> setting(const std::string& key) const;
     void setSettings(std::map<std::string, std::string> settings) { settings_ = std::move(settings); }
+    // The component of the registered class `className` that a call by name goes to: the first
+    // active and enabled one in tree order, else the first not destroyed; nullptr if none. The
+    // one look-up for buttons, the driver, tests and game code.
+    Component* findComponentOfClass(const std::string& className) const;
+    template <class T>
+    T* findComponentOfClass() const {
+        return static_cast<T*>(
+            findComponentWhere([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    }
 
     // Any object, active or not, by the path that SceneObject::path() gives.
     SceneObject* find(const std::string& path) const;
@@ -78,6 +90,12 @@ public:
     // Every live component in tree order (the order of the per-step calls).
     const std::vector<Component*>& componentsInOrder();
 
+private:
+    // The engine's side, as b2Body keeps its own: the loader, the runtime, objects and components
+    // reach these as friends.
+    // Starts the live components not started yet, then calls `hook` on every live one, in tree
+    // order (the per-step calls: fixedUpdate, update).
+    void callEach(void (Component::*hook)());
     // Objects built by a loader are put together without lifecycle calls, then woken as a whole.
     void beginConstruction() { ++constructing_; }
     void endConstruction() { --constructing_; }
@@ -85,7 +103,7 @@ public:
     void addRoot(std::unique_ptr<SceneObject> object);
     void wake(SceneObject& object);
 
-    // Internal to the engine.
+    // Told by objects and components of every change to the tree and to activity.
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
@@ -97,19 +115,17 @@ public:
     // Destroys every object not kept across reloads.
     void clearForReload();
 
-private:
     SceneObject* findFirstActive(const std::function<bool(const SceneObject&)>& match) const;
-    void notifyLiveness(SceneObject& object);
-    void setLive(Component& component, bool live);
-    void destroyTree(SceneObject& object);
-    void retire(Component& component);
+    Component* findComponentWhere(const std::function<bool(const Component&)>& match) const;
 
     struct DelayedDestroy {
         Ref<SceneObject> object;
         double due;
     };
 
-    Runtime& runtime_;
+    SceneHost& host_;
+    Services services_;
+    Lifecycle lifecycle_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;
@@ -120,6 +136,9 @@ private:
     unsigned long long version_ = 1, orderVersion_ = 0;
     int constructing_ = 0;
 
+    friend class Component;
+    friend class Runtime;
+    friend class SceneLoader;
     friend class SceneObject;
 };
 

@@ -91,9 +91,17 @@ void SceneObject::attachChild(std::unique_ptr<SceneObject> child, size_t index) 
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->object_ = this;
+    // Every component knows its class description, whether a file or code made it.
+    if (!added->info_) added->info_ = scene_.host().describe(*added);
     components_.push_back(std::move(component));
     scene_.componentAdded(*added);
     return added;
+}
+
+Component* SceneObject::componentOfClass(const std::string& className) const {
+    for (const auto& c : components_)
+        if (c->alive() && c->isOfClass(className)) return c.get();
+    return nullptr;
 }
 
 void SceneObject::removeComponent(Component* component) { scene_.destroy(component); }

@@ -1,27 +1,51 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace eng {
 
-class Runtime;
+class Scene;
 
-// An engine room that takes part in the frame (physics, user interface, audio, rendering).
-// The runtime calls the hooks in the order of the frame; rooms are called in the order added.
+// An engine module that takes part in the frame (physics, user interface, sound). The runtime
+// calls the hooks in the order of the frame; systems are called in the order added.
 class System {
 public:
     virtual ~System() = default;
     // 1. Input events of the frame.
-    virtual void processInput(Runtime&) {}
+    virtual void processInput(Scene&) {}
     // 2. After the fixed updates of one fixed step (the physics step and its events).
-    virtual void afterFixedUpdate(Runtime&) {}
+    virtual void afterFixedUpdate(Scene&) {}
     //    At the very end of one fixed step (consuming latched input).
-    virtual void endFixedStep(Runtime&) {}
+    virtual void endFixedStep(Scene&) {}
     // 3. After the updates of the frame (tweens, particles).
-    virtual void afterUpdate(Runtime&) {}
+    virtual void afterUpdate(Scene&) {}
     // 5. Around a scene reload.
-    virtual void beforeReload(Runtime&) {}
-    virtual void afterReload(Runtime&) {}
-    // 6. End of the frame: drawing and sound.
-    virtual void render(Runtime&) {}
+    virtual void beforeReload(Scene&) {}
+    virtual void afterReload(Scene&) {}
+    // 6. End of the frame, once everything has moved: voices start and stop as the frame asked.
+    //    Drawing is not a system's job: the program draws the scene when it presents a frame.
+    virtual void updateSound(Scene&) {}
+};
+
+// The systems of one runtime, in the order added; looked up by type.
+class Systems {
+public:
+    void add(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+    template <class S>
+    S* find() const {
+        for (const auto& s : systems_)
+            if (auto* found = dynamic_cast<S*>(s.get())) return found;
+        return nullptr;
+    }
+    template <class Hook>
+    void each(Hook hook) const {
+        for (const auto& s : systems_) hook(*s);
+    }
+    void clear() { systems_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<System>> systems_;
 };
 
 }  // namespace eng

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -119,9 +118,7 @@ void Animator::apply(double elapsed) {
 
 CanvasGroup& Animator::group() {
     if (auto* existing = object().getComponent<CanvasGroup>()) return *existing;
-    auto added = std::make_unique<CanvasGroup>();
-    runtime().registry().describe(*added);
-    return *static_cast<CanvasGroup*>(object().addComponent(std::move(added)));
+    return *object().addComponent<CanvasGroup>();
 }
 
 }  // namespace eng

@@ -1,16 +1,15 @@
 #include "engine/fx/Fx.h"
 
-#include "engine/Runtime.h"
 #include "engine/fx/Animator.h"
 #include "engine/fx/CanvasGroup.h"
 #include "engine/fx/ParticleEffect.h"
 
 namespace eng {
 
-void registerFx(Runtime& runtime) {
-    Animator::registerClass(runtime.registry());
-    ParticleEffect::registerClass(runtime.registry());
-    CanvasGroup::registerClass(runtime.registry());
+void registerFx(ClassRegistry& registry) {
+    Animator::registerClass(registry);
+    ParticleEffect::registerClass(registry);
+    CanvasGroup::registerClass(registry);
 }
 
 }  // namespace eng

@@ -2,9 +2,9 @@
 
 namespace eng {
 
-class Runtime;
+class ClassRegistry;
 
-// Registers Animator and ParticleEffect (both run on the game clock in their update).
-void registerFx(Runtime& runtime);
+// Registers Animator, ParticleEffect (both run on the game clock in their update) and CanvasGroup.
+void registerFx(ClassRegistry& registry);
 
 }  // namespace eng

@@ -95,4 +95,17 @@ void ParticleEffect::emitOverTime(float dt) {
     emit(count_);
 }
 
+void ParticleEffect::draw(const DrawFrame& frame, DrawSink& out) const {
+    const Vec3 at = object().transform().position();
+    const Vec2 centre = toReferenceUnits({at.x, at.y});
+    for (const Particle& p : particles_) {
+        const Rect rect{centre.x + p.offset.x, centre.y + p.offset.y, p.size, p.size};
+        const Color shade = faded(color_, frame.alpha * p.alpha);
+        if (sprite_)
+            out.sprite(SpriteDraw{sprite_, rect, shade, 1});
+        else
+            out.rect(RectDraw{rect, shade});
+    }
+}
+
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -12,7 +13,7 @@ class ClassRegistry;
 
 // A simple emitter of sprites: a burst per play, then a rate for a while; particles fly,
 // fall, grow or shrink and fade. Positions are offsets in reference units from the object.
-class ParticleEffect : public Component {
+class ParticleEffect : public Component, public Drawable {
 public:
     struct Particle {
         Vec2 offset;
@@ -33,6 +34,9 @@ public:
     // Emitting, or particles still alive.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     const std::vector<Particle>& particles() const { return particles_; }
+
+    const Drawable* drawable() const override { return this; }
+    void draw(const DrawFrame& frame, DrawSink& out) const override;
 
     void onEnable() override;
     void onDisable() override;

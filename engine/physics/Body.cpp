@@ -2,8 +2,8 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/Runtime.h"
 #include "engine/assets/ClassRegistry.h"
+#include "engine/core/Clock.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
@@ -73,13 +73,11 @@ void Body::setVelocity(Vec2 velocity) {
 }
 
 void Body::onEnable() {
-    if (auto* physics = runtime().system<PhysicsSystem>())
-        physics->bodyEnabled(*this, runtime().clock().fixedSteps);
+    if (auto* physics = system<PhysicsSystem>()) physics->bodyEnabled(*this, services().clock.fixedSteps);
 }
 
 void Body::onDisable() {
-    if (auto* physics = runtime().system<PhysicsSystem>())
-        physics->bodyDisabled(*this, runtime().clock().fixedSteps);
+    if (auto* physics = system<PhysicsSystem>()) physics->bodyDisabled(*this, services().clock.fixedSteps);
 }
 
 }  // namespace eng

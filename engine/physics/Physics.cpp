@@ -2,17 +2,16 @@
 
 #include <memory>
 
-#include "engine/Runtime.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
 
-void registerPhysics(Runtime& runtime) {
-    Body::registerClass(runtime.registry());
-    BoxCollider::registerClass(runtime.registry());
-    runtime.addSystem(std::make_unique<PhysicsSystem>());
+void registerPhysics(ClassRegistry& registry, Systems& systems) {
+    Body::registerClass(registry);
+    BoxCollider::registerClass(registry);
+    systems.add(std::make_unique<PhysicsSystem>());
 }
 
 }  // namespace eng

@@ -2,9 +2,10 @@
 
 namespace eng {
 
-class Runtime;
+class ClassRegistry;
+class Systems;
 
 // Registers Body and BoxCollider and adds the physics system.
-void registerPhysics(Runtime& runtime);
+void registerPhysics(ClassRegistry& registry, Systems& systems);
 
 }  // namespace eng

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Runtime.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 
@@ -66,11 +67,11 @@ b2BodyType PhysicsSystem::b2TypeOf(BodyType type) {
     return b2_dynamicBody;
 }
 
-void PhysicsSystem::afterFixedUpdate(Runtime& runtime) {
-    enterPending(runtime.clock().fixedSteps);
+void PhysicsSystem::afterFixedUpdate(Scene& scene) {
+    enterPending(scene.services().clock.fixedSteps);
     placeMovedBodies();
     recorder_.startStep();
-    world_.Step(static_cast<float>(Runtime::kFixedStep), kVelocityIterations, kPositionIterations);
+    world_.Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     const std::vector<ContactEvent> events = recorder_.finishStep();
     followBodies();
     dispatch(events);

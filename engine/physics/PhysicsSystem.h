@@ -32,7 +32,7 @@ public:
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    void afterFixedUpdate(Runtime& runtime) override;
+    void afterFixedUpdate(Scene& scene) override;
 
     // Components that become live during fixed step `step` enter the world at the step after it.
     void bodyEnabled(Body& body, long long step);

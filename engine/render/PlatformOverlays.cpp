@@ -5,7 +5,7 @@
 
 #include "engine/ads/AdsSystem.h"
 #include "engine/android/AndroidSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/core/System.h"
 
 namespace eng {
 
@@ -34,18 +34,35 @@ constexpr double kToastFade = 0.15;
 
 const Creative& creative(int index) { return kCreatives[static_cast<size_t>(index) % kCreatives.size()]; }
 
-void label(Renderer& r, const std::string& text, const Rect& at, float size, Color color, bool bold = false,
-           TextAlign align = TextAlign::Center) {
-    r.text({text, size, at, color, align, bold});
-}
+// The drawing calls the overlays share, over the frame's sink.
+class Painter {
+public:
+    Painter(const DrawFrame& frame, DrawSink& sink) : frame_(frame), sink_(sink) {}
 
-void testBadge(Renderer& r, float left, float top, float scale) {
+    void rect(const Rect& at, Color color) { sink_.rect({at, color, 0}); }
+    void roundedRect(const Rect& at, float radius, Color color) { sink_.rect({at, color, radius}); }
+    void text(const std::string& text, const Rect& at, float size, Color color, bool bold = false,
+              TextAlign align = TextAlign::Center) {
+        sink_.text({text, size, at, color, align, bold});
+    }
+    float textWidth(const std::string& text, float size) const {
+        return frame_.textWidth ? frame_.textWidth(text, size, false)
+                                : static_cast<float>(text.size()) * size * 0.55f;
+    }
+    double now() const { return frame_.now; }
+
+private:
+    const DrawFrame& frame_;
+    DrawSink& sink_;
+};
+
+void testBadge(Painter& r, float left, float top, float scale) {
     const Rect badge{left + 48 * scale, top - 16 * scale, 96 * scale, 32 * scale};
     r.roundedRect(badge, 6 * scale, kBadge);
-    label(r, "Test Ad", badge, 20 * scale, kInk, true);
+    r.text("Test Ad", badge, 20 * scale, kInk, true);
 }
 
-void banner(Renderer& r, const BannerState& state) {
+void banner(Painter& r, const BannerState& state) {
     if (!state.loaded) return;  // an empty banner view shows nothing
     const Rect box = SimulatedAdNetwork::bannerRect(state);
     const Creative& ad = creative(state.creative);
@@ -53,26 +70,26 @@ void banner(Renderer& r, const BannerState& state) {
     r.rect(box, {218, 220, 224, 1});
     r.rect({box.cx, box.cy, box.w - 4, box.h - 4}, kPaper);
     r.roundedRect({left + box.h / 2 + 6, box.cy, box.h - 20, box.h - 20}, 10, ad.tone);
-    label(r, ad.headline, {box.cx - 20, box.cy + 12, box.w - 260, 36}, 25, kInk, true, TextAlign::Left);
-    label(r, ad.line, {box.cx - 20, box.cy - 16, box.w - 260, 30}, 20, kGrey, false, TextAlign::Left);
+    r.text(ad.headline, {box.cx - 20, box.cy + 12, box.w - 260, 36}, 25, kInk, true, TextAlign::Left);
+    r.text(ad.line, {box.cx - 20, box.cy - 16, box.w - 260, 30}, 20, kGrey, false, TextAlign::Left);
     const Rect action{box.cx + box.w / 2 - 70, box.cy, 110, box.h - 28};
     r.roundedRect(action, action.h / 2, ad.tone);
-    label(r, ad.action, action, 22, kPaper, true);
+    r.text(ad.action, action, 22, kPaper, true);
     testBadge(r, left + 2, top - 2, 0.7f);
 }
 
-void closeButton(Renderer& r, const ShowingAd& shown, double now) {
+void closeButton(Painter& r, const ShowingAd& shown) {
     const Rect button = SimulatedAdNetwork::closeButtonRect();
     r.roundedRect(button, button.h / 2, {0, 0, 0, 0.55f});
     if (shown.closeShown) {
-        label(r, "\u00d7", button, 64, kPaper, true);
+        r.text("\u00d7", button, 64, kPaper, true);
         return;
     }
-    const double left = std::max(0.0, shown.openedAt + SimulatedAdNetwork::kCloseDelay - now);
-    label(r, std::to_string(static_cast<int>(left + 0.999)), button, 40, kPaper, true);
+    const double left = std::max(0.0, shown.openedAt + SimulatedAdNetwork::kCloseDelay - r.now());
+    r.text(std::to_string(static_cast<int>(left + 0.999)), button, 40, kPaper, true);
 }
 
-void interstitial(Renderer& r, const ShowingAd& shown, double now) {
+void interstitial(Painter& r, const ShowingAd& shown) {
     const Creative& ad = creative(shown.creative);
     r.rect({0, 0, 1920, 1080}, {24, 26, 31, 1});
     const Rect card{0, -10, 1040, 800};
@@ -81,52 +98,55 @@ void interstitial(Renderer& r, const ShowingAd& shown, double now) {
     r.rect({0, card.cy + 50, card.w, 60}, ad.tone);
     r.roundedRect({0, card.cy + 230, 220, 220}, 48, kPaper);
     r.roundedRect({0, card.cy + 230, 180, 180}, 40, ad.tone);
-    label(r, ad.headline, {0, card.cy - 70, card.w - 80, 80}, 64, kInk, true);
-    label(r, ad.line, {0, card.cy - 150, card.w - 80, 60}, 40, kGrey);
+    r.text(ad.headline, {0, card.cy - 70, card.w - 80, 80}, 64, kInk, true);
+    r.text(ad.line, {0, card.cy - 150, card.w - 80, 60}, 40, kGrey);
     const Rect action{0, card.cy - 290, 440, 110};
     r.roundedRect(action, action.h / 2, ad.tone);
-    label(r, ad.action, action, 48, kPaper, true);
+    r.text(ad.action, action, 48, kPaper, true);
     testBadge(r, -940, 520, 1.4f);
-    closeButton(r, shown, now);
+    closeButton(r, shown);
 }
 
-void shareSheet(Renderer& r, const StartedIntent& intent) {
+void shareSheet(Painter& r, const StartedIntent& intent) {
     r.rect({0, 0, 1920, 1080}, {0, 0, 0, 0.5f});
     const Rect sheet = AndroidSystem::sheetRect();
     // Rounded at the top only: the lower corners lie below the screen's edge.
     r.roundedRect({sheet.cx, sheet.cy - 40, sheet.w, sheet.h + 80}, 40, {248, 249, 250, 1});
     const float top = sheet.cy + sheet.h / 2;
     r.roundedRect({0, top - 28, 120, 12}, 6, {189, 193, 198, 1});
-    label(r, "Share", {0, top - 80, sheet.w - 120, 60}, 44, kInk, true);
+    r.text("Share", {0, top - 80, sheet.w - 120, 60}, 44, kInk, true);
     const Rect box = AndroidSystem::sheetTextRect();
     r.roundedRect(box, 24, {232, 234, 237, 1});
-    label(r, intent.text, {box.cx, box.cy, box.w - 60, box.h - 40}, 34, kInk, false, TextAlign::Left);
+    r.text(intent.text, {box.cx, box.cy, box.w - 60, box.h - 40}, 34, kInk, false, TextAlign::Left);
     const Rect close = AndroidSystem::sheetCloseRect();
     r.roundedRect(close, close.h / 2, {26, 115, 232, 1});
-    label(r, "Close", close, 38, kPaper, true);
+    r.text("Close", close, 38, kPaper, true);
 }
 
-void toast(Renderer& r, const ToastQueue::Toast& shown, double now) {
-    const double into = now - shown.shownAt, left = shown.shownAt + shown.seconds - now;
+void toast(Painter& r, const ToastQueue::Toast& shown) {
+    const double into = r.now() - shown.shownAt, left = shown.shownAt + shown.seconds - r.now();
     const float fade = static_cast<float>(std::clamp(std::min(into, left) / kToastFade, 0.0, 1.0));
     constexpr float kSize = 36;
-    const float width = std::min(1500.0f, r.textWidth(shown.text, kSize, false) + 110);
+    const float width = std::min(1500.0f, r.textWidth(shown.text, kSize) + 110);
     const Rect pill{0, -370, width, 96};
     r.roundedRect(pill, pill.h / 2, {48, 48, 48, 0.92f * fade});
-    label(r, shown.text, {pill.cx, pill.cy, width - 60, pill.h}, kSize, {255, 255, 255, fade});
+    r.text(shown.text, {pill.cx, pill.cy, width - 60, pill.h}, kSize, {255, 255, 255, fade});
 }
 
 }  // namespace
 
-void drawPlatformOverlays(const AdsSystem* ads, const AndroidSystem* android, double now,
-                          Renderer& renderer) {
-    if (ads) {
-        for (const BannerState& state : ads->network().banners()) banner(renderer, state);
-        if (const auto shown = ads->network().showing()) interstitial(renderer, *shown, now);
+PlatformOverlays::PlatformOverlays(const Systems& systems)
+    : ads_(systems.find<AdsSystem>()), android_(systems.find<AndroidSystem>()) {}
+
+void PlatformOverlays::draw(const DrawFrame& frame, DrawSink& sink) const {
+    Painter painter(frame, sink);
+    if (ads_) {
+        for (const BannerState& state : ads_->network().banners()) banner(painter, state);
+        if (const auto shown = ads_->network().showing()) interstitial(painter, *shown);
     }
-    if (!android) return;
-    if (const auto sheet = android->android().shareSheet()) shareSheet(renderer, *sheet);
-    if (const auto shown = android->android().toasts().showing()) toast(renderer, *shown, now);
+    if (!android_) return;
+    if (const auto sheet = android_->android().shareSheet()) shareSheet(painter, *sheet);
+    if (const auto shown = android_->android().toasts().showing()) toast(painter, *shown);
 }
 
 }  // namespace eng

@@ -3,32 +3,12 @@
 #include <string>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Math.h"
 
 namespace eng {
 
-enum class TextAlign { Left, Center, Right };
-
-// One sprite to draw. The rectangle is in reference units (1920 x 1080, origin at the centre,
-// y up); a negative width mirrors. `fill` keeps the left part (in the sprite's own, unmirrored
-// frame) of that fraction, for filled bars.
-struct SpriteDraw {
-    Sprite sprite;
-    Rect rect;
-    Color color;
-    float fill = 1;
-};
-
-struct TextDraw {
-    std::string text;
-    float fontSize = 36;  // reference units
-    Rect rect;
-    Color color;
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
-};
-
-// What the user-interface walk draws with. The SDL backend draws for real; tests record the calls.
+// What the scene drawer draws with. The SDL backend draws for real; tests record the calls.
 class Renderer {
 public:
     virtual ~Renderer() = default;

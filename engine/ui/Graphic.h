@@ -1,16 +1,16 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Math.h"
 
 namespace eng {
 
-// Canvases carry scale 0.01: one world unit is a hundred reference units.
-constexpr float kReferenceUnitsPerWorldUnit = 100;
-
 // What Image and Text share: a colour and whether the element catches the pointer.
-class Graphic : public Component {
+class Graphic : public Component, public Drawable {
 public:
+    const Drawable* drawable() const override { return this; }
+
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
     bool raycastTarget() const { return raycastTarget_; }

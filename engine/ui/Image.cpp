@@ -1,11 +1,24 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 
 namespace eng {
+
+namespace {
+
+// The left part (in the element's own frame) of a rectangle; a mirrored one keeps its right part.
+Rect filledPart(Rect rect, float fill) {
+    const float kept = rect.w * fill;
+    rect.cx += (kept - rect.w) / 2;
+    rect.w = kept;
+    return rect;
+}
+
+}  // namespace
 
 void Image::registerClass(ClassRegistry& registry) {
     registry.add<Image>("Image")
@@ -24,6 +37,17 @@ Rect Image::referenceRect() const {
     rect.w = sprite_->width * scale.x * kReferenceUnitsPerWorldUnit;
     rect.h = sprite_->height * scale.y * kReferenceUnitsPerWorldUnit;
     return rect;
+}
+
+void Image::draw(const DrawFrame& frame, DrawSink& out) const {
+    const float fill = std::clamp(fillAmount(), 0.0f, 1.0f);
+    const Color shade = faded(color(), frame.alpha);
+    if (fill <= 0 || shade.a <= 0) return;
+    if (sprite_) {
+        out.sprite(SpriteDraw{sprite_, spriteRect(), shade, fill});
+        return;
+    }
+    out.rect(RectDraw{unmirrored(filledPart(referenceRect(), fill)), shade});
 }
 
 Rect Image::spriteRect() const {

@@ -27,6 +27,7 @@ public:
     Rect referenceRect() const override;
     // Where the sprite goes: the rectangle, narrowed to the sprite's shape when asked to.
     Rect spriteRect() const;
+    void draw(const DrawFrame& frame, DrawSink& out) const override;
 
 private:
     Sprite sprite_;

@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -7,6 +9,9 @@
 namespace eng {
 
 namespace {
+
+constexpr double kCaretBlinkPeriod = 1.0;
+constexpr float kCaretWidth = 3;
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -57,6 +62,20 @@ void InputField::awake() { setText(std::move(text_)); }
 void InputField::refresh() {
     if (Text* shown = shownText()) shown->setText(text_);
     if (placeholder_) placeholder_->setActive(text_.empty());
+}
+
+void InputField::drawOver(const DrawFrame& frame, DrawSink& out) const {
+    if (frame.selected != &object() || !frame.textWidth) return;
+    if (std::fmod(frame.now, kCaretBlinkPeriod) >= kCaretBlinkPeriod / 2) return;
+    const Text* shown = shownText();
+    if (!shown || !shown->object().activeInHierarchy()) return;
+    const Rect box = unmirrored(shown->referenceRect());
+    const float size = shown->referenceFontSize();
+    const float width = frame.textWidth(text_, size, shown->bold());
+    float x = box.cx + width / 2;
+    if (shown->alignment() == TextAlign::Left) x = box.cx - box.w / 2 + width;
+    if (shown->alignment() == TextAlign::Right) x = box.cx + box.w / 2;
+    out.rect(RectDraw{{x + kCaretWidth, box.cy, kCaretWidth, size}, faded(shown->color(), frame.alpha)});
 }
 
 }  // namespace eng

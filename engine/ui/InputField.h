@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Drawable.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
 
@@ -12,7 +13,7 @@ class SceneObject;
 class Text;
 
 // An editable line of text. The shown Text and the placeholder follow every change.
-class InputField : public Selectable {
+class InputField : public Selectable, public Drawable {
 public:
     static void registerClass(ClassRegistry& registry);
 
@@ -33,6 +34,9 @@ public:
     Text* shownText() const;
 
     void awake() override;
+    const Drawable* drawable() const override { return this; }
+    // The caret: blinks at the end of the shown text while the field is selected.
+    void drawOver(const DrawFrame& frame, DrawSink& out) const override;
 
 private:
     void refresh();

@@ -43,6 +43,12 @@ void Text::registerClass(ClassRegistry& registry) {
         .field<bool>("raycastTarget", &Text::raycastTarget_);
 }
 
+void Text::draw(const DrawFrame& frame, DrawSink& out) const {
+    const Color shade = faded(color(), frame.alpha);
+    if (text_.empty() || shade.a <= 0) return;
+    out.text(TextDraw{text_, referenceFontSize(), unmirrored(referenceRect()), shade, alignment_, bold_});
+}
+
 float Text::referenceFontSize() const {
     return fontSize_ * std::fabs(object().transform().lossyScale().y) * kReferenceUnitsPerWorldUnit;
 }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/Drawable.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -37,6 +37,7 @@ public:
 
     // The font size as drawn: scaled with the element.
     float referenceFontSize() const;
+    void draw(const DrawFrame& frame, DrawSink& out) const override;
 
 private:
     std::string text_;

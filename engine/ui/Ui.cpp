@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,15 +12,14 @@
 
 namespace eng {
 
-void registerUi(Runtime& runtime) {
-    ClassRegistry& registry = runtime.registry();
+void registerUi(ClassRegistry& registry, Systems& systems, Scene& scene) {
     Canvas::registerClass(registry);
     Image::registerClass(registry);
     Text::registerClass(registry);
     Selectable::registerClass(registry);
     Button::registerClass(registry);
     InputField::registerClass(registry);
-    runtime.addSystem(std::make_unique<UiSystem>(runtime));
+    systems.add(std::make_unique<UiSystem>(scene));
 }
 
 }  // namespace eng

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Runtime.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -34,13 +35,13 @@ void collectHits(SceneObject& object, Vec2 point, int sortOrder, std::vector<UiS
 
 }  // namespace
 
-void UiSystem::processInput(Runtime& runtime) {
-    for (const InputEvent& event : runtime.input().take()) handle(event);
+void UiSystem::processInput(Scene& scene) {
+    for (const InputEvent& event : scene.services().input.take()) handle(event);
 }
 
-void UiSystem::endFixedStep(Runtime&) { released_ = false; }
+void UiSystem::endFixedStep(Scene&) { released_ = false; }
 
-void UiSystem::beforeReload(Runtime&) { pressed_.reset(); }
+void UiSystem::beforeReload(Scene&) { pressed_.reset(); }
 
 void UiSystem::handle(const InputEvent& event) {
     switch (event.kind) {
@@ -64,7 +65,7 @@ void UiSystem::handle(const InputEvent& event) {
 
 std::vector<UiSystem::Hit> UiSystem::hitTest(Vec2 referencePoint) {
     std::vector<Hit> hits;
-    const std::vector<Canvas*> canvases = Canvas::inDrawOrder(runtime_.scene());
+    const std::vector<Canvas*> canvases = Canvas::inDrawOrder(scene_);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         collectHits((*it)->object(), referencePoint, (*it)->sortOrder(), hits);
     return hits;

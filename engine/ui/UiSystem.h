@@ -11,6 +11,7 @@ namespace eng {
 class Button;
 class Graphic;
 class InputField;
+class Scene;
 class SceneObject;
 class Selectable;
 struct InputEvent;
@@ -25,11 +26,11 @@ public:
         int sortOrder = 0;
     };
 
-    explicit UiSystem(Runtime& runtime) : runtime_(runtime) {}
+    explicit UiSystem(Scene& scene) : scene_(scene) {}
 
-    void processInput(Runtime& runtime) override;
-    void endFixedStep(Runtime& runtime) override;
-    void beforeReload(Runtime& runtime) override;
+    void processInput(Scene& scene) override;
+    void endFixedStep(Scene& scene) override;
+    void beforeReload(Scene& scene) override;
 
     // True from the first fixed step after a release until the end of that step.
     bool pointerReleased() const { return released_; }
@@ -51,7 +52,7 @@ private:
     Selectable* interactableAt(Vec2 point);
     InputField* selectedField() const;
 
-    Runtime& runtime_;
+    Scene& scene_;
     Ref<SceneObject> selected_;
     Ref<Button> pressed_;
     Vec2 pointer_;

@@ -28,7 +28,7 @@ class AudioSourceTest : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        eng::registerAudio(*runtime_);
+        eng::registerAudio(runtime_->registry(), runtime_->systems());
     }
 
     eng::AudioClip clip(double seconds) {
@@ -39,7 +39,6 @@ protected:
 
     eng::AudioSource* addSource(eng::SceneObject* object) {
         auto source = std::make_unique<eng::AudioSource>();
-        runtime_->registry().describe(*source);
         return static_cast<eng::AudioSource*>(object->addComponent(std::move(source)));
     }
 
@@ -104,7 +103,7 @@ TEST_F(AudioSourceTest, IsPlayingFollowsTheGameClock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeRuntime();
-        eng::registerAudio(*runtime_);
+        eng::registerAudio(runtime_->registry(), runtime_->systems());
         eng::SceneObject* object = scene().createObject("Speaker");
         eng::AudioSource* source = addSource(object);
         if (c.length > 0) source->setClip(clip(c.length));

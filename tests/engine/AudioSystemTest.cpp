@@ -36,7 +36,7 @@ class AudioSystemTest : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        eng::registerAudio(*runtime_);
+        eng::registerAudio(runtime_->registry(), runtime_->systems());
         runtime_->system<eng::AudioSystem>()->setBackend(std::make_unique<RecordingBackend>(calls_));
     }
 
@@ -45,7 +45,6 @@ protected:
         clip->path = "Audio/" + name + ".wav";
         clip->length = length;
         auto source = std::make_unique<eng::AudioSource>();
-        runtime_->registry().describe(*source);
         auto* added =
             static_cast<eng::AudioSource*>(scene().createObject(name)->addComponent(std::move(source)));
         added->setClip(clip);

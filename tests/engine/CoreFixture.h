@@ -70,7 +70,6 @@ protected:
     Probe* addProbe(eng::SceneObject* object, const std::string& label) {
         auto probe = std::make_unique<Probe>();
         probe->label = label;
-        runtime_->registry().describe(*probe);
         return static_cast<Probe*>(object->addComponent(std::move(probe)));
     }
 

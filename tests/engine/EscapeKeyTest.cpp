@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         Director::calls = &calls_;
-        eng::registerUi(*runtime_);
+        eng::registerUi(runtime_->registry(), runtime_->systems(), runtime_->scene());
         runtime_->registry()
             .add<Director>("GameManager")
             .operation("pause", &Director::pause)

@@ -28,7 +28,7 @@ struct Listener : eng::Component {
     eng::Vec2 velocityAfterBegin;
 
     void note(const std::string& what, const std::string& other) {
-        journal->push_back({runtime().clock().fixedSteps, object().name(), what, other});
+        journal->push_back({services().clock.fixedSteps, object().name(), what, other});
     }
     void onContactBegin(eng::Contact& contact) override {
         note("begin", contact.other ? contact.other->name() : "?");
@@ -71,7 +71,7 @@ struct Spawner : eng::Component {
     long long at = 3;
     eng::SceneObject* spawned = nullptr;
     void fixedUpdate() override {
-        if (runtime().clock().fixedSteps != at) return;
+        if (services().clock.fixedSteps != at) return;
         spawned = scene().createObject("spawned");
         spawned->addComponent<eng::Body>();
         spawned->addComponent<eng::BoxCollider>();
@@ -79,7 +79,7 @@ struct Spawner : eng::Component {
         bodyInWorldAtCreation = spawned->getComponent<eng::Body>()->inWorld();
     }
     void update() override {
-        if (spawned && runtime().clock().fixedSteps == at)
+        if (spawned && services().clock.fixedSteps == at)
             bodyInWorldAfterStep = spawned->getComponent<eng::Body>()->inWorld();
     }
     bool bodyInWorldAtCreation = true;
@@ -105,7 +105,7 @@ protected:
         CoreFixture::SetUp();
         events_.clear();
         Listener::journal = &events_;
-        eng::registerPhysics(*runtime_);
+        eng::registerPhysics(runtime_->registry(), runtime_->systems());
     }
 
     void TearDown() override {

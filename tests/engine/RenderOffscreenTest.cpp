@@ -28,7 +28,7 @@ protected:
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         CoreFixture::SetUp();
-        eng::registerUi(*runtime_);
+        eng::registerUi(runtime_->registry(), runtime_->systems(), runtime_->scene());
         write("Art/white.svg", svg(R"(<rect width="100" height="50" fill="#ffffff"/>)"));
         write("Art/flag.svg", svg(R"(<rect width="50" height="50" fill="#ff0000"/>)"
                                   R"(<rect x="50" width="50" height="50" fill="#00ff00"/>)"));

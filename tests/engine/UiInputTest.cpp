@@ -148,7 +148,7 @@ TEST_F(UiSelectionTest, ClickArrivesInTheFrameOfTheRelease) {
     load(kControls);
     input().pointerDown(kPlay);
     input().pointerUp(kPlay);
-    ui().processInput(*runtime_);
+    ui().processInput(runtime_->scene());
     EXPECT_EQ(calls_, (std::vector<std::string>{"game: pick 3"}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(UiSelectionTest, ClickPrefersAnActiveReceiverAndFallsBackToAnInactiveOne)
 // Notes, in every fixed step, whether game code sees the latched release.
 struct ReleaseWatcher : eng::Component {
     std::vector<bool> seen;
-    void fixedUpdate() override { seen.push_back(runtime().system<eng::UiSystem>()->pointerReleased()); }
+    void fixedUpdate() override { seen.push_back(system<eng::UiSystem>()->pointerReleased()); }
 };
 
 TEST_F(UiSelectionTest, ReleaseIsSeenByExactlyTheFirstFixedStepAfterIt) {

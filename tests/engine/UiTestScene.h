@@ -50,8 +50,8 @@ protected:
         options.dataDir = folder_.path() / "data";
         options.echoLog = false;
         runtime_ = std::make_unique<eng::Runtime>(options);
-        eng::registerUi(*runtime_);
-        eng::registerFx(*runtime_);
+        eng::registerUi(runtime_->registry(), runtime_->systems(), runtime_->scene());
+        eng::registerFx(runtime_->registry());
         runtime_->registry()
             .add<Receiver>("Receiver")
             .field("label", &Receiver::label)

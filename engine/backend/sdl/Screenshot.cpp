@@ -1,20 +1,20 @@
 #include "engine/backend/sdl/Screenshot.h"
 
-#include "engine/Runtime.h"
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Scene.h"
 #include "engine/render/SceneDrawer.h"
 
 namespace eng {
 
-std::string writeScreenshot(Runtime& runtime, const std::string& file) {
+std::string writeScreenshot(Scene& scene, const std::string& file) {
     auto target = OffscreenTarget::create(static_cast<int>(Letterbox::kReferenceWidth),
                                           static_cast<int>(Letterbox::kReferenceHeight));
     if (!target) return target.error();
-    SdlRenderer renderer(target.value()->renderer(), runtime.log());
+    SdlRenderer renderer(target.value()->renderer(), scene.services().log);
     renderer.beginFrame();
-    drawScene(runtime.scene(), renderer);
+    drawScene(scene, renderer);
     return renderer.saveScreenshot(file);
 }
 

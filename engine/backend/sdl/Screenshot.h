@@ -4,10 +4,10 @@
 
 namespace eng {
 
-class Runtime;
+class Scene;
 
 // Draws the scene as it is now into a 1920 x 1080 picture in memory and writes it as a PNG. Needs
 // no window and no display. Returns an error message or "".
-std::string writeScreenshot(Runtime& runtime, const std::string& file);
+std::string writeScreenshot(Scene& scene, const std::string& file);
 
 }  // namespace eng

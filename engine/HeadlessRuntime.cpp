@@ -1,4 +1,4 @@
-#include "engine/backend/headless/HeadlessRuntime.h"
+#include "engine/HeadlessRuntime.h"
 
 #include <cstdlib>
 #include <string>
