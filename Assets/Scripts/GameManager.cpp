@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
+constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 
@@ -111,6 +113,7 @@ void GameManager::awake() {
 }
 
 void GameManager::playOffline() {
+    startRoutine(isshowads());
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
     eng::setActive(homeCanvas, false);
@@ -119,6 +122,7 @@ void GameManager::playOffline() {
 }
 
 void GameManager::playOnline() {
+    startRoutine(isshowads());
     if (!device().networkReachable()) {
         toast(kOnlineStartNoNetwork);
         return;
@@ -203,8 +207,8 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
-    isRestart = false;
     leaveMatch();
+    isRestart = false;
 }
 
 void GameManager::PauseHomeBack() {
@@ -218,16 +222,24 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::restartGame() {
+    leaveMatch();
     if (device().networkReachable())
         isRestart = true;
     else if (!InfoManager::isGuest)
         toast(kNoNetwork);
-    leaveMatch();
 }
 
-// With no interstitial to close, the reload that its closing brings happens at once, so that
-// leaving a match always works.
-void GameManager::leaveMatch() { scene().reloadScene(); }
+// Starting a match shows no advertisement: the routine only waits.
+eng::Routine GameManager::isshowads() { co_await eng::seconds(kShowAdsWait); }
+
+// The interstitial's closing reloads the scene. With none ready to show, the reload happens at
+// once, so that leaving a match always works.
+void GameManager::leaveMatch() {
+    Ad_Manager_Script* ads = Ad_Manager_Script::instance.get();
+    const bool ready = ads && ads->heldInterstitial() && ads->heldInterstitial()->canShowAd();
+    if (ads) ads->ShowInterstitialAd();
+    if (!ready) scene().reloadScene();
+}
 
 void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
 

@@ -109,6 +109,9 @@ public:
     void GameWon();
     void GameLost();
 
+    // The advertising routine of the match starts.
+    eng::Routine isshowads();
+
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);

@@ -66,16 +66,19 @@ void banner(Painter& r, const BannerState& state) {
     if (!state.loaded) return;  // an empty banner view shows nothing
     const Rect box = SimulatedAdNetwork::bannerRect(state);
     const Creative& ad = creative(state.creative);
-    const float left = box.cx - box.w / 2, top = box.cy + box.h / 2;
+    const float left = box.cx - box.w / 2, right = box.cx + box.w / 2, top = box.cy + box.h / 2;
+    const float icon = box.h - 24;
     r.rect(box, {218, 220, 224, 1});
     r.rect({box.cx, box.cy, box.w - 4, box.h - 4}, kPaper);
-    r.roundedRect({left + box.h / 2 + 6, box.cy, box.h - 20, box.h - 20}, 10, ad.tone);
-    r.text(ad.headline, {box.cx - 20, box.cy + 12, box.w - 260, 36}, 25, kInk, true, TextAlign::Left);
-    r.text(ad.line, {box.cx - 20, box.cy - 16, box.w - 260, 30}, 20, kGrey, false, TextAlign::Left);
-    const Rect action{box.cx + box.w / 2 - 70, box.cy, 110, box.h - 28};
+    r.roundedRect({left + 14 + icon / 2, box.cy - 4, icon, icon}, 10, ad.tone);
+    const Rect action{right - 62, box.cy, 100, box.h - 34};
+    const float textLeft = left + 28 + icon, textRight = action.cx - action.w / 2 - 10;
+    const float textX = (textLeft + textRight) / 2, textW = textRight - textLeft;
+    r.text(ad.headline, {textX, box.cy + 13, textW, 30}, 21, kInk, true, TextAlign::Left);
+    r.text(ad.line, {textX, box.cy - 15, textW, 26}, 17, kGrey, false, TextAlign::Left);
     r.roundedRect(action, action.h / 2, ad.tone);
-    r.text(ad.action, action, 22, kPaper, true);
-    testBadge(r, left + 2, top - 2, 0.7f);
+    r.text(ad.action, action, 20, kPaper, true);
+    testBadge(r, left + 2, top - 2, 0.6f);
 }
 
 void closeButton(Painter& r, const ShowingAd& shown) {
@@ -98,6 +101,7 @@ void interstitial(Painter& r, const ShowingAd& shown) {
     r.rect({0, card.cy + 50, card.w, 60}, ad.tone);
     r.roundedRect({0, card.cy + 230, 220, 220}, 48, kPaper);
     r.roundedRect({0, card.cy + 230, 180, 180}, 40, ad.tone);
+    r.text(std::string(1, ad.headline[0]), {0, card.cy + 230, 180, 180}, 120, kPaper, true);
     r.text(ad.headline, {0, card.cy - 70, card.w - 80, 80}, 64, kInk, true);
     r.text(ad.line, {0, card.cy - 150, card.w - 80, 60}, 40, kGrey);
     const Rect action{0, card.cy - 290, 440, 110};

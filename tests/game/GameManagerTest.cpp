@@ -207,7 +207,7 @@ TEST_F(DirectorTest, OnlineStartRunsFetchingThenPrepareThenWaiting) {
     EXPECT_TRUE(shown("HomeCanvas/prepareCanvas"));
     EXPECT_EQ(label(kEnemyLabel), identity().EnemyName);
 
-    director().startGame();
+    runUntilSearchEnds();
     runSeconds(2.4);
     EXPECT_TRUE(shown("HomeCanvas"));
     runSeconds(0.2);
@@ -229,7 +229,7 @@ TEST_F(DirectorTest, RestartGoesStraightIntoAMatchUntilHome) {
     loseNow();
     click("LostCanvas/content/RestartBtn");
     EXPECT_TRUE(GameManager::isRestart);
-    finishFrame();
+    closeInterstitial();
     for (int reloads = 0; reloads < 3; ++reloads) {
         EXPECT_FALSE(shown("HomeCanvas")) << reloads;
         EXPECT_FALSE(shown(kLostScreen));
@@ -247,7 +247,7 @@ TEST_F(DirectorTest, OnlineRestartWaitsForTheLastOpponent) {
     playOnlineAgainst("Thunder");
     winNow();
     click("WinCanvas/content/RestartBtn");
-    finishFrame();
+    closeInterstitial();
     EXPECT_FALSE(shown("HomeCanvas"));
     EXPECT_TRUE(shown("PopupCanvas/waitingOpponetPop"));
     runSeconds(2.5 + 3.1);
@@ -273,7 +273,7 @@ TEST_F(DirectorTest, RestartWithoutNetworkKeepsTheFlag) {
         const bool shownNow =
             texts.size() > before && texts.back() == "Network Unvailble, please try again..";
         EXPECT_EQ(shownNow, c.toast) << c.guest;
-        finishFrame();
+        closeInterstitial();
         setNetwork(true);
     }
 }
@@ -299,7 +299,7 @@ TEST_F(DirectorTest, PauseHomeBackOfflineReturnsHome) {
     click("PlayCanvas/pauseBtn");
     click("PauseCanvas/panel/HomeBtn");
     EXPECT_EQ(pref("lose"), 0);
-    finishFrame();
+    closeInterstitial();
     EXPECT_TRUE(shown("HomeCanvas"));
     EXPECT_FALSE(shown("PauseCanvas"));
 }
