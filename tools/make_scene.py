@@ -23,10 +23,21 @@ LANE_END_X = 866
 TOP_Y = 462
 PAUSE_Y = 372
 PANEL_X = 590
-CARD_ROW = (-900, -405)
+# The card queue: slots in the row's frame (the cards glide between them), a row scaled so that
+# the front card stands clear of lane 5 and of the screen's edge with gaps between the cards.
+CARD_ROW = (-941, -410)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
-ENEMY_SPAWNER_ROW = (900, -405)
+CARD_SIZE = 100
+# The opponent's spawners mirror the player's front slot and the one beside it; both charge.
+ENEMY_SPAWNER_ROW = (941, -410)
+ENEMY_SPAWNER_XS = [-214, -115]
+EMOTION_X = 162
+# Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
+FADE_ZONE_X = 650
+FADE_ZONE_SIZE = (120, 120)
+CLOUDS = [(1, (-1180, 400), (300, 140)), (2, (-520, 430), (380, 160)), (3, (130, 385), (240, 110)),
+          (1, (760, 420), (260, 120)), (2, (1240, 395), (340, 150))]
 
 OPPONENTS = ["Storm", "Blaze", "Thunder", "Maverick", "Rocky", "Duke", "Bandit", "Ranger",
              "Goldie", "Shadow"]
@@ -48,7 +59,7 @@ TITLE = 64
 STAT_WIN = [46, 150, 60]
 STAT_LOSS = [206, 60, 48]
 SCORE = [226, 110, 24]
-CARD_ROW_SCALE = 1.3
+CARD_ROW_SCALE = 1.65
 
 # --- building blocks ------------------------------------------------------------------------
 
@@ -98,10 +109,12 @@ def text(value, size=LABEL, color=WHITE, align=None, bold=False):
     return c
 
 
-def button(operation=None):
+def button(operation=None, arg=None):
     c = {"type": "Button"}
     if operation:
         c["onClick"] = operation
+    if arg is not None:
+        c["arg"] = arg
     return c
 
 
@@ -126,6 +139,9 @@ PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
 BREATHE = {"tweens": [tween("scale", 1, 1.08, 1.6, "pingpong")], "loop": True}
 SPIN_PULSE = {"tweens": [tween("scale", 0.85, 1.1, 0.9, "pingpong")], "loop": True}
 FADE_OUT = {"tweens": [tween("alpha", 1, 0, 0.8, "outQuad")]}
+# Pops up and, should nothing hide it, fades by itself as its lane's hide routine would.
+ALERT = {"tweens": [tween("scale", 0.5, 1, 0.3, "outBack"), tween("alpha", 1, 0, 0.4, "inQuad", 1.1)]}
+READY_GLOW = {"tweens": [tween("scale", 1, 1.06, 0.5, "pingpong")], "loop": True}
 
 
 def label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=None, bold=False,
@@ -185,10 +201,10 @@ def popup(name, title, panel_children, panel_size=(900, 600)):
 
 
 def background_canvas():
+    # Each drifts at its own speed and wraps from x 1375 back to -1375, out of sight.
     clouds = obj("Clouds", children=[
-        pic("cloud1", "Art/scenery/cloud1.svg", (-520, 395), (300, 140)),
-        pic("cloud2", "Art/scenery/cloud2.svg", (130, 430), (380, 160)),
-        pic("cloud3", "Art/scenery/cloud3.svg", (760, 380), (240, 110)),
+        pic(f"cloud{i + 1}", f"Art/scenery/cloud{art}.svg", pos, size, comps=[{"type": "cloudss"}])
+        for i, (art, pos, size) in enumerate(CLOUDS)
     ])
     decor = obj("Decor", children=[
         pic("bush1", "Art/scenery/bush.svg", (-380, -470), (160, 100)),
@@ -213,11 +229,22 @@ def background_canvas():
 
 
 def spawn_point(side, x):
-    return obj(f"{side}Spawn", (x, 0), size=(110, 110), comps=[
-        image(f"Art/ui/spawn_marker_{side}.svg", raycast=False)], children=[
-        pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False),
-        obj("spawnArea", size=(120, 110), comps=[{"type": "BoxCollider", "size": [120, 110], "isTrigger": True}]),
+    # Child 0 the lane's alert marker, child 1 the spawn area, whose child 0 is the area marker.
+    marker = pic("marker", f"Art/ui/spawn_marker_{side}.svg", (0, -30), (110, 70), children=[
+        pic("pulse", f"Art/ui/spawn_marker_{side}.svg", size=(110, 70),
+            comps=[animator({"pulse": PULSE}, "pulse")])])
+    return obj(f"{side}Spawn", (x, 0), size=(110, 110), children=[
+        pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False,
+            comps=[animator({"alert": ALERT}, "alert")]),
+        obj("spawnArea", size=(120, 110), comps=[
+            {"type": "BoxCollider", "size": [120, 110], "isTrigger": True}, {"type": "spaceChecker"}],
+            children=[marker]),
     ])
+
+
+def fade_zone(name, x):
+    return obj(name, (x, 0), size=FADE_ZONE_SIZE, tag="displayCols",
+               comps=[{"type": "BoxCollider", "size": list(FADE_ZONE_SIZE), "isTrigger": True}])
 
 
 def lane_end_collider():
@@ -238,6 +265,8 @@ def lane(index, y):
             comps=[lane_end_collider()], tag="selfCol"),
         pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120),
             comps=[lane_end_collider()], tag="enemyCol"),
+        fade_zone("selfFadeZone", -FADE_ZONE_X),
+        fade_zone("enemyFadeZone", FADE_ZONE_X),
     ])
 
 
@@ -306,35 +335,69 @@ def enemy_detail():
     ])
 
 
-def charge_card(name, pos, scale):
-    return obj(name, pos, size=(160, 160), scale=(scale, scale),
-               comps=[image("Art/ui/card_slot.svg", raycast=False)], children=[
-        obj("charge", size=(160, 160), comps=[image("Art/ui/card_charge.svg", fill=0, raycast=False)],
-            children=[pic("ready", "Art/ui/card_ready.svg", size=(176, 176), active=False)]),
+def charge_card(name, pos, scale, team, component):
+    """A spawner: child 0 its charge rim, whose child 0 is the ready glow; the bull icon joins as
+    child 1 when the spawner starts. The opponent's rim fills from the right."""
+    suffix = "_enemy" if team == "enemy" else ""
+    rim_scale = (-1, 1) if team == "enemy" else None
+    return obj(name, pos, size=(CARD_SIZE, CARD_SIZE), scale=(scale, scale),
+               comps=[image(f"Art/ui/card_slot{suffix}.svg", raycast=False), component], children=[
+        obj("charge", size=(CARD_SIZE, CARD_SIZE), scale=rim_scale,
+            comps=[image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False)], children=[
+            pic("ready", "Art/ui/card_ready.svg", size=(CARD_SIZE * 1.12, CARD_SIZE * 1.12), active=False,
+                comps=[animator({"glow": READY_GLOW}, "glow")])]),
     ])
 
 
+def in_row(row, x, y=CARD_Y):
+    """A point of a card row's frame on the play canvas."""
+    return (row[0] + x * CARD_ROW_SCALE, row[1] + y * CARD_ROW_SCALE)
+
+
+def card_tray(name, row, first_x, last_x):
+    left, _ = in_row(row, first_x)
+    right, y = in_row(row, last_x)
+    width = abs(right - left) + CARD_SIZE * CARD_ROW_SCALE
+    return pic(name, "Art/ui/card_tray.svg", ((left + right) / 2, y), (width, 170))
+
+
+def next_tag():
+    """Marks the front slot: the card there is the one a tap sends."""
+    x, y = in_row(CARD_ROW, CARD_SLOTS[0][1])
+    half = CARD_SIZE * CARD_SLOTS[0][2] * CARD_ROW_SCALE / 2
+    return pic("nextTag", "Art/ui/next_tag.svg", (x + half - 28, y + half - 6), (96, 36), children=[
+        label("caption", "NEXT", (0, 2), 26, 90, INK, bold=True)])
+
+
 def player_cards():
-    cards = [charge_card(f"card{slot}", (x, CARD_Y), scale) for slot, x, scale in CARD_SLOTS]
+    cards = [charge_card(f"card{slot}", (x, CARD_Y), scale, "self",
+                         {"type": "selfSpawner", "SelfInt": slot, "xPos": x, "scaleAmount": scale})
+             for slot, x, scale in CARD_SLOTS]
     return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
 def enemy_spawners():
+    front = CARD_SLOTS[0][2]
     return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
-        charge_card("enemySpawner1", (-214, CARD_Y), 0.85),
-        charge_card("enemySpawner2", (-90, CARD_Y), 0.7),
+        charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
+        for i, x in enumerate(ENEMY_SPAWNER_XS)
     ])
 
 
+# The emotion templates the player's tray offers, each button showing the face it sends
+# (tools/emotion_templates.py draws the same faces).
+PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
+                   ("emoji4", "angry")]
+
+
 def emoji_container():
-    faces = ["happy", "laugh", "cool", "love", "shocked", "angry"]
-    step = 84
-    first = -step * (len(faces) - 1) / 2
+    step = 100
+    first = -step * (len(PLAYER_EMOTIONS) - 1) / 2
     return obj("EmojiContainer", (0, -478), size=(560, 130),
                comps=[image("Art/ui/emoji_tray.svg")], children=[
-        obj(f"emoji{i + 1}", (first + i * step, 4), size=(72, 72),
-            comps=[image(f"Art/emoji/{face}.svg"), button()])
-        for i, face in enumerate(faces)
+        obj(name, (first + i * step, 4), size=(84, 84),
+            comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name)])
+        for i, (name, face) in enumerate(PLAYER_EMOTIONS)
     ])
 
 
@@ -345,9 +408,13 @@ def play_canvas():
         # Below the banner ad, which sits between the two life panels.
         round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, PAUSE_Y), "Art/ui/btn_round_orange.svg",
                      "GameManager.pause", size=104),
-        obj("selfPartiPatent", (-PANEL_X - 250, TOP_Y - 130)),
-        obj("enemyPartiPatent", (PANEL_X + 250, TOP_Y - 130)),
+        # Emotions pop up on either side of the pause button.
+        obj("selfPartiPatent", (-EMOTION_X, PAUSE_Y)),
+        obj("enemyPartiPatent", (EMOTION_X, PAUSE_Y)),
+        card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
+        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),
+        next_tag(),
         enemy_spawners(),
         emoji_container(),
     ])
@@ -681,12 +748,32 @@ def toast_message():
     return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
 
 
+def sound_manager():
+    # No source is given: the manager makes its own main source at the effect volume.
+    clip = "Audio/{}.wav".format
+    return obj("SoundManager", comps=[{
+        "type": "SoundManager",
+        "buttonClip": clip("button"),
+        "prepareClip": clip("prepare"),
+        "completePrepareClip": clip("completePrepare"),
+        "bullSpawnClip": [clip(f"bullSpawn{bull}") for bull in range(1, 6)],
+        "bullHitClip": clip("bullHit"),
+        "superClip": clip("super"),
+        "eatGrassClip": clip("eatGrass"),
+        "winClip": clip("win"),
+        "lostClip": clip("lost"),
+        "Nonet": clip("nonet"),
+        "spawnCompleteClip": clip("spawnComplete"),
+    }])
+
+
 def scene():
     return {"settings": SETTINGS, "objects": [
         game_manager(),
         info_manager(),
         toast_message(),
         ad_manager(),
+        sound_manager(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -707,7 +794,9 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "soundBtn", "musicBtn", "asource", "textComponent", "placeholder", "selfImage", "enemyImage",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
 ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
-                "offSoundSprite", "enemySprites"}
+                "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
+                "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",
+                "Nonet", "spawnCompleteClip"}
 
 
 def index_paths(objects, prefix="", out=None):
@@ -738,12 +827,18 @@ def check(doc):
         sys.exit("make_scene:\n  " + "\n  ".join(problems))
 
 
+def write_json(file, doc):
+    """Writes a scene or template file the same way on every run."""
+    os.makedirs(os.path.dirname(file), exist_ok=True)
+    with open(file, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def main():
     doc = scene()
     check(doc)
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(OUT, doc)
     print(f"wrote {os.path.relpath(OUT, ROOT)}")
 
 

@@ -1,11 +1,17 @@
 #include "Assets/Scripts/GameClasses.h"
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
+#include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
+#include "Assets/Scripts/cloudss.h"
 #include "Assets/Scripts/fetchingData.h"
 #include "Assets/Scripts/prepareManager.h"
+#include "Assets/Scripts/selfSpawner.h"
+#include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
 
 void registerGameClasses(eng::ClassRegistry& registry) {
@@ -15,4 +21,10 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     ToastMessage::registerClass(registry);
     prepareManager::registerClass(registry);
     fetchingData::registerClass(registry);
+    BullController::registerClass(registry);
+    spaceChecker::registerClass(registry);
+    cloudss::registerClass(registry);
+    SoundManager::registerClass(registry);
+    selfSpawner::registerClass(registry);
+    ArtificialIntelligence::registerClass(registry);
 }

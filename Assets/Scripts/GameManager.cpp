@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
+#include "Assets/Scripts/selfSpawner.h"
+#include "Assets/Scripts/spaceChecker.h"
 #include "engine/Game.h"
 
 namespace {
@@ -15,8 +19,13 @@ constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
 constexpr double kShowAdsWait = 0.3;
+constexpr double kDamageTextTime = 1.2;
+constexpr double kAlertTime = 1.5;
+constexpr float kHintOffset = 0.65f;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
+constexpr float kEmotionScale = 108;
+constexpr double kEmotionLife = 2;
 
 // The name label shown beside a player's picture: child 2 of the picture's ancestor `levelsUp` up.
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
@@ -90,8 +99,11 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
+        .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
-        .operation("GameLost", &GameManager::GameLost);
+        .operation("GameLost", &GameManager::GameLost)
+        .operation("spawnEnemyEmoji", &GameManager::spawnEnemyEmoji)
+        .operation("spawnEmoji", &GameManager::spawnEmoji);
 }
 
 void GameManager::awake() {
@@ -116,6 +128,7 @@ void GameManager::playOffline() {
     startRoutine(isshowads());
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
+    sound(&SoundManager::onButtonClick);
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
@@ -124,15 +137,18 @@ void GameManager::playOffline() {
 void GameManager::playOnline() {
     startRoutine(isshowads());
     if (!device().networkReachable()) {
+        sound(&SoundManager::onNonet);
         toast(kOnlineStartNoNetwork);
         return;
     }
+    sound(&SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
         eng::setActive(loginCanvas, true);
         return;
     }
     InfoManager::isGuest = false;
     eng::setActive(fetchingPop, true);
+    sound(&SoundManager::onButtonClick);
     schedule("fetchingComplete", random().range(2.6f, 4.6f));
 }
 
@@ -183,6 +199,7 @@ void GameManager::fixedUpdate() {
     easeBar(enemyLife, enemyLifeValue);
     if (selfLifeValue <= 0 && !eng::isShown(lostCanvas)) GameLost();
     if (enemyLifeValue <= 0 && !eng::isShown(winCanvas)) GameWon();
+    laneTap();
 }
 
 void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
@@ -196,9 +213,13 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
-void GameManager::pause() { eng::setActive(pauseCanvas, true); }
+void GameManager::pause() {
+    sound(&SoundManager::onButtonClick);
+    eng::setActive(pauseCanvas, true);
+}
 
 void GameManager::resume() {
+    sound(&SoundManager::onButtonClick);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
     schedule("resumeWait", kPauseCloseDelay);
@@ -207,11 +228,13 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
+    sound(&SoundManager::onButtonClick);
     leaveMatch();
     isRestart = false;
 }
 
 void GameManager::PauseHomeBack() {
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
     if (InfoManager::isGuest) {
         leaveMatch();
@@ -223,10 +246,15 @@ void GameManager::PauseHomeBack() {
 
 void GameManager::restartGame() {
     leaveMatch();
-    if (device().networkReachable())
+    if (device().networkReachable()) {
+        sound(&SoundManager::onButtonClick);
         isRestart = true;
-    else if (!InfoManager::isGuest)
+    } else if (InfoManager::isGuest) {
+        sound(&SoundManager::onButtonClick);
+    } else {
+        sound(&SoundManager::onNonet);
         toast(kNoNetwork);
+    }
 }
 
 // Starting a match shows no advertisement: the routine only waits.
@@ -241,9 +269,25 @@ void GameManager::leaveMatch() {
     if (!ready) scene().reloadScene();
 }
 
-void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
+void GameManager::disableTxt(eng::SceneObject& txt) {
+    txt.setActive(true);
+    startRoutine(vlTxtDisable(txt.ref()));
+}
 
-void GameManager::GameLost() { countResult(lostCanvas, "lose", "win", "selfLost"); }
+eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
+    co_await eng::seconds(kDamageTextTime);
+    eng::setActive(txt, false);
+}
+
+void GameManager::GameWon() {
+    sound(&SoundManager::onWin);
+    countResult(winCanvas, "win", "lose", "selfWon");
+}
+
+void GameManager::GameLost() {
+    sound(&SoundManager::onLost);
+    countResult(lostCanvas, "lose", "win", "selfLost");
+}
 
 // The screen shows before the counters change, so that the detection does not fire again.
 void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
@@ -297,6 +341,43 @@ void GameManager::toast(const std::string& text) {
     if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
 }
 
+void GameManager::spawnEnemyEmoji(const std::string& emotion) {
+    std::vector<int> candidates;
+    if (emotion == "sad")
+        candidates = {1, 2, 4};
+    else if (emotion == "happy")
+        candidates = {3, 5};
+    else
+        return;
+    const int number =
+        candidates[static_cast<size_t>(random().range(0, static_cast<int>(candidates.size())))];
+    showEmotion("emoji" + std::to_string(number), "enemyPartiPatent");
+}
+
+void GameManager::spawnEmoji(const std::string& emojiName) {
+    if (InfoManager::isGuest) return;
+    showEmotion(emojiName, "selfPartiPatent");
+}
+
+// Every emotion is a copy of its own, so several can overlap at one anchor.
+void GameManager::showEmotion(const std::string& templateName, const char* anchorName) {
+    eng::SceneObject* anchor = scene().findByName(anchorName);
+    if (!anchor) {
+        log().error(std::string("GameManager: no emotion anchor '") + anchorName + "' is shown");
+        return;
+    }
+    eng::SceneObject* emotion = scene().instantiate(templateName, anchor);
+    if (!emotion) return;
+    emotion->transform().setPosition(anchor->transform().position());
+    emotion->transform().setLocalScale({kEmotionScale, kEmotionScale, kEmotionScale});
+    scene().destroy(emotion, kEmotionLife);
+}
+
+// The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.
+void GameManager::sound(void (SoundManager::*effect)()) const {
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) (sounds->*effect)();
+}
+
 InfoManager* GameManager::identity() const {
     InfoManager* info = scene().findObjectOfType<InfoManager>();
     if (!info) log().error("GameManager: the scene has no active InfoManager");
@@ -324,4 +405,124 @@ void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
 
 std::string GameManager::counterText(const std::string& key) const {
     return std::to_string(prefs().getInt(key, 0));
+}
+
+void GameManager::laneTap() {
+    if (!eng::pointerReleased(*this)) return;
+    eng::SceneObject* lane = eng::currentSelected(*this);
+    if (!lane || lane->tag() != "lane") return;
+    eng::SceneObject* marker = lane->child(2);
+    if (!marker) return;
+    aiObj = marker->ref();
+    objTOFade = aiObj;
+    // Off and on again, so that its appearance starts over.
+    marker->setActive(false);
+    marker->setActive(true);
+    if (spawnBlocked(lane, kSelfSpawn)) {
+        if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) {
+            alert->setActive(false);
+            alert->setActive(true);
+        }
+        return;
+    }
+    hintUpdate(*marker);
+    armFrontCard();
+}
+
+void GameManager::armFrontCard() {
+    if (!spawnerParent) return;
+    for (const auto& child : spawnerParent->children())
+        if (auto* card = child->getComponent<selfSpawner>()) card->readyForSpawn = card->SelfInt == 1;
+}
+
+void GameManager::hintUpdate(eng::SceneObject& posObj) {
+    const eng::SceneObject* row = scene().findByName("selfSpawners");
+    if (row)
+        for (const auto& child : row->children())
+            if (const auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1)
+                if (const eng::SceneObject* icon = child->child(1)) hintString = icon->name();
+    if (!hintObj) {
+        if (hintString.empty()) return;
+        eng::SceneObject* hint = scene().instantiate("Hint/" + std::to_string(selfInt) + "/" + hintString,
+                                                     scene().findByName("HintObjParent"));
+        if (!hint) return;
+        hint->transform().setLocalScale({1, 1, 1});
+        hintObj = hint->ref();
+    }
+    const eng::SceneObject* spawn = posObj.parent() ? posObj.parent()->child(kSelfSpawn) : nullptr;
+    if (!spawn) return;
+    const eng::Vec3 at = spawn->transform().position();
+    hintObj->transform().setPosition({at.x + kHintOffset, at.y, at.z});
+}
+
+void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
+    if (hintObj) scene().destroy(hintObj.get());
+    const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
+    // Blocked: the armed card calls again on its next step.
+    if (!lane || spawnBlocked(lane, kSelfSpawn)) return;
+    createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
+    if (const eng::SceneObject* row = crntSpawner.parent())
+        for (const auto& child : row->children())
+            if (auto* card = child->getComponent<selfSpawner>()) card->checkSelfIntVal();
+    if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) alert->setActive(true);
+    startRoutine(alertFalseWait(objTOFade));
+    objTOFade.reset();
+    if (auto* card = crntSpawner.getComponent<selfSpawner>()) card->afterSpawn();
+}
+
+eng::Routine GameManager::alertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
+    return hideAlertAfter(std::move(parentObj), kSelfSpawn);
+}
+
+void GameManager::spawnEnemy(const std::string& currentBullName) {
+    if (!aiObj && !spawnObjs.empty())
+        aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
+    const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
+    if (!lane || spawnBlocked(lane, kEnemySpawn)) return;
+    createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
+    if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
+    startRoutine(enemyAlertFalseWait(aiObj));
+    aiObj.reset();
+}
+
+eng::Routine GameManager::enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
+    return hideAlertAfter(std::move(parentObj), kEnemySpawn);
+}
+
+eng::Routine GameManager::hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint) {
+    co_await eng::seconds(kAlertTime);
+    const eng::SceneObject* lane = laneChild ? laneChild->parent() : nullptr;
+    if (eng::SceneObject* alert = lane ? lane->descendant({spawnPoint, 0}) : nullptr) alert->setActive(false);
+}
+
+// The bull comes from `templateFolder` and stands at the lane's spawn point, in the lane's
+// container of its side, facing the other end.
+eng::SceneObject* GameManager::createBull(const std::string& templateFolder, const std::string& bullName,
+                                          const eng::SceneObject& lane, size_t spawnPoint) {
+    const eng::SceneObject* laneBulls = scene().findByName(lane.name() + "Bulls");
+    eng::SceneObject* container = laneBulls ? laneBulls->child(spawnPoint) : nullptr;
+    if (!container) {
+        log().error("GameManager: lane '" + lane.name() + "' has no bull container for its side");
+        return nullptr;
+    }
+    eng::SceneObject* bull = scene().instantiate(templateFolder + "/" + bullName, container);
+    if (!bull) return nullptr;
+    if (auto* unit = bull->getComponent<BullController>()) {
+        unit->laneName = lane.name();
+        unit->isEnemy = spawnPoint == kEnemySpawn;
+    }
+    if (const eng::SceneObject* spawn = lane.child(spawnPoint))
+        bull->transform().setPosition(spawn->transform().position());
+    bull->transform().setLocalScale({spawnPoint == kEnemySpawn ? -1.0f : 1.0f, 1, 1});
+    return bull;
+}
+
+bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) {
+    const eng::SceneObject* area = lane ? lane->descendant({spawnPoint, 1}) : nullptr;
+    const auto* checker = eng::componentOn<spaceChecker>(area);
+    return checker && checker->isFull;
+}
+
+bool GameManager::spawnersCharge() const {
+    return !eng::isShown(homeCanvas) && !eng::isShown(winCanvas) && !eng::isShown(lostCanvas);
 }

@@ -14,6 +14,7 @@ class Text;
 }  // namespace eng
 
 class InfoManager;
+class SoundManager;
 
 // The director of the game scene: the first screen, the offline and online starts, both sides'
 // life, the win and the loss with their records, pause, return home and restart.
@@ -112,11 +113,39 @@ public:
     // The advertising routine of the match starts.
     eng::Routine isshowads();
 
+    // One opponent emotion, "happy" or "sad", at the opponent's anchor.
+    void spawnEnemyEmoji(const std::string& emotion);
+    // One player emotion by its template name; nothing in guest play.
+    void spawnEmoji(const std::string& emojiName);
+
+    // Shows an arrival's damage text; every call hides it 1.2 s later.
+    void disableTxt(eng::SceneObject& txt);
+    eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
+    // Shows the hint of the front card's bull by the lane of `posObj`, or moves the live one there.
+    void hintUpdate(eng::SceneObject& posObj);
+    // Sends the front card's bull into the pending lane, unless its start is blocked, and moves
+    // the queue on.
+    void spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner);
+    eng::Routine alertFalseWait(eng::Ref<eng::SceneObject> parentObj);
+    // Sends an opponent bull into the target lane, unless the opponent's end of it is blocked.
+    void spawnEnemy(const std::string& currentBullName);
+    eng::Routine enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj);
+
+    // A lane's spawn points by child position: the player's, then the opponent's.
+    static constexpr size_t kSelfSpawn = 0;
+    static constexpr size_t kEnemySpawn = 1;
+    // Whether the spawn area at one end of `lane` holds a bull that blocks new ones there.
+    static bool spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint);
+    // The spawners charge while neither the home screen nor a result screen shows.
+    bool spawnersCharge() const;
+
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
+    void showEmotion(const std::string& templateName, const char* anchorName);
+    void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
     // Through the scene's toast bridge, found when needed.
     void toast(const std::string& text);
@@ -127,4 +156,11 @@ private:
     std::string counterText(const std::string& key) const;
     void leaveMatch();
     void easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue);
+    // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the
+    // front card when the player's end of it is free.
+    void laneTap();
+    void armFrontCard();
+    eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
+                                 const eng::SceneObject& lane, size_t spawnPoint);
+    eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);
 };

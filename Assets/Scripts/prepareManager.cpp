@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "engine/Game.h"
 
@@ -56,13 +57,16 @@ void prepareManager::changeSprite() {
     object().setActive(false);
     eng::setActive(findObj, false);
     hideSearchIndicator();
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onNonet();
     if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>())
         toasts->showToastOnUiThread(kNoNetwork);
 }
 
 eng::Routine prepareManager::stoppr() {
-    const double searching = random().range(4.0f, 5.5f);
+    const float searching = random().range(4.0f, 5.5f);
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onStartPrepare(searching);
     co_await eng::seconds(searching);
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onCompletePrepare();
     cancelScheduled("changeSprite");
     settleOn(enemyImage ? enemyImage->sprite() : eng::Sprite());
     eng::setActive(enemyResult, true);

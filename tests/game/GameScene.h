@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/GameClasses.h"
@@ -16,6 +16,7 @@
 #include "engine/Runtime.h"
 #include "engine/ads/AdsSystem.h"
 #include "engine/android/AndroidSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
@@ -48,10 +49,17 @@ protected:
 
     void TearDown() override {
         for (const auto& line : runtime().log().lines())
-            if (line.error && !expectedErrors_.count(line.text))
-                ADD_FAILURE() << "error logged: " << line.text;
+            if (line.error && !expected(line.text)) ADD_FAILURE() << "error logged: " << line.text;
         InfoManager::instance.reset();
         Ad_Manager_Script::instance.reset();
+    }
+
+    // An error line holding `fragment` is what the test provokes, not a fault.
+    void expectError(const std::string& fragment) { expectedErrors_.push_back(fragment); }
+    bool expected(const std::string& line) const {
+        for (const std::string& fragment : expectedErrors_)
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
     }
 
     eng::Runtime& runtime() { return rt_->runtime(); }
@@ -117,7 +125,7 @@ protected:
         if (!network().showing()) finishFrame();
         if (!network().showing()) {
             // A shown interstitial is not shown again: the request loads a new one and says so.
-            expectedErrors_.insert("Interstitial ad is not ready yet.");
+            expectError("Interstitial ad is not ready yet.");
             return;
         }
         runSeconds(eng::SimulatedAdNetwork::kCloseDelay);
@@ -172,6 +180,14 @@ protected:
         runSteps(1);
     }
 
+    // The effects started since the last call, by clip path ("Audio/button.wav"); the music is left out.
+    std::vector<std::string> soundsPlayed() {
+        std::vector<std::string> clips;
+        for (const eng::AudioPlay& play : runtime().system<eng::AudioSystem>()->takePlays())
+            if (play.clip != "Audio/music.wav") clips.push_back(play.clip);
+        return clips;
+    }
+
     struct Shown {
         std::string playerName, enemyName, playerWins, playerLosses, enemyWins, enemyLosses, ratio;
     };
@@ -187,5 +203,5 @@ protected:
     }
 
     std::unique_ptr<eng::HeadlessRuntime> rt_;
-    std::set<std::string> expectedErrors_;
+    std::vector<std::string> expectedErrors_;
 };
