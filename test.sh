@@ -27,4 +27,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The platform's own threads (Android's UI thread, the ad network's thread) under ThreadSanitizer:
+# the tests that drive them, each binary bounded in time.
+stampede_build build-tsan engine_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
+stampede_build build-tsan game_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+timeout 600 build-tsan/engine_tests --gtest_brief=1 --gtest_filter='Android*:Ads*'
+timeout 600 build-tsan/game_tests --gtest_brief=1 --gtest_filter='AdManager*:ToastShare*:DesktopToastShare*:Online*'
 echo "All tests passed."

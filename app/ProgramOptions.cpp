@@ -37,8 +37,18 @@ std::string notEmpty(const char* flag, const std::string& text, std::string& fie
     return "";
 }
 
-constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
-                                                      "--screenshot"};
+std::string parsePlatform(const std::string& text, ProgramOptions& out) {
+    if (text == "android")
+        out.platform = "Android";
+    else if (text == "desktop")
+        out.platform = "Desktop";
+    else
+        return "--platform is android or desktop, not '" + text + "'";
+    return "";
+}
+
+constexpr std::array<std::string_view, 6> kValueFlags{"--seed",   "--after",      "--data-dir",
+                                                      "--assets", "--screenshot", "--platform"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -49,6 +59,7 @@ std::string readValue(const std::string& flag, const std::string& value, Program
     if (flag == "--after") return parseAfter(value, out);
     if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
     if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
+    if (flag == "--platform") return parsePlatform(value, out);
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
@@ -103,6 +114,7 @@ std::string programUsage() {
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
+           "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --help              this text\n";
 }
 

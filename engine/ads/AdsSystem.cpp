@@ -7,7 +7,9 @@ namespace eng {
 AdsSystem::AdsSystem(Log& log, const Clock& clock, Input& input)
     : clock_(clock), input_(input), network_(log) {}
 
-void AdsSystem::processInput(Scene&) {
+// The network first catches up with the frame's time, so that a close button due by now takes the tap.
+void AdsSystem::takeInput() {
+    network_.advanceTo(clock_.now);
     if (!network_.showing()) {
         pressedOnAd_ = false;
         return;

@@ -17,7 +17,9 @@ public:
     SimulatedAdNetwork& network() { return network_; }
     const SimulatedAdNetwork& network() const { return network_; }
 
-    void processInput(Scene&) override;
+    void processInput(Scene&) override { takeInput(); }
+    // While an interstitial shows it takes the frame's input events.
+    void takeInput();
     void afterUpdate(Scene&) override;
 
 private:

@@ -7,7 +7,7 @@ namespace eng {
 AndroidSystem::AndroidSystem(Log& log, const Clock& clock, Input& input, bool onAndroid)
     : clock_(clock), input_(input), android_(log, onAndroid) {}
 
-void AndroidSystem::processInput(Scene&) {
+void AndroidSystem::takeInput() {
     if (!android_.shareSheet()) {
         pressedOnSheet_ = false;
         return;

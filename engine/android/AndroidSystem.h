@@ -18,7 +18,9 @@ public:
     AndroidRuntime& android() { return android_; }
     const AndroidRuntime& android() const { return android_; }
 
-    void processInput(Scene&) override;
+    void processInput(Scene&) override { takeInput(); }
+    // While the share sheet is open it takes the frame's input events.
+    void takeInput();
     void afterUpdate(Scene&) override;
 
     // The share sheet's layout in reference units: a sheet rising from the bottom edge.

@@ -37,7 +37,7 @@ protected:
         InfoManager::isGuest = false;
         InfoManager::instance.reset();
         Ad_Manager_Script::instance.reset();
-        rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
+        rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed, std::filesystem::path(), platform_);
         registerGameClasses(runtime().registry());
         // Ads fill at once: the first interstitial is held after the first frame.
         auto settings = network().settings();
@@ -204,4 +204,5 @@ protected:
 
     std::unique_ptr<eng::HeadlessRuntime> rt_;
     std::vector<std::string> expectedErrors_;
+    std::string platform_;  // empty: the platform app.json names
 };
