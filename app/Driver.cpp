@@ -29,7 +29,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kSoundManager = "SoundManager";
-constexpr const char* kNoUserInterface = "the user interface room is not installed";
+constexpr const char* kNoUserInterface = "the user interface module is not installed";
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
@@ -305,8 +305,8 @@ Json Driver::set(DriverRequest& request) {
         request.fail(name + " cannot be set: only number, text and flag fields can");
         return {};
     }
-    if (const std::string error = bound.field->write(*bound.component, value); !error.empty()) {
-        request.fail(name + ": " + error);
+    if (const Result<void> written = bound.field->write(*bound.component, value); !written) {
+        request.fail(name + ": " + written.error());
         return {};
     }
     return success("value", tidy(bound.field->read(*bound.component)));
@@ -358,8 +358,8 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
-        request.fail("screenshot: " + error);
+    if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written) {
+        request.fail("screenshot: " + written.error());
         return {};
     }
     return success("path", file);

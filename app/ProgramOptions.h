@@ -16,6 +16,8 @@ struct ProgramOptions {
     std::string assetsDir;
     bool headless = false;
     bool autoplay = false;
+    // With --headless --autoplay: how many matches to play back to back before the program ends.
+    std::optional<int> matches;
     bool drive = false;
     std::string screenshot;
     double after = 0;

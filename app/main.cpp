@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
 #include "engine/Engine.h"
@@ -33,6 +35,8 @@ namespace {
 constexpr const char* kScene = "Scenes/Game.scene.json";
 constexpr const char* kPauseOperation = "GameManager.pause";  // what Escape does in a running match
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
+// A bot's match that has not ended after this much game time will not end.
+constexpr double kLongestMatch = 3600;
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -59,8 +63,15 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     return out;
 }
 
-// The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
-void startAutoplay(eng::Runtime&) {}
+// The bot of --autoplay, when asked for; its taps go in before each frame.
+std::unique_ptr<Autoplay> makeAutoplay(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    if (!options.autoplay) return nullptr;
+    return std::make_unique<Autoplay>(runtime, runtime.options().seed);
+}
+
+void botTurn(Autoplay* bot) {
+    if (bot) bot->beforeFrame();
+}
 
 std::string screenshotName() {
     const std::time_t now = std::time(nullptr);
@@ -74,8 +85,8 @@ void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / screenshotName()).string();
-    if (const std::string error = renderer.saveScreenshot(file); !error.empty()) {
-        runtime.log().error(error);
+    if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
+        runtime.log().error(saved.error());
         return;
     }
     runtime.log().info("screenshot written to " + file);
@@ -111,7 +122,7 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
-int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Autoplay* bot) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
     auto last = std::chrono::steady_clock::now();
     std::optional<bool> neverSleep;
@@ -120,6 +131,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
         if (events.escape) eng::pressEscape(runtime.scene(), kPauseOperation);
+        botTurn(bot);
         runtime.frame(secondsSince(last));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
@@ -132,21 +144,46 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
     return 0;
 }
 
-int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    runtime.runSeconds(options.after);
-    if (const std::string error = eng::writeScreenshot(runtime.scene(), options.screenshot); !error.empty())
-        return fail(error, 1);
+// The bot, if any, plays up to the picture, so that it shows a match in progress.
+int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Autoplay* bot) {
+    const long long frames = std::llround(options.after / eng::Runtime::kFrame);
+    for (long long i = 0; i < frames; ++i) {
+        botTurn(bot);
+        runtime.frame(eng::Runtime::kFrame);
+    }
+    if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
+        return fail(written.error(), 1);
     runtime.quit();
     return 0;
 }
 
 // Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
-int runHeadless(eng::Runtime& runtime) {
+int runHeadless(eng::Runtime& runtime, Autoplay* bot) {
     auto last = std::chrono::steady_clock::now();
     while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
+        botTurn(bot);
         runtime.frame(secondsSince(last));
         paceFrame(runtime, frameStart);
+    }
+    runtime.quit();
+    return 0;
+}
+
+// --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
+// allows, with one line per match on standard output.
+int runMatches(eng::Runtime& runtime, Autoplay& bot, int matches) {
+    size_t printed = 0;
+    while (printed < static_cast<size_t>(matches)) {
+        bot.beforeFrame();
+        runtime.frame(eng::Runtime::kFrame);
+        for (; printed < bot.finished().size(); ++printed)
+            std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
+        std::fflush(stdout);
+        if (bot.sinceLastResult() > kLongestMatch)
+            return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
+                            std::to_string(static_cast<int>(kLongestMatch)) + " s of game time",
+                        1);
     }
     runtime.quit();
     return 0;
@@ -171,12 +208,13 @@ int runGame(const eng::ProgramOptions& options) {
         window = std::move(opened.value());
         attachSound(runtime);
     }
-    if (const std::string error = runtime.loadScene(kScene); !error.empty()) return fail(error, 1);
-    if (options.autoplay) startAutoplay(runtime);
+    if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
+    const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (bot && options.matches) return runMatches(runtime, *bot, *options.matches);
     if (options.drive) return runDriver(runtime);
-    if (!options.screenshot.empty()) return runScreenshot(runtime, options);
-    if (window) return runWindow(runtime, *window);
-    return runHeadless(runtime);
+    if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
+    if (window) return runWindow(runtime, *window, bot.get());
+    return runHeadless(runtime, bot.get());
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {

@@ -436,11 +436,7 @@ void GameManager::armFrontCard() {
 }
 
 void GameManager::hintUpdate(eng::SceneObject& posObj) {
-    const eng::SceneObject* row = scene().findByName("selfSpawners");
-    if (row)
-        for (const auto& child : row->children())
-            if (const auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1)
-                if (const eng::SceneObject* icon = child->child(1)) hintString = icon->name();
+    readFrontCardBull();
     if (!hintObj) {
         if (hintString.empty()) return;
         eng::SceneObject* hint = scene().instantiate("Hint/" + std::to_string(selfInt) + "/" + hintString,
@@ -453,6 +449,16 @@ void GameManager::hintUpdate(eng::SceneObject& posObj) {
     if (!spawn) return;
     const eng::Vec3 at = spawn->transform().position();
     hintObj->transform().setPosition({at.x + kHintOffset, at.y, at.z});
+}
+
+void GameManager::readFrontCardBull() {
+    const eng::SceneObject* row = scene().findByName("selfSpawners");
+    if (!row) return;
+    for (const auto& child : row->children()) {
+        const auto* card = child->getComponent<selfSpawner>();
+        const eng::SceneObject* icon = child->child(1);
+        if (card && card->SelfInt == 1 && icon) hintString = icon->name();
+    }
 }
 
 void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {

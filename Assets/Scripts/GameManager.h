@@ -160,6 +160,8 @@ private:
     // front card when the player's end of it is free.
     void laneTap();
     void armFrontCard();
+    // The front card's bull name into `hintString`.
+    void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
     eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);

@@ -45,7 +45,7 @@ protected:
                  "components": [{"type": "Image", "sprite": "Art/white.svg", "fillAmount": 0.5}]},
                 {"name": "Label", "position": [0, 300], "size": [800, 200],
                  "components": [{"type": "Text", "text": "HELLO", "fontSize": 120, "color": [0, 255, 0]}]}]}]})");
-        ASSERT_EQ(runtime_->loadScene("Scenes/test.scene.json"), "");
+        ASSERT_EQ(runtime_->loadScene("Scenes/test.scene.json").error(), "");
         auto target = eng::OffscreenTarget::create(960, 720);
         ASSERT_TRUE(target) << target.error();
         target_ = std::move(target.value());
@@ -116,7 +116,7 @@ TEST_F(RenderOffscreenTest, TheScreenshotIsAPngOfWhatWasDrawn) {
     draw();
     const ScratchFolder folder("render-test");
     const std::string file = (folder.path() / "shot.png").string();
-    ASSERT_EQ(renderer_->saveScreenshot(file), "");
+    ASSERT_EQ(renderer_->saveScreenshot(file).error(), "");
 
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -43,7 +43,7 @@ protected:
         auto settings = network().settings();
         settings.latency = 0;
         network().setSettings(settings);
-        ASSERT_EQ(runtime().loadScene(kScene), "");
+        ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
 

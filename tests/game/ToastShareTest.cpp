@@ -86,7 +86,7 @@ TEST_F(ToastShareTest, TheAppMessageNamesTheProductAsTheEngineReportsIt) {
     // A build under another name shares under that name.
     const std::filesystem::path appJson = rt_->dataDir() / "other-app.json";
     std::ofstream(appJson) << R"({"applicationIdentifier":"com.other.game","productName":"Meadow Rush"})";
-    ASSERT_EQ(runtime().device().loadSettings(appJson), "");
+    ASSERT_TRUE(runtime().device().loadSettings(appJson));
     ShareIntent::shareApp(director());
     EXPECT_EQ(sharedTexts().at(0),
               "Download Meadow Rush from https://play.google.com/store/apps/details?id=com.other.game&hl=en");
