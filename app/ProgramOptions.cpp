@@ -130,7 +130,11 @@ std::string programUsage() {
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys, in the window:\n"
+           "  Escape              back out of a popup; resume on the pause screen; else pause the match\n"
+           "  F11                 fullscreen on and off\n"
+           "  F12                 write a screenshot into the data folder\n";
 }
 
 }  // namespace eng

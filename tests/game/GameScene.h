@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 // The real scene on the headless runtime, fixed seed, manual clock. The class-wide flags start
 // as at a fresh start of the app.
@@ -43,6 +44,7 @@ protected:
         auto settings = network().settings();
         settings.latency = 0;
         network().setSettings(settings);
+        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }

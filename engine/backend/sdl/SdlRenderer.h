@@ -27,6 +27,7 @@ public:
     void rect(const Rect& rect, const Color& color) override;
     void roundedRect(const Rect& rect, float radius, const Color& color) override;
     float textWidth(const std::string& text, float fontSize, bool bold) override;
+    float lineHeight(float fontSize, bool bold) override;
 
     // The output as it is now, as a PNG file.
     Result<void> saveScreenshot(const std::string& file) const;
