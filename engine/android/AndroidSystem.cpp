@@ -48,7 +48,7 @@ AndroidBridge* androidBridge(const Component& from) {
 
 Rect AndroidSystem::sheetRect() { return {0, -270, 1240, 540}; }
 
-Rect AndroidSystem::sheetTextRect() { return {0, -230, 1120, 250}; }
+Rect AndroidSystem::sheetTextRect() { return {0, -255, 1120, 230}; }
 
 Rect AndroidSystem::sheetCloseRect() { return {0, -445, 380, 100}; }
 
