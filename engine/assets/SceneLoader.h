@@ -36,7 +36,7 @@ private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
     static Result<void> readSettings(const nlohmann::json& root, const std::string& file,
-                                    std::map<std::string, std::string>& out);
+                                     std::map<std::string, std::string>& out);
 
     // Objects of the file (a template's one object in place, not copied per instance).
     Result<void> buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);

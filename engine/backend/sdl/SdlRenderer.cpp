@@ -114,7 +114,6 @@ void SdlRenderer::rect(const Rect& rect, const Color& color) {
     SDL_RenderFillRectF(renderer_, &dest);
 }
 
-
 // A triangle fan from the centre round the outline: four quarter circles joined by straight edges.
 void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color) {
     if (color.a <= 0) return;
