@@ -45,10 +45,10 @@ Done ShareIntent::startSend(const eng::AndroidBridge& bridge, const std::string&
     if (!action) return failed(action);
     const auto extra = intentClass.value().getStatic<std::string>("EXTRA_TEXT");
     if (!extra) return failed(extra);
-    for (const auto& step :
-         {intent.value().call("setAction", action.value()), intent.value().call("setType", "text/plain"),
-          intent.value().call("putExtra", extra.value(), message)})
-        if (!step) return step;
+    const eng::JavaObject& send = intent.value();
+    if (const Done set = send.call("setAction", action.value()); !set) return set;
+    if (const Done set = send.call("setType", "text/plain"); !set) return set;
+    if (const Done set = send.call("putExtra", extra.value(), message); !set) return set;
     const auto playerClass = bridge.findClass(eng::AndroidBridge::kPlayerClass);
     if (!playerClass) return failed(playerClass);
     const auto activity = playerClass.value().getStatic<eng::JavaObject>("currentActivity");

@@ -43,6 +43,8 @@ public:
     double clock() const;
     void advanceTo(double now);
     void stop();
+    // After the thread has stopped: work never run and the ad on screen hold the core themselves.
+    void release();
     void runThread();
 
     Log& log;
@@ -97,6 +99,20 @@ void AdNetworkCore::stop() {
     stopping_ = true;
     wake_.notify_all();
     done_.notify_all();
+}
+
+void AdNetworkCore::release() {
+    std::vector<Job> dropped;
+    {
+        std::lock_guard lock(jobsMutex_);
+        dropped.swap(jobs_);
+    }
+    std::shared_ptr<SimInterstitial> shown;
+    {
+        std::lock_guard lock(stateMutex);
+        shown = std::move(showingAd);
+        showing.reset();
+    }
 }
 
 // Earliest due first; among equals, the order posted.
@@ -243,6 +259,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(Log& log)
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->stop();
     thread_.join();
+    core_->release();
 }
 
 std::shared_ptr<BannerView> SimulatedAdNetwork::createBannerView(const std::string& adUnitId, AdSize size,
