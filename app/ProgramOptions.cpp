@@ -56,8 +56,9 @@ Result<void> parsePlatform(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
-constexpr std::array<std::string_view, 7> kValueFlags{"--seed",       "--after",   "--data-dir", "--assets",
-                                                      "--screenshot", "--matches", "--platform"};
+constexpr std::array<std::string_view, 9> kValueFlags{"--seed",   "--after",      "--data-dir",
+                                                      "--assets", "--screenshot", "--matches",
+                                                      "--record", "--replay",     "--platform"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -69,6 +70,8 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     if (flag == "--matches") return parseMatches(value, out);
     if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
     if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
+    if (flag == "--record") return notEmpty("--record", value, out.record);
+    if (flag == "--replay") return notEmpty("--replay", value, out.replay);
     if (flag == "--platform") return parsePlatform(value, out);
     return notEmpty("--screenshot", value, out.screenshot);
 }
@@ -87,6 +90,21 @@ bool readSwitch(const std::string& arg, ProgramOptions& out) {
     return true;
 }
 
+// A replay plays what was recorded: nothing else may steer the match or be recorded over it.
+Result<void> checkReplayFlags(const ProgramOptions& options) {
+    const bool several = options.matches && *options.matches > 1;
+    if (several && !options.record.empty() && options.record.find("%n") == std::string::npos)
+        return Failure{"--record FILE needs %n in FILE (the match's number) with --matches above 1"};
+    if (!options.record.empty() && (options.drive || !options.screenshot.empty()))
+        return Failure{"--record does not go with --drive or --screenshot"};
+    if (options.replay.empty()) return {};
+    if (options.autoplay || options.matches || !options.record.empty())
+        return Failure{"--replay does not go with --autoplay, --matches or --record"};
+    if (options.drive || !options.screenshot.empty() || options.seed)
+        return Failure{"--replay does not go with --drive, --screenshot or --seed (the file holds its seed)"};
+    return {};
+}
+
 Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
     if (afterGiven && options.screenshot.empty()) return Failure{"--after goes with --screenshot FILE"};
     if (options.drive && !options.screenshot.empty())
@@ -95,7 +113,7 @@ Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
         return Failure{"--matches goes with --headless --autoplay"};
     if (options.matches && (options.drive || !options.screenshot.empty()))
         return Failure{"--matches does not go with --drive or --screenshot"};
-    return {};
+    return checkReplayFlags(options);
 }
 
 }  // namespace
@@ -126,6 +144,11 @@ std::string programUsage() {
            "  --autoplay          a simple bot plays the player's side\n"
            "  --matches N         with --headless --autoplay: play N offline matches as fast as\n"
            "                      possible, print one line per match, then end\n"
+           "  --record FILE       write each match's replay to FILE (%n in FILE: the match's number;\n"
+           "                      without it, FILE holds the latest match)\n"
+           "  --replay FILE       play a recorded match: in the window at normal speed, or with\n"
+           "                      --headless as fast as possible, printing the result and the\n"
+           "                      final state digest (exit 3 when the replay drifts)\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"

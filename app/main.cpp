@@ -19,6 +19,7 @@
 #include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
+#include "app/Replays.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -27,6 +28,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -34,6 +36,9 @@ namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
+// A frame's game time is always 1/60 s, so that every match can be replayed exactly; a slow
+// machine runs several game frames for one it draws.
+constexpr double kFrameSeconds = eng::Runtime::kFrame;
 // A bot's match that has not ended after this much game time will not end.
 constexpr double kLongestMatch = 3600;
 
@@ -94,6 +99,39 @@ double secondsSince(std::chrono::steady_clock::time_point& last) {
     return std::clamp(elapsed, 0.0, kLongestFrame);
 }
 
+// Whole game frames of 1/60 s as the wall clock makes them due; the remainder waits for the next
+// turn. A replay's frames before its match (the home screen) are run at once.
+class FrameClock {
+public:
+    int due(eng::Runtime& runtime, Replays& replays) {
+        backlog_ += secondsSince(last_);
+        const int frames = static_cast<int>((backlog_ + 1e-9) / kFrameSeconds);
+        backlog_ -= frames * kFrameSeconds;
+        return frames + framesBeforeMatch(runtime, replays);
+    }
+
+private:
+    static int framesBeforeMatch(eng::Runtime& runtime, Replays& replays) {
+        const eng::ReplaySystem& system = replays.system();
+        if (!system.playing()) return 0;
+        const long long left = system.current().matchFrame - 1 - system.playedFrames(runtime.scene());
+        return static_cast<int>(std::max(0LL, left));
+    }
+
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    double backlog_ = 0;
+};
+
+// Runs the frames that are due, each with the bot's turn before it; a watch-again request starts
+// its replay between two frames.
+void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
+    for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
+        botTurn(bot);
+        runtime.frame(kFrameSeconds);
+        replays.watchAgainIfAsked();
+    }
+}
+
 // Tells SDL only when the game changes its mind, not at every frame.
 void applyScreenSleep(eng::Runtime& runtime, std::optional<bool>& applied) {
     const bool neverSleep = runtime.device().neverSleep();
@@ -111,16 +149,15 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
-int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Autoplay* bot) {
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
-    auto last = std::chrono::steady_clock::now();
+    FrameClock clock;
     std::optional<bool> neverSleep;
     while (!runtime.quitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        botTurn(bot);
-        runtime.frame(secondsSince(last));
+        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
@@ -146,26 +183,41 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
 }
 
 // Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
-int runHeadless(eng::Runtime& runtime, Autoplay* bot) {
-    std::fputs("stampede: the bot plays on with no window and no sound; Ctrl+C ends\n", stderr);
-    auto last = std::chrono::steady_clock::now();
+int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
+    std::fputs(bot ? "stampede: the bot plays on with no window and no sound; Ctrl+C ends\n"
+                   : "stampede: the game runs on with no window and no sound; Ctrl+C ends\n",
+               stderr);
+    FrameClock clock;
     while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        botTurn(bot);
-        runtime.frame(secondsSince(last));
+        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
     return 0;
 }
 
+// --headless --replay FILE: as fast as the machine allows, to the recording's end or the first
+// step at which it drifts.
+int runReplay(eng::Runtime& runtime, Replays& replays) {
+    const eng::ReplaySystem& system = replays.system();
+    while (!system.playbackEnded() && !runtime.quitRequested()) runtime.frame(kFrameSeconds);
+    runtime.quit();
+    std::printf("%s\n", replays.resultLine().c_str());
+    std::fflush(stdout);
+    if (const auto& drift = system.drift())
+        return fail("the replay drifts at step " + std::to_string(drift->step) + ": " + drift->what, 3);
+    return 0;
+}
+
 // --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
 // allows, with one line per match on standard output.
-int runMatches(eng::Runtime& runtime, Autoplay& bot, int matches) {
+int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int matches) {
     size_t printed = 0;
     while (printed < static_cast<size_t>(matches)) {
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
+        if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
         for (; printed < bot.finished().size(); ++printed)
             std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
         std::fflush(stdout);
@@ -186,11 +238,20 @@ void attachSound(eng::Runtime& runtime) {
     if (auto mixer = eng::MixerBackend::create(runtime.log())) audio->setBackend(std::move(mixer));
 }
 
-int runGame(const eng::ProgramOptions& options) {
+// The window, the bot's matches and a plain headless run record every match (for watching again,
+// and for --record); the driver and the screenshot do not.
+std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    if (options.drive || !options.screenshot.empty()) return nullptr;
+    return std::make_unique<Replays>(runtime, options.record);
+}
+
+int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     eng::Runtime runtime(runtimeOptions(options));
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
     if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
+    // A check run of a replay leaves the player's records as they are, on disk as well.
+    if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;
     if (options.wantsWindow()) {
         auto opened = eng::SdlWindow::open(runtime.device().productName());
@@ -198,13 +259,27 @@ int runGame(const eng::ProgramOptions& options) {
         window = std::move(opened.value());
         attachSound(runtime);
     }
+    const std::unique_ptr<Replays> replays = makeReplays(runtime, options);
     if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
+    if (replay) replays->play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
-    if (bot && options.matches) return runMatches(runtime, *bot, *options.matches);
+    if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
     if (options.drive) return runDriver(runtime);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
-    if (window) return runWindow(runtime, *window, bot.get());
-    return runHeadless(runtime, bot.get());
+    if (window) return runWindow(runtime, *window, *replays, bot.get());
+    if (replay) return runReplay(runtime, *replays);
+    return runHeadless(runtime, *replays, bot.get());
+}
+
+// A replay is read whole and checked before anything starts, so that a broken one touches nothing.
+std::optional<eng::Replay> readReplayFlag(const eng::ProgramOptions& options, std::string& error) {
+    if (options.replay.empty()) return std::nullopt;
+    eng::Result<eng::Replay> read = eng::readReplay(options.replay, Replays::programVersion());
+    if (!read) {
+        error = read.error();
+        return std::nullopt;
+    }
+    return std::move(read.value());
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
@@ -262,8 +337,11 @@ int checkAssets(const eng::ProgramOptions& options) {
 
 // Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
 int checkHeadlessWork(const eng::ProgramOptions& options) {
-    if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty()) return 0;
-    return fail("--headless alone has nothing to do: add --drive, --autoplay or --screenshot FILE", 1);
+    if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty() ||
+        !options.replay.empty())
+        return 0;
+    return fail(
+        "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
 }  // namespace
@@ -278,8 +356,11 @@ int main(int argc, char** argv) {
     }
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
+    std::string replayError;
+    const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
+    if (!replayError.empty()) return fail(replayError, 1);
     const int started = startSdl(options.value());
-    const int code = started != 0 ? started : runGame(options.value());
+    const int code = started != 0 ? started : runGame(options.value(), replay);
     SDL_Quit();
     return code;
 }

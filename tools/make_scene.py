@@ -715,12 +715,15 @@ def result_canvas(name, order, won):
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
-        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-230, button_y), "GameManager.homeBack",
-                    (380, button_h)),
-        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (230, button_y), "GameManager.restartGame",
-                    (380, button_h)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-370, button_y), "GameManager.homeBack",
+                    (330, button_h)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (370, button_y), "GameManager.restartGame",
+                    (330, button_h)),
         accents,
         records(),
+        # After the records, which stay child 6.
+        wide_button("WatchAgainBtn", "WATCH AGAIN", "Art/ui/btn_blue.svg", (0, button_y), "GameManager.watchAgain",
+                    (330, button_h), font=LABEL - 4),
     ])
     return canvas_root(name, order, [dim(), content], active=False)
 

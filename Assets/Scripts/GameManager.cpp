@@ -99,6 +99,7 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
+        .operation("watchAgain", &GameManager::watchAgain)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
         .operation("GameLost", &GameManager::GameLost)
@@ -257,6 +258,11 @@ void GameManager::restartGame() {
     }
 }
 
+void GameManager::watchAgain() {
+    sound(&SoundManager::onButtonClick);
+    eng::watchAgain(*this);
+}
+
 // Starting a match shows no advertisement: the routine only waits.
 eng::Routine GameManager::isshowads() { co_await eng::seconds(kShowAdsWait); }
 
@@ -392,7 +398,11 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
-void GameManager::addOne(const std::string& key) { prefs().setInt(key, prefs().getInt(key, 0) + 1); }
+// A match watched again was counted when it was played.
+void GameManager::addOne(const std::string& key) {
+    if (eng::replaying(*this)) return;
+    prefs().setInt(key, prefs().getInt(key, 0) + 1);
+}
 
 void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
     // Without a name the opponent's keys would be the player's own counters.
@@ -527,6 +537,10 @@ bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) 
     const eng::SceneObject* area = lane ? lane->descendant({spawnPoint, 1}) : nullptr;
     const auto* checker = eng::componentOn<spaceChecker>(area);
     return checker && checker->isFull;
+}
+
+std::vector<std::string> GameManager::namesShown() const {
+    return {playerName ? playerName->text() : "", enemyName ? enemyName->text() : ""};
 }
 
 bool GameManager::spawnersCharge() const {

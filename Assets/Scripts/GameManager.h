@@ -106,6 +106,8 @@ public:
     void homeBack();
     void PauseHomeBack();
     void restartGame();
+    // Plays the match whose result shows again from its start; nothing is counted again.
+    void watchAgain();
 
     void GameWon();
     void GameLost();
@@ -138,6 +140,8 @@ public:
     static bool spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint);
     // The spawners charge while neither the home screen nor a result screen shows.
     bool spawnersCharge() const;
+    // The names on the play screen: the player's, then the opponent's.
+    std::vector<std::string> namesShown() const;
 
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,

@@ -9,30 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/ProgramRun.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
-
-ProgramRun runProgram(const std::string& args) {
-    ProgramRun run;
-    const std::string command = std::string(STAMPEDE_BINARY) + " " + args + " 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    if (!out) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        run.lines.push_back(line);
-    }
-    const int status = ::pclose(out);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 TEST(Autoplay, PlaysMatchesBackToBackThroughTheRestartToAResultEach) {
     ScratchFolder data("autoplay");
