@@ -28,7 +28,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# The engine's threads (posted tasks, the log; the platform's threads as they come) under
+# The engine's threads (posted tasks, the log, Android's UI thread, the ad network's thread) under
 # ThreadSanitizer. The soak runs are left out: they hold no thread of their own and would take long.
 stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

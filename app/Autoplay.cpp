@@ -7,6 +7,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "engine/Runtime.h"
+#include "engine/ads/AdsSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
@@ -43,6 +44,7 @@ double Autoplay::now() const { return runtime_.clock().now; }
 double Autoplay::sinceLastResult() const { return now() - resultAt_; }
 
 void Autoplay::beforeFrame() {
+    if (onInterstitial()) return;
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
     if (!director) return;
     if (shown(director->winCanvas) || shown(director->lostCanvas)) {
@@ -54,6 +56,15 @@ void Autoplay::beforeFrame() {
         return;
     }
     onPlay(*director);
+}
+
+// A showing interstitial covers the game: the bot closes it once its close button shows.
+bool Autoplay::onInterstitial() {
+    const auto* ads = runtime_.systems().find<eng::AdsSystem>();
+    const auto shown = ads ? ads->network().showing() : std::nullopt;
+    if (!shown) return false;
+    if (shown->closeShown) tapAt(eng::SimulatedAdNetwork::closeButtonRect());
+    return true;
 }
 
 void Autoplay::onHome() {
@@ -145,11 +156,14 @@ eng::SceneObject* Autoplay::laneOfNearestOpponent(const std::vector<eng::SceneOb
 }
 
 void Autoplay::tap(const eng::SceneObject& target) {
-    const long long frame = runtime_.clock().frames;
-    if (frame < nextTapFrame_) return;
     const auto* graphic = target.getComponent<eng::Graphic>();
     if (!graphic) return;
-    const eng::Rect rect = graphic->referenceRect();
+    tapAt(graphic->referenceRect());
+}
+
+void Autoplay::tapAt(const eng::Rect& rect) {
+    const long long frame = runtime_.clock().frames;
+    if (frame < nextTapFrame_) return;
     runtime_.input().pointerDown({rect.cx, rect.cy});
     runtime_.input().pointerUp({rect.cx, rect.cy});
     nextTapFrame_ = frame + kFramesBetweenTaps;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -39,6 +40,7 @@ public:
     double sinceLastResult() const;
 
 private:
+    bool onInterstitial();
     void onHome();
     void onResult(const GameManager& director);
     void onPlay(GameManager& director);
@@ -48,6 +50,7 @@ private:
     eng::SceneObject* laneOfNearestOpponent(const std::vector<eng::SceneObject*>& freeLanes) const;
     // Presses and releases the pointer at the centre of the object's image.
     void tap(const eng::SceneObject& target);
+    void tapAt(const eng::Rect& rect);
     static selfSpawner* frontCard(const GameManager& director);
     double now() const;
 

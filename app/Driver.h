@@ -12,6 +12,7 @@ class Runtime;
 class SceneObject;
 class Component;
 class DriverRequest;
+class SimulatedAdNetwork;
 struct ClassInfo;
 struct FieldInfo;
 
@@ -69,6 +70,9 @@ private:
 
     Json advance(long long frames);
     bool stopped() const;
+    // What the platform has put over the scene ("interstitial", "share sheet"), or nullptr.
+    const char* coveringOverlay() const;
+    Json adState(const SimulatedAdNetwork& network) const;
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
     // The scene's first component of the request's "type" class, active or not, and its class;

@@ -49,8 +49,19 @@ Result<void> notEmpty(const char* flag, const std::string& text, std::string& fi
     return {};
 }
 
-constexpr std::array<std::string_view, 8> kValueFlags{"--seed",       "--after",   "--data-dir", "--assets",
-                                                      "--screenshot", "--matches", "--record",   "--replay"};
+Result<void> parsePlatform(const std::string& text, ProgramOptions& out) {
+    if (text == "android")
+        out.platform = "Android";
+    else if (text == "desktop")
+        out.platform = "Desktop";
+    else
+        return Failure{"--platform is android or desktop, not '" + text + "'"};
+    return {};
+}
+
+constexpr std::array<std::string_view, 9> kValueFlags{"--seed",   "--after",      "--data-dir",
+                                                      "--assets", "--screenshot", "--matches",
+                                                      "--record", "--replay",     "--platform"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -64,6 +75,7 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
     if (flag == "--record") return notEmpty("--record", value, out.record);
     if (flag == "--replay") return notEmpty("--replay", value, out.replay);
+    if (flag == "--platform") return parsePlatform(value, out);
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
@@ -143,6 +155,7 @@ std::string programUsage() {
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
+           "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --help              this text\n"
            "keys, in the window:\n"
            "  Escape              back out of a popup; resume on the pause screen; else pause the match\n"

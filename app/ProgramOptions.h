@@ -26,6 +26,8 @@ struct ProgramOptions {
     std::string screenshot;
     double after = 0;
     bool help = false;
+    // The platform the program presents itself as ("Android" or "Desktop"); empty: app.json's.
+    std::string platform;
 
     bool wantsWindow() const { return !headless && !drive && screenshot.empty(); }
 };

@@ -69,6 +69,7 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     out.dataDir = options.dataDir;
     out.seed = options.seed ? *options.seed : std::random_device{}();
     out.headless = !options.wantsWindow();
+    out.platform = options.platform;
     return out;
 }
 

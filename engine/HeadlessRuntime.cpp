@@ -19,7 +19,7 @@ std::filesystem::path makeTempDir() {
 
 }  // namespace
 
-HeadlessRuntime::HeadlessRuntime(std::uint64_t seed, std::filesystem::path dataDir)
+HeadlessRuntime::HeadlessRuntime(std::uint64_t seed, std::filesystem::path dataDir, std::string platform)
     : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         dataDir_ = makeTempDir();
@@ -33,6 +33,7 @@ HeadlessRuntime::HeadlessRuntime(std::uint64_t seed, std::filesystem::path dataD
     options.seed = seed;
     options.headless = true;
     options.echoLog = false;
+    options.platform = std::move(platform);
     runtime_ = std::make_unique<Runtime>(options);
     runtime_->device().setNetworkOverride(true);
     installEngine(*runtime_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/Runtime.h"
 
@@ -13,7 +14,9 @@ namespace eng {
 // until told otherwise. Game tests and the automation driver run the real scene on it.
 class HeadlessRuntime {
 public:
-    explicit HeadlessRuntime(std::uint64_t seed = 1, std::filesystem::path dataDir = {});
+    // `platform` empty: the one app.json names.
+    explicit HeadlessRuntime(std::uint64_t seed = 1, std::filesystem::path dataDir = {},
+                             std::string platform = {});
     ~HeadlessRuntime();
     HeadlessRuntime(const HeadlessRuntime&) = delete;
     HeadlessRuntime& operator=(const HeadlessRuntime&) = delete;

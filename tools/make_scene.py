@@ -21,6 +21,7 @@ LANE_SIZE = (1680, 120)
 SPAWN_X = 780
 LANE_END_X = 866
 TOP_Y = 462
+PAUSE_Y = 372
 PANEL_X = 590
 # The card queue: slots in the row's frame (the cards glide between them), a row scaled so that
 # the front card stands clear of lane 5 and of the screen's edge with gaps between the cards.
@@ -423,11 +424,12 @@ def play_canvas():
     return canvas_root("PlayCanvas", 2, [
         self_detail(),
         enemy_detail(),
-        round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, TOP_Y), "Art/ui/btn_round_orange.svg",
-                     "GameManager.pause", size=112),
-        # Emotions pop up in the gap between each life panel and the pause button.
-        obj("selfPartiPatent", (-EMOTION_X, TOP_Y - 16)),
-        obj("enemyPartiPatent", (EMOTION_X, TOP_Y - 16)),
+        # Below the banner ad, which sits between the two life panels.
+        round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, PAUSE_Y), "Art/ui/btn_round_orange.svg",
+                     "GameManager.pause", size=104),
+        # Emotions pop up on either side of the pause button.
+        obj("selfPartiPatent", (-EMOTION_X, PAUSE_Y)),
+        obj("enemyPartiPatent", (EMOTION_X, PAUSE_Y)),
         card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
         card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),
@@ -450,10 +452,27 @@ def stat_pair(name, pos, win_name, lose_name, active=True, caption=INK):
     ])
 
 
+PREPARE = "HomeCanvas/prepareCanvas"
+
+
+def prepare_manager():
+    # On the title: without network the search hides it with the indicators and stops there.
+    side = lambda s: f"{PREPARE}/{s}Side"
+    return {"type": "prepareManager",
+            "selfImage": f"{side('self')}/frame/selfImage", "enemyImage": f"{side('enemy')}/frame/enemyImage",
+            "selfName": f"{side('self')}/selfName", "enemyName": f"{side('enemy')}/enemyName",
+            "selfWin": f"{side('self')}/selfRecord/selfWin", "selfLose": f"{side('self')}/selfRecord/selfLose",
+            "enemyWin": f"{side('enemy')}/enemyResult/enemyWin",
+            "enemyLose": f"{side('enemy')}/enemyResult/enemyLose",
+            "enemyResult": f"{side('enemy')}/enemyResult", "findObj": f"{PREPARE}/findObj"}
+
+
 def prepare_screen():
+    title = label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True)
+    title["components"].append(prepare_manager())
     return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[22, 48, 86])],
                children=[
-        label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True),
+        title,
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
@@ -612,15 +631,18 @@ def avatar_popup():
 
 
 def status_popup(name, title, caption, active=False):
-    # The caption starts at a fixed place, so that dots added after it do not shift it sideways.
+    # The caption starts at a fixed place, so that the dots fetchingData adds after it do not shift
+    # it sideways.
     w, h = 760, 400
+    info = label("info", caption, (30, -100), LABEL + 8, 560, INK, "left", True, fit="line")
+    info["components"].append({"type": "fetchingData", "info": caption})
     return obj(name, size=SCREEN, active=active,
                comps=[image(None, color=DIM), animator({"popIn": POP_IN}, "popIn")], children=[
         pic("panel", "Art/ui/popup_panel.svg", size=(w, h), raycast=True, children=[
             label("title", title, (0, title_y(h)), TITLE - 8, w - 200, CREAM, bold=True, fit="line"),
             pic("spinner", "Art/ui/spinner.svg", (0, 20), (120, 120),
                 comps=[animator({"spin": SPIN_PULSE}, "spin")]),
-            label("info", caption, (30, -100), LABEL + 8, 560, INK, "left", True, fit="line"),
+            info,
         ]),
     ])
 
@@ -756,6 +778,24 @@ def game_manager():
     }])
 
 
+# Web addresses the game opens or shares.
+SETTINGS = {
+    "storeHost": "play.google.com",
+    "privacyPolicyUrl": "https://www.lanestampede.com/privacy-policy.html",
+}
+
+
+def ad_manager():
+    # The advertising network's published test units.
+    return obj("Ad_Manager", comps=[{"type": "Ad_Manager_Script",
+                                     "AndroidBannerID": "ca-app-pub-3940256099942544/6300978111",
+                                     "AndroidInterstitialID": "ca-app-pub-3940256099942544/1033173712"}])
+
+
+def toast_message():
+    return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
+
+
 def sound_manager():
     # No source is given: the manager makes its own main source at the effect volume.
     clip = "Audio/{}.wav".format
@@ -776,9 +816,11 @@ def sound_manager():
 
 
 def scene():
-    return {"objects": [
+    return {"settings": SETTINGS, "objects": [
         game_manager(),
         info_manager(),
+        toast_message(),
+        ad_manager(),
         sound_manager(),
         background_canvas(),
         battle_canvas(),
@@ -797,7 +839,8 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "playCanvas", "prepareCanvas", "lostCanvas", "winCanvas", "pauseCanvas", "settingCanvas",
               "helpCanvas", "loginCanvas", "profileCanvas", "Wifi_Multicanvas", "Profile_Popup",
               "playerDp", "enemyDp", "playerName", "enemyName", "fetchingPop", "waitingOpponetPop",
-              "soundBtn", "musicBtn", "asource", "textComponent", "placeholder"}
+              "soundBtn", "musicBtn", "asource", "textComponent", "placeholder", "selfImage", "enemyImage",
+              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
 ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
                 "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
                 "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "Assets/Scripts/spaceChecker.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
+constexpr double kShowAdsWait = 0.3;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
@@ -123,6 +126,7 @@ void GameManager::awake() {
 }
 
 void GameManager::playOffline() {
+    startRoutine(isshowads());
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
     sound(&SoundManager::onButtonClick);
@@ -132,9 +136,10 @@ void GameManager::playOffline() {
 }
 
 void GameManager::playOnline() {
+    startRoutine(isshowads());
     if (!device().networkReachable()) {
         sound(&SoundManager::onNonet);
-        log().info(kOnlineStartNoNetwork);
+        toast(kOnlineStartNoNetwork);
         return;
     }
     sound(&SoundManager::onButtonClick);
@@ -225,8 +230,8 @@ void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
     sound(&SoundManager::onButtonClick);
-    isRestart = false;
     leaveMatch();
+    isRestart = false;
 }
 
 void GameManager::PauseHomeBack() {
@@ -241,6 +246,7 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::restartGame() {
+    leaveMatch();
     if (device().networkReachable()) {
         sound(&SoundManager::onButtonClick);
         isRestart = true;
@@ -248,9 +254,8 @@ void GameManager::restartGame() {
         sound(&SoundManager::onButtonClick);
     } else {
         sound(&SoundManager::onNonet);
-        log().info(kNoNetwork);
+        toast(kNoNetwork);
     }
-    leaveMatch();
 }
 
 void GameManager::watchAgain() {
@@ -258,9 +263,17 @@ void GameManager::watchAgain() {
     eng::watchAgain(*this);
 }
 
-// With no interstitial to close, the reload that its closing brings happens at once, so that
-// leaving a match always works.
-void GameManager::leaveMatch() { scene().reloadScene(); }
+// Starting a match shows no advertisement: the routine only waits.
+eng::Routine GameManager::isshowads() { co_await eng::seconds(kShowAdsWait); }
+
+// The interstitial's closing reloads the scene. With none ready to show, the reload happens at
+// once, so that leaving a match always works.
+void GameManager::leaveMatch() {
+    Ad_Manager_Script* ads = Ad_Manager_Script::instance.get();
+    const bool ready = ads && ads->heldInterstitial() && ads->heldInterstitial()->canShowAd();
+    if (ads) ads->ShowInterstitialAd();
+    if (!ready) scene().reloadScene();
+}
 
 void GameManager::disableTxt(eng::SceneObject& txt) {
     txt.setActive(true);
@@ -328,6 +341,10 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+void GameManager::toast(const std::string& text) {
+    if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
 }
 
 void GameManager::spawnEnemyEmoji(const std::string& emotion) {

@@ -112,6 +112,9 @@ public:
     void GameWon();
     void GameLost();
 
+    // The advertising routine of the match starts.
+    eng::Routine isshowads();
+
     // One opponent emotion, "happy" or "sad", at the opponent's anchor.
     void spawnEnemyEmoji(const std::string& emotion);
     // One player emotion by its template name; nothing in guest play.
@@ -148,6 +151,8 @@ private:
     void showEmotion(const std::string& templateName, const char* anchorName);
     void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
+    // Through the scene's toast bridge, found when needed.
+    void toast(const std::string& text);
     // The name an ended match is counted against.
     std::string recordName() const;
     void addOne(const std::string& key);

@@ -7,6 +7,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/ToastMessage.h"
 #include "engine/Game.h"
 
 namespace {
@@ -165,8 +166,7 @@ void selfSpawner::charge() {
 void selfSpawner::countOutage() {
     if (!loopOnce) {
         if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onNonet();
-        // The toast bridge shows this text once it joins the scene.
-        log().info(kNoNetwork);
+        if (auto* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(kNoNetwork);
         loopOnce = true;
     }
     noNet = true;

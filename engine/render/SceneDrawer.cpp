@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
@@ -51,7 +52,11 @@ public:
         renderer_.text(shown);
     }
     void rect(const RectDraw& draw) override {
-        renderer_.rect(look_.place(draw.rect), look_.color(draw.color));
+        const Rect placed = look_.place(draw.rect);
+        if (draw.radius > 0)
+            renderer_.roundedRect(placed, draw.radius * look_.k, look_.color(draw.color));
+        else
+            renderer_.rect(placed, look_.color(draw.color));
     }
 
     Look look_;
@@ -106,9 +111,12 @@ void drawScene(Scene& scene, Renderer& renderer) {
     frame.textWidth = [&renderer](const std::string& text, float fontSize, bool bold) {
         return renderer.textWidth(text, fontSize, bold);
     };
+    const PlatformOverlays overlays(services.systems);
     frame.lineHeight = [&renderer](float fontSize, bool bold) { return renderer.lineHeight(fontSize, bold); };
-    Walk walk(renderer, std::move(frame));
+    Walk walk(renderer, frame);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
+    ToRenderer sink(renderer);
+    overlays.draw(frame, sink);
 }
 
 }  // namespace eng

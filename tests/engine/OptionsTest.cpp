@@ -23,6 +23,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.drive) s += "drive ";
         if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
         if (o.help) s += "help ";
+        if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         s += o.wantsWindow() ? "window" : "no-window";
         return s;
     };
@@ -41,6 +42,8 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--after", "2", "--screenshot", "s.png"}, "assets=A shot=s.png@2.000000 no-window"},
         {{"--screenshot", "s.png"}, "assets=A shot=s.png@0.000000 no-window"},
         {{"--help"}, "assets=A help window"},
+        {{"--platform", "desktop"}, "assets=A platform=Desktop window"},
+        {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
@@ -76,6 +79,8 @@ TEST(Options, BadFlagsAreNamedInTheError) {
         {{"--screenshot", ""}, "--screenshot needs a non-empty value"},
         {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
         {{"--drive", "--screenshot", "s.png"}, "--drive and --screenshot do not go together"},
+        {{"--platform", "ios"}, "--platform is android or desktop, not 'ios'"},
+        {{"--platform"}, "--platform needs a value"},
         {{"--headless", "--autoplay", "--matches", "0"}, "--matches needs a whole number from 1 up, not '0'"},
         {{"--headless", "--autoplay", "--matches", "two"},
          "--matches needs a whole number from 1 up, not 'two'"},

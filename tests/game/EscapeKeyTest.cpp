@@ -27,7 +27,7 @@ protected:
                 return runSeconds(4.7);
             case Screen::Waiting:
                 reach(Screen::Prepare);
-                director().startGame();
+                runUntilSearchEnds();
                 return runSeconds(2.6);
             case Screen::OfflineMatch:
                 return click("HomeCanvas/PlayOfflineBtn");
@@ -73,6 +73,7 @@ TEST_F(EscapeKeyTest, EscapePausesOnlyARunningMatchAndRecordsNothing) {
         const nlohmann::json before = prefs().snapshot();
         pressEscape();
         runSeconds(1);
+        if (network().showing()) closeInterstitial();  // leaving a match shows the ad first
         EXPECT_EQ(shown("PauseCanvas"), c.pauses);
         EXPECT_TRUE(shown(c.shownAfter));
         EXPECT_EQ(prefs().snapshot(), before);

@@ -52,6 +52,7 @@ size_t residentBytes() {
 
 struct Footprint {
     size_t objects = 0;
+    size_t banners = 0;
     size_t heap = 0;
     size_t resident = 0;
 };
@@ -62,6 +63,8 @@ constexpr size_t kResidentSlack = 16u << 20;
 
 void expectNoGrowth(const Footprint& warm, const Footprint& last) {
     EXPECT_EQ(last.objects, warm.objects);
+    EXPECT_EQ(last.banners, 1u);
+    EXPECT_EQ(warm.banners, 1u);
     EXPECT_LT(last.heap, warm.heap + kHeapSlack) << "heap " << warm.heap << " -> " << last.heap;
 #ifndef STAMPEDE_ASAN
     EXPECT_LT(last.resident, warm.resident + kResidentSlack)
@@ -79,6 +82,7 @@ protected:
             ++f.objects;
             return true;
         });
+        f.banners = network().banners().size();
         f.heap = heapInUse();
         f.resident = residentBytes();
         return f;
@@ -101,6 +105,9 @@ TEST_F(Soak, FiveHundredReloadsLeaveTheSceneAndTheHeapAsTheyWere) {
 // Each match from the home screen to the result screen and back, as the bot plays it. The scene is
 // measured between matches, once the last match's bulls are gone.
 TEST_F(Soak, BackToBackMatchesOfTheBotLeaveTheSceneAndTheHeapAsTheyWere) {
+    // Every other restart finds the interstitial already shown, so the manager loads a new one and
+    // says so at error level, as it does for a player.
+    expectError("Interstitial ad is not ready yet.");
     Autoplay bot(runtime(), kSeed);
     std::optional<Footprint> warm;
     Footprint last;

@@ -89,10 +89,10 @@ protected:
         ASSERT_TRUE(written) << written.error();
     }
 
-    int logged(const std::string& text) {
-        const auto lines = runtime().log().lines();
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.text == text; }));
+    // Toasts with this text so far.
+    int toastCount(const std::string& text) {
+        const auto texts = toastTexts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
     static int count(const std::vector<std::string>& clips, const std::string& clip) {
         return static_cast<int>(std::count(clips.begin(), clips.end(), clip));

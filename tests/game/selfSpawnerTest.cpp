@@ -223,7 +223,7 @@ TEST_F(SelfSpawnerTest, AGuestWithoutNetworkKeepsChargingWithoutAWarning) {
     runSteps(10);
     EXPECT_NEAR(charge(front()) - before, 10 * 0.003f, 1e-5);
     EXPECT_GT(charge(opponent(1)), 0.0f);
-    EXPECT_EQ(logged(kNoNetwork), 0);
+    EXPECT_EQ(toastCount(kNoNetwork), 0);
     EXPECT_EQ(count(soundsPlayed(), "Audio/nonet.wav"), 0);
 }
 
@@ -240,7 +240,7 @@ TEST_F(SelfSpawnerTest, ASignedInPlayersOutageStopsChargingWarnsOnceAndIsCounted
     }
     EXPECT_EQ(charge(front()), cardBefore);
     EXPECT_EQ(charge(opponent(1)), opponentBefore);
-    EXPECT_EQ(logged(kNoNetwork), 1);
+    EXPECT_EQ(toastCount(kNoNetwork), 1);
     EXPECT_EQ(count(soundsPlayed(), "Audio/nonet.wav"), 1);
     EXPECT_NEAR(field(front(), "noNetCount").get<float>(), expected, 1e-3);
     EXPECT_TRUE(field(front(), "noNet").get<bool>());
@@ -253,7 +253,7 @@ TEST_F(SelfSpawnerTest, ASignedInPlayersOutageStopsChargingWarnsOnceAndIsCounted
 
     setNetwork(false);
     runSteps(5);
-    EXPECT_EQ(logged(kNoNetwork), 2) << "a new outage warns again";
+    EXPECT_EQ(toastCount(kNoNetwork), 2) << "a new outage warns again";
     EXPECT_FALSE(shown("LostCanvas"));
 
     // Past the limit the player loses the match, once.

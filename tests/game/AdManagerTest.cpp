@@ -1,0 +1,120 @@
+#include <thread>
+
+#include "Assets/Scripts/Ad_Manager_Script.h"
+#include "tests/game/GameScene.h"
+
+namespace {
+
+class AdManagerTest : public GameScene {
+protected:
+    Ad_Manager_Script& ads() { return *Ad_Manager_Script::instance; }
+    void setLatency(double seconds) {
+        auto settings = network().settings();
+        settings.latency = seconds;
+        network().setSettings(settings);
+    }
+    std::shared_ptr<eng::InterstitialAd> held() { return ads().heldInterstitial(); }
+    void leaveAWonMatch() {
+        click("HomeCanvas/PlayOfflineBtn");
+        winNow();
+        click("WinCanvas/content/HomeBtn");
+    }
+};
+
+TEST_F(AdManagerTest, AShowBeforeTheFirstLoadCompletesLoadsAgainAndTheLastLoadIsHeld) {
+    reload();  // a fresh app: the fixture's first interstitial is thrown away with a new manager
+    Ad_Manager_Script::instance.reset();
+    setLatency(1.0);
+    reload();
+    finishFrame();
+    ASSERT_FALSE(held());
+    runSeconds(0.5);
+    expectError("Interstitial ad is not ready yet.");
+    ads().ShowInterstitialAd();
+    EXPECT_FALSE(network().showing());
+    runSeconds(0.55);
+    const auto first = held();
+    ASSERT_TRUE(first) << "the first load came back";
+    runSeconds(0.5);
+    ASSERT_TRUE(held());
+    EXPECT_NE(held(), first) << "the second load completed last and is held";
+    EXPECT_FALSE(network().showing());
+}
+
+TEST_F(AdManagerTest, LeavingShowsTheInterstitialAndItsClosingReloadsKeepingIt) {
+    const auto before = held();
+    ASSERT_TRUE(before);
+    leaveAWonMatch();
+    finishFrame();
+    ASSERT_TRUE(network().showing());
+    EXPECT_FALSE(shown("HomeCanvas")) << "the scene waits for the ad";
+    EXPECT_TRUE(runtime().log().contains("Interstitial ad full screen content opened."));
+    EXPECT_TRUE(runtime().log().contains("Interstitial ad paid 1250 USD."));
+    closeInterstitial();
+    EXPECT_TRUE(shown("HomeCanvas"));
+    EXPECT_TRUE(runtime().log().contains("Interstitial ad full screen content closed."));
+    EXPECT_EQ(held(), before);
+    EXPECT_FALSE(held()->canShowAd());
+}
+
+// The held interstitial was shown: the next request destroys it, starts a load, shows nothing,
+// and the scene reloads at once; the request after that shows the new one.
+TEST_F(AdManagerTest, AnInterstitialNotShowableIsReplacedAndNothingShows) {
+    leaveAWonMatch();
+    closeInterstitial();
+    const auto shownOnce = held();
+    leaveAWonMatch();
+    expectError("Interstitial ad is not ready yet.");
+    EXPECT_TRUE(runtime().reloadPending());
+    finishFrame();
+    EXPECT_FALSE(network().showing());
+    EXPECT_TRUE(shown("HomeCanvas"));
+    ASSERT_TRUE(held());
+    EXPECT_NE(held(), shownOnce);
+    leaveAWonMatch();
+    finishFrame();
+    EXPECT_TRUE(network().showing());
+}
+
+TEST_F(AdManagerTest, AFailedOpeningLogsItsErrorAndTheScreenStays) {
+    auto settings = network().settings();
+    settings.openFailure = "The app is not in the foreground.";
+    network().setSettings(settings);
+    leaveAWonMatch();
+    expectError("Interstitial ad failed to open full screen content with error : ");
+    rt_->runFrames(3);
+    EXPECT_TRUE(runtime().log().contains("The app is not in the foreground."));
+    EXPECT_FALSE(network().showing());
+    EXPECT_TRUE(shown(std::string("WinCanvas")));
+}
+
+TEST_F(AdManagerTest, OneBannerViewAfterThreeReloads) {
+    for (int i = 0; i < 3; ++i) reload();
+    runSeconds(0.1);
+    ASSERT_EQ(network().banners().size(), 1u);
+    EXPECT_TRUE(network().banners()[0].loaded);
+    EXPECT_EQ(network().banners()[0].adUnitId, ads().AndroidBannerID);
+    EXPECT_EQ(scene().findObjectsOfType<Ad_Manager_Script>().size(), 1u);
+}
+
+// The completion runs on the network's thread; the manager takes the interstitial only when the
+// main loop runs the task it posted.
+TEST_F(AdManagerTest, CallbacksReachTheGameOnTheMainLoop) {
+    std::thread::id completedOn;
+    bool heldInCallback = true;
+    eng::AdSdk* sdk = eng::adSdk(ads());
+    ASSERT_TRUE(sdk);
+    ads().LoadInterstitialAd();
+    sdk->loadInterstitial("probe", {}, [&](auto, auto) {
+        completedOn = std::this_thread::get_id();
+        heldInCallback = false;
+    });
+    EXPECT_FALSE(held()) << "loading discards the held one";
+    finishFrame();
+    EXPECT_NE(completedOn, std::thread::id());
+    EXPECT_NE(completedOn, std::this_thread::get_id());
+    EXPECT_FALSE(heldInCallback);
+    EXPECT_TRUE(held());
+}
+
+}  // namespace
