@@ -36,6 +36,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # libFuzzer on the scene and template loader, the preference file and the driver's requests:
 # the checked-in crash regressions, then 30 s each from the checked-in corpus.
-stampede_build build-fuzz all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTAMPEDE_FUZZ=ON
+stampede_build build-fuzz all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTAMPEDE_FUZZ=ON \
+  -DSTAMPEDE_BENCH=OFF
 tools/fuzz.sh build-fuzz 30
 echo "All tests passed."
