@@ -29,7 +29,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kSoundManager = "SoundManager";
-constexpr const char* kNoUserInterface = "the user interface room is not installed";
+constexpr const char* kNoUserInterface = "the user interface module is not installed";
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
@@ -332,7 +332,7 @@ Json Driver::log(DriverRequest&) {
     return success("lines", lines);
 }
 
-// The Android bridge has no room yet: nothing has been shown or started.
+// The Android bridge has no module yet: nothing has been shown or started.
 Json Driver::toasts(DriverRequest&) { return success("toasts", Json::array()); }
 
 Json Driver::shares(DriverRequest&) { return success("shares", Json::array()); }
@@ -354,7 +354,7 @@ Json Driver::sounds(DriverRequest&) {
     return success("sounds", list);
 }
 
-// The advertising room has no network yet: the steering arguments are checked, the state is empty.
+// The advertising module has no network yet: the steering arguments are checked, the state is empty.
 Json Driver::ads(DriverRequest& request) {
     request.optionalFlag("fill");
     request.optionalSeconds("latency");

@@ -1,5 +1,5 @@
 // The cost of whole frames of the real scene on the headless runtime: the loader, the director's
-// fixed step and every room's work, without drawing.
+// fixed step and every module's work, without drawing.
 #include <benchmark/benchmark.h>
 
 #include "Assets/Scripts/GameClasses.h"

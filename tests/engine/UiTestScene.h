@@ -13,7 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ScratchFolder.h"
 
-// A runtime over a scratch Assets folder with the user-interface and effects rooms, a 100 x 50
+// A runtime over a scratch Assets folder with the user-interface and effects modules, a 100 x 50
 // sprite, and a receiver class whose operations note each call ("hit", "pick 3", "named bull1").
 class UiTestScene : public ::testing::Test {
 protected:
