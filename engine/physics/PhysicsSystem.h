@@ -8,6 +8,7 @@
 #include "engine/core/System.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/ContactRecorder.h"
+#include "engine/physics/WorldJournal.h"
 
 namespace eng {
 
@@ -45,6 +46,9 @@ public:
     const b2World& world() const { return world_; }
 
     static b2BodyType b2TypeOf(BodyType type);
+
+    // Told of every change to the world while set (benchmarks replay it); nullptr in the game.
+    static inline WorldJournal* journal = nullptr;
 
 private:
     struct Pending {

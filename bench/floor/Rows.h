@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/floor/Alternate.h"
+
+namespace bench {
+
+// One line of the results table.
+struct Row {
+    std::string name;
+    std::string game;   // the game's figure, as shown
+    std::string floor;  // the floor's figure, as shown
+    Figure figure;
+    std::string goal;
+    bool met = false;
+    std::string check;  // how the floor was checked to do the same work
+};
+
+struct Settings {
+    int pairs = 60;
+    std::filesystem::path stampede;  // the program, for the process rows
+    std::filesystem::path self;      // this program, whose floor modes the process rows start
+    std::filesystem::path scratch;   // a folder for data, caches and pictures
+};
+
+std::vector<Row> physicsRows(const Settings& settings);
+Row matchFrameRow(const Settings& settings);
+Row sceneLoadRow(const Settings& settings);
+std::vector<Row> drawRows(const Settings& settings);
+std::vector<Row> processRows(const Settings& settings);
+Row autoplayRow(const Settings& settings);
+
+// The floor programs the process rows start (this program with a mode as its first argument).
+int floorFirstFrame(int argc, char** argv);
+int floorStart(int argc, char** argv);
+
+std::string microseconds(double seconds);
+std::string milliseconds(double seconds);
+
+}  // namespace bench
