@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace bench {
 
@@ -45,7 +46,13 @@ Figure figureOf(const std::vector<double>& game, const std::vector<double>& floo
 Figure alternate(int pairs, const std::function<void()>& game, const std::function<void()>& floor,
                  const std::function<void()>& prepare) {
     std::vector<double> g, f;
+    // For profiling the game's side alone: FLOORBENCH_GAME_ONLY=1 perf record ./floorbench ...
+    static const bool gameOnly = std::getenv("FLOORBENCH_GAME_ONLY") != nullptr;
     auto time = [&](const std::function<void()>& batch, std::vector<double>& into) {
+        if (gameOnly && &batch == &floor) {
+            into.push_back(1);
+            return;
+        }
         if (prepare) prepare();
         into.push_back(seconds(batch));
     };

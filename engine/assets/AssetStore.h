@@ -51,6 +51,7 @@ public:
 
 private:
     Result<std::filesystem::path> locate(const std::string& path) const;
+    static Result<void> readSize(SpriteAsset& asset);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;
