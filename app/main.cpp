@@ -68,7 +68,7 @@ std::string screenshotName() {
     return std::string("screenshot-") + stamp + ".png";
 }
 
-void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
+void saveScreenshot(eng::Runtime& runtime, eng::SdlRenderer& renderer) {
     const std::filesystem::path folder = runtime.options().dataDir;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -123,6 +123,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
+        renderer.endFrame();
         if (events.screenshot) saveScreenshot(runtime, renderer);
         window.present();
         paceFrame(runtime, frameStart);

@@ -3,7 +3,7 @@
 # with a fixed seed and the manual clock, so that two builds can be compared pixel for pixel:
 #   bench/screens.sh build/stampede /tmp/before
 #   bench/screens.sh build/stampede /tmp/after
-#   build/screendiff /tmp/before /tmp/after
+#   build/floorbench diff /tmp/before /tmp/after
 set -euo pipefail
 stampede=${1:?usage: screens.sh STAMPEDE OUTDIR}
 out=${2:?usage: screens.sh STAMPEDE OUTDIR}

@@ -6,9 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "Assets/Scripts/GameClasses.h"
-#include "Assets/Scripts/GameManager.h"
-#include "Assets/Scripts/InfoManager.h"
+#include "bench/floor/GameScene.h"
 #include "bench/floor/Rows.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -19,22 +17,8 @@ bool sameWorlds(const b2World& a, const b2World& b);
 
 namespace {
 
-constexpr const char* kScene = "Scenes/Game.scene.json";
 constexpr int kWarmFrames = 120;
 constexpr int kFramesPerBatch = 30;
-
-std::unique_ptr<eng::HeadlessRuntime> matchUnderWay(int warmFrames) {
-    GameManager::isRestart = false;
-    InfoManager::isGuest = false;
-    InfoManager::instance.reset();
-    auto rt = std::make_unique<eng::HeadlessRuntime>(1);
-    registerGameClasses(rt->runtime().registry());
-    if (!rt->runtime().loadScene(kScene)) return nullptr;
-    rt->runFrames(1);
-    rt->runtime().scene().findObjectOfType<GameManager>()->playOffline();
-    rt->runFrames(warmFrames);
-    return rt;
-}
 
 struct CreateBody {
     int body;
@@ -181,19 +165,19 @@ Row matchFrameRow(const Settings& settings) {
     std::vector<size_t> frameStart;
     {
         eng::PhysicsSystem::journal = &recorder;
-        auto rt = matchUnderWay(kWarmFrames);
+        auto rt = gameAt(1, true, kWarmFrames);
         for (int i = 0; i < frames && rt; ++i) {
             frameStart.push_back(recorder.ops.size());
             rt->runFrames(1);
         }
         frameStart.push_back(recorder.ops.size());
         eng::PhysicsSystem::journal = nullptr;
-        InfoManager::instance.reset();
+        forgetGame();
     }
     Replay replay;
     replay.run(recorder.ops, 0, frameStart.front());
 
-    auto game = matchUnderWay(kWarmFrames);
+    auto game = gameAt(1, true, kWarmFrames);
     if (!game || frameStart.size() < 2)
         return Row{"one match frame", "-", "-", {}, "≤ 2 ×", false, "NO MATCH"};
     int gameFrames = 0, floorFrames = 0;
@@ -212,7 +196,7 @@ Row matchFrameRow(const Settings& settings) {
     const bool same = sameWorlds(world, replay.world());
     const int bodies = world.GetBodyCount();
     game.reset();
-    InfoManager::instance.reset();
+    forgetGame();
 
     Row row;
     row.name = "one match frame, no drawing";

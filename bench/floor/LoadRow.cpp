@@ -4,17 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Assets/Scripts/GameClasses.h"
-#include "Assets/Scripts/GameManager.h"
-#include "Assets/Scripts/InfoManager.h"
+#include "bench/floor/GameScene.h"
 #include "bench/floor/Rows.h"
 #include "engine/HeadlessRuntime.h"
 
 namespace bench {
 
 namespace {
-
-constexpr const char* kScene = "Scenes/Game.scene.json";
 
 size_t countObjects(const nlohmann::json& o) {
     size_t n = 1;
@@ -51,14 +47,10 @@ Row sceneLoadRow(const Settings& settings) {
                 for (const auto& root : rt->runtime().scene().roots()) built += countObjects(*root);
             }
             rt.reset();
-            GameManager::isRestart = false;
-            InfoManager::isGuest = false;
-            InfoManager::instance.reset();
-            rt = std::make_unique<eng::HeadlessRuntime>(1);
-            registerGameClasses(rt->runtime().registry());
+            rt = freshGame(1, false);
         });
     rt.reset();
-    InfoManager::instance.reset();
+    forgetGame();
     size_t inFile = 0;
     for (const auto& root : parsed["objects"]) inFile += countObjects(root);
 

@@ -33,6 +33,16 @@ std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
 Row autoplayRow(const Settings& settings);
 
+// Two pictures compared pixel for pixel.
+struct PictureDiff {
+    bool sameSize = true;
+    long pixels = 0;     // that differ
+    int largestGap = 0;  // in any channel
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+PictureDiff comparePictures(const struct SDL_Surface* a, const struct SDL_Surface* b);
+int screenDiff(int argc, char** argv);
+
 // The floor programs the process rows start (this program with a mode as its first argument).
 int floorFirstFrame(int argc, char** argv);
 int floorStart(int argc, char** argv);

@@ -1,6 +1,6 @@
 #include "bench/floor/Rows.h"
 namespace bench {
-std::vector<Row> drawRows(const Settings&) { return {}; }
+
 std::vector<Row> processRows(const Settings&) { return {}; }
 Row autoplayRow(const Settings&) {
     return Row{"whole match, headless autoplay", "-", "none", {}, "≥ 2000 ×", false, "not yet"};

@@ -54,6 +54,7 @@ std::set<std::string> split(const std::string& list) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "floor-first-frame") == 0)
         return bench::floorFirstFrame(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "diff") == 0) return bench::screenDiff(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "floor-start") == 0) return bench::floorStart(argc - 1, argv + 1);
 
     bench::Settings settings;

@@ -101,17 +101,6 @@ std::optional<std::string_view> svgTag(std::string_view text) {
     return text.substr(open, close - open + 1);
 }
 
-// Natural size of an SVG: its width and height attributes, else its viewBox.
-void svgSize(std::string_view tag, float& width, float& height) {
-    if (const std::string_view w = attribute(tag, "width"); !w.empty()) width = sizeOf(w);
-    if (const std::string_view h = attribute(tag, "height"); !h.empty()) height = sizeOf(h);
-    std::string_view w, h;
-    if ((width <= 0 || height <= 0) && viewBox(tag, w, h)) {
-        width = sizeOf(w);
-        height = sizeOf(h);
-    }
-}
-
 // A file opened for a few small reads at given places (picture and sound headers).
 class Probe {
 public:
@@ -165,6 +154,17 @@ std::uint32_t readBe32(const std::string& s, size_t at) {
 
 }  // namespace
 
+// Natural size of an SVG: its width and height attributes, else its viewBox.
+void svgNaturalSize(std::string_view tag, float& width, float& height) {
+    if (const std::string_view w = attribute(tag, "width"); !w.empty()) width = sizeOf(w);
+    if (const std::string_view h = attribute(tag, "height"); !h.empty()) height = sizeOf(h);
+    std::string_view w, h;
+    if ((width <= 0 || height <= 0) && viewBox(tag, w, h)) {
+        width = sizeOf(w);
+        height = sizeOf(h);
+    }
+}
+
 Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
     const std::filesystem::path relative(path);
     if (path.empty() || relative.is_absolute())
@@ -213,12 +213,12 @@ Result<void> AssetStore::readSize(SpriteAsset& asset) {
         return {};
     }
     if (const auto tag = svgTag(text)) {
-        svgSize(*tag, asset.width, asset.height);
+        svgNaturalSize(*tag, asset.width, asset.height);
         return {};
     }
     if (text.size() < kHeadBytes) return {};  // the whole file, without a tag
     const std::string whole = probe.read(0, static_cast<size_t>(probe.size()));
-    if (const auto tag = svgTag(whole)) svgSize(*tag, asset.width, asset.height);
+    if (const auto tag = svgTag(whole)) svgNaturalSize(*tag, asset.width, asset.height);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 
@@ -34,6 +35,10 @@ struct Template {
     std::string file;  // below Assets, as messages name it: "Resources/Self/1/bull3.json"
     nlohmann::json root;
 };
+
+// Natural size of an SVG from its opening tag: its width and height attributes, else its viewBox;
+// what is not found or not a finite number is left as it was.
+void svgNaturalSize(std::string_view tag, float& width, float& height);
 
 // Loads and caches assets below the Assets folder. Every failure names the file and the reason.
 class AssetStore {
