@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,14 @@ struct InputEvent {
     std::string text;  // Text: the typed characters; Key: the key's name ("Backspace", "Escape", ...)
 };
 
+// The keys that reach the game as key events, by the engine's names.
+inline constexpr std::array<std::string_view, 10> kKeyNames{"Backspace", "Escape", "Enter", "Tab",  "Delete",
+                                                            "Left",      "Right",  "Up",    "Down", "Space"};
+
+inline bool isKeyName(std::string_view name) {
+    return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+}
+
 class Input {
 public:
     void push(InputEvent event) { events_.push_back(std::move(event)); }
@@ -29,6 +40,7 @@ public:
 
     std::vector<InputEvent> take() { return std::exchange(events_, {}); }
     bool empty() const { return events_.empty(); }
+    const std::vector<InputEvent>& pending() const { return events_; }
 
 private:
     std::vector<InputEvent> events_;

@@ -47,9 +47,18 @@ void deliver(const PairSide& self, const PairSide& other, Call call) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(b2Vec2(0, 0)) {
-    world_.SetContactListener(&recorder_);
-    world_.SetAllowSleeping(false);
+PhysicsSystem::PhysicsSystem() { makeWorld(); }
+
+void PhysicsSystem::makeWorld() {
+    world_ = std::make_unique<b2World>(b2Vec2(0, 0));
+    world_->SetContactListener(&recorder_);
+    world_->SetAllowSleeping(false);
+}
+
+void PhysicsSystem::afterReload(Scene&) {
+    if (world_->GetBodyCount() != 0) return;
+    makeWorld();
+    overlaps_.clear();
 }
 
 // The world frees its bodies without calling back; the components are gone by now.
@@ -71,7 +80,7 @@ void PhysicsSystem::afterFixedUpdate(Scene& scene) {
     enterPending(scene.services().clock.fixedSteps);
     placeMovedBodies();
     recorder_.startStep();
-    world_.Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
+    world_->Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     if (journal)
         journal->stepped(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     const std::vector<ContactEvent> events = recorder_.finishStep();
@@ -97,7 +106,7 @@ void PhysicsSystem::bodyDisabled(Body& body, long long step) {
         colliderOf(f).serial_ = 0;
     }
     if (journal) journal->bodyDestroyed(*handle);
-    world_.DestroyBody(handle);
+    world_->DestroyBody(handle);
     body.anchor_.handle = nullptr;
     dropStalePairs();
     // Colliders that stay live stand on their own from the next step.
@@ -129,7 +138,7 @@ void PhysicsSystem::enterBody(Body& body) {
     const Vec3 position = object.transform().position();
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
-    body.anchor_ = {&object, world_.CreateBody(&def), &body, position};
+    body.anchor_ = {&object, world_->CreateBody(&def), &body, position};
     if (journal) journal->bodyCreated(*body.anchor_.handle, def);
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
@@ -152,7 +161,7 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     }
     const Vec3 position = object.transform().position();
     const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
-    collider.ownAnchor_ = {&object, world_.CreateBody(&def), nullptr, position};
+    collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position};
     if (journal) journal->bodyCreated(*collider.ownAnchor_.handle, def);
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
@@ -178,7 +187,7 @@ void PhysicsSystem::leaveWorld(Collider& collider) {
     if (!collider.fixture_) return;
     if (b2Body* own = collider.ownAnchor_.handle) {
         if (journal) journal->bodyDestroyed(*own);
-        world_.DestroyBody(own);
+        world_->DestroyBody(own);
         collider.ownAnchor_.handle = nullptr;
     } else {
         b2Body* host = collider.fixture_->GetBody();
@@ -204,7 +213,7 @@ void PhysicsSystem::dropStalePairs() {
 }
 
 void PhysicsSystem::placeMovedBodies() {
-    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         BodyAnchor& anchor = anchorOf(body);
         const Vec3 position = anchor.object->transform().position();
         const bool moved = position.x != anchor.synced.x || position.y != anchor.synced.y;
@@ -235,7 +244,7 @@ bool PhysicsSystem::refreshShapes(b2Body& body) {
 }
 
 void PhysicsSystem::followBodies() {
-    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         if (body->GetType() == b2_staticBody) continue;
         BodyAnchor& anchor = anchorOf(body);
         Transform& transform = anchor.object->transform();

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 // The real scene on the headless runtime, fixed seed, manual clock. The class-wide flags start
 // as at a fresh start of the app.
@@ -34,6 +35,7 @@ protected:
         InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
+        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }

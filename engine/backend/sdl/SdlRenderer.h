@@ -50,6 +50,7 @@ public:
     void text(const TextDraw& draw) override;
     void rect(const Rect& rect, const Color& color) override;
     float textWidth(const std::string& text, float fontSize, bool bold) override;
+    float lineHeight(float fontSize, bool bold) override;
 
     // The output as it is now (the frame ended first), as a PNG file.
     Result<void> saveScreenshot(const std::string& file);
