@@ -114,10 +114,9 @@ void Scene::visit(const std::function<bool(SceneObject&)>& visitor) const {
 
 SceneObject* Scene::findFirstActive(const std::function<bool(const SceneObject&)>& match) const {
     SceneObject* found = nullptr;
-    visit([&](SceneObject& o) {
-        if (found || !o.activeInHierarchy()) return false;
+    walkActive([&](SceneObject& o) {
         if (match(o)) found = &o;
-        return !found;
+        return found != nullptr;
     });
     return found;
 }
@@ -152,10 +151,9 @@ SceneObject* Scene::findWithTag(const std::string& tag) const {
 
 std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> found;
-    visit([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return false;
+    walkActive([&](SceneObject& o) {
         if (o.tag() == tag) found.push_back(&o);
-        return true;
+        return false;
     });
     return found;
 }

@@ -81,6 +81,22 @@ public:
     const std::vector<Component*>& componentsInOrder();
 
 private:
+    // Depth first in tree order through active objects only; `visitor` returns true to stop. Below
+    // an active parent an object's own flag says whether it is active, so no walk up is needed.
+    template <class Visitor>
+    static bool walkActive(const SceneObject& o, Visitor& visitor) {
+        if (!o.activeSelf()) return false;
+        if (visitor(const_cast<SceneObject&>(o))) return true;
+        for (const auto& child : o.children())
+            if (walkActive(*child, visitor)) return true;
+        return false;
+    }
+    template <class Visitor>
+    void walkActive(Visitor visitor) const {
+        for (const auto& root : roots_)
+            if (walkActive(*root, visitor)) return;
+    }
+
     // Stops at the first one: game code looks its directors up at every step.
     template <class T>
     static T* firstActiveOfType(const SceneObject& o) {
