@@ -8,10 +8,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -152,6 +154,44 @@ std::uint32_t readBe32(const std::string& s, size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
 }
 
+// The largest picture side a PNG sprite may claim; more would be gigabytes once decoded.
+constexpr std::uint32_t kLargestPngSide = 16384;
+
+Result<void> pngSize(const std::string& bytes, float& width, float& height) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return Failure{"not a PNG file"};
+    const std::uint32_t w = readBe32(bytes, 16), h = readBe32(bytes, 20);
+    if (w == 0 || h == 0 || w > kLargestPngSide || h > kLargestPngSide)
+        return Failure{"its header claims " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels; a side is 1 to " + std::to_string(kLargestPngSide)};
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+    return {};
+}
+
+Result<void> checkWavFormat(std::uint32_t channels, std::uint32_t rate, std::uint32_t bits) {
+    if (channels == 0) return Failure{"WAV format with no channels"};
+    if (rate == 0) return Failure{"WAV format with a sample rate of 0"};
+    if (bits == 0) return Failure{"WAV format with 0 bits a sample"};
+    return {};
+}
+
+// Control characters shown escaped, so that a message stays one readable line.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+    }
+    return out;
+}
+
 }  // namespace
 
 // Natural size of an SVG: its width and height attributes, else its viewBox.
@@ -166,6 +206,10 @@ void svgNaturalSize(std::string_view tag, float& width, float& height) {
 }
 
 Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
+    // A NUL would end the name the system sees early: "a.svg\0junk" would open "a.svg".
+    if (path.find('\0') != std::string::npos)
+        return Result<std::filesystem::path>::failure("asset path '" + printable(path) +
+                                                      "' holds a NUL character");
     const std::filesystem::path relative(path);
     if (path.empty() || relative.is_absolute())
         return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
@@ -205,13 +249,7 @@ Result<void> AssetStore::readSize(SpriteAsset& asset) {
         return Failure{read ? std::string("cannot open the file") : read.error()};
     }
     const std::string text = probe.read(0, png ? 24 : kHeadBytes);
-    if (png) {
-        if (text.size() >= 24) {
-            asset.width = static_cast<float>(readBe32(text, 16));
-            asset.height = static_cast<float>(readBe32(text, 20));
-        }
-        return {};
-    }
+    if (png) return pngSize(text, asset.width, asset.height);
     if (const auto tag = svgTag(text)) {
         svgNaturalSize(*tag, asset.width, asset.height);
         return {};
@@ -235,6 +273,7 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
     if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
+    bool formatSeen = false;
     for (std::uint64_t at = 12; at + 8 <= fileSize;) {
         const std::string header = readAt(at, 8);
         if (header.size() < 8) break;
@@ -244,12 +283,14 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
         if (id == "fmt " && body + 16 <= fileSize) {
             const std::string format = readAt(body, 16);
             if (format.size() < 16) break;
+            formatSeen = true;
             channels = readLe16(format, 2);
             rate = readLe32(format, 4);
             bits = readLe16(format, 14);
         } else if (id == "data") {
-            if (channels == 0 || rate == 0 || bits == 0)
-                return Result<double>::failure("WAV data before its format");
+            if (!formatSeen) return Result<double>::failure("WAV data before its format");
+            if (Result<void> format = checkWavFormat(channels, rate, bits); !format)
+                return Failure{format.error()};
             const std::uint64_t available = std::min<std::uint64_t>(size, fileSize - body);
             return static_cast<double>(available) / (channels * (bits / 8.0) * rate);
         }
@@ -278,11 +319,9 @@ Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
     if (!file) return Result<nlohmann::json>::failure(file.error());
     const Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{path + ": " + read.error()};
-    try {
-        return nlohmann::json::parse(read.value());
-    } catch (const nlohmann::json::parse_error& e) {
-        return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
-    }
+    Result<nlohmann::json> parsed = parseJsonText(read.value());
+    if (!parsed) return Failure{path + ": " + parsed.error()};
+    return parsed;
 }
 
 Result<const Template*> AssetStore::templ(const std::string& path) {

@@ -55,7 +55,9 @@ std::string SpriteTextures::sizedSvg(const std::string& text, int width, int hei
 
 int SpriteTextures::rasterSize(float pixels) {
     constexpr int kLargest = 4096;
-    return std::clamp(static_cast<int>(std::ceil(pixels)), 1, kLargest);
+    // Clamped before the cast: a float beyond the int range (or NaN) has no int to cast to.
+    const float held = std::isnan(pixels) ? 1.0f : std::clamp(pixels, 1.0f, static_cast<float>(kLargest));
+    return static_cast<int>(std::ceil(held));
 }
 
 void SpriteTextures::mirror(SDL_Surface& surface) {
