@@ -83,7 +83,7 @@ void botTurn(Autoplay* bot) {
     if (bot) bot->beforeFrame();
 }
 
-void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
+void saveScreenshot(eng::Runtime& runtime, eng::SdlRenderer& renderer) {
     const std::string file = eng::screenshotFileIn(runtime.options().dataDir);
     if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
         runtime.log().error("screenshot: " + saved.error());
@@ -167,6 +167,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
+        renderer.endFrame();
         if (events.screenshot) saveScreenshot(runtime, renderer);
         window.present();
         paceFrame(runtime, frameStart);

@@ -208,6 +208,65 @@ def xform(shape, m):
     return out
 
 
+def flatten(sub, steps=24):
+    """The points along one subpath, curves cut into short straight pieces."""
+    start, segs, closed = sub
+    pts, cur = [start], start
+    for s in segs:
+        if s[0] == "L":
+            pts.append(s[1])
+        elif s[0] == "Q":
+            (x1, y1), (x2, y2) = s[1], s[2]
+            for i in range(1, steps + 1):
+                t = i / steps
+                u = 1 - t
+                pts.append((u * u * cur[0] + 2 * u * t * x1 + t * t * x2,
+                            u * u * cur[1] + 2 * u * t * y1 + t * t * y2))
+        elif s[0] == "C":
+            (x1, y1), (x2, y2), (x3, y3) = s[1], s[2], s[3]
+            for i in range(1, steps + 1):
+                t = i / steps
+                u = 1 - t
+                pts.append((u ** 3 * cur[0] + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t ** 3 * x3,
+                            u ** 3 * cur[1] + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t ** 3 * y3))
+        cur = s[-1]
+        if s[0] not in "LQC":
+            raise ValueError("cannot dash a %s segment" % s[0])
+    if closed:
+        pts.append(start)
+    return pts
+
+
+def dashed(shape, pattern):
+    """The dashes of a stroke as open subpaths of their own. SDL_image's rasteriser draws
+    stroke-dasharray from memory it never clears, so dashed strokes came out different each time."""
+    out = []
+    for sub in shape:
+        pts = flatten(sub)
+        on, index, left = True, 0, pattern[0]
+        dash = [pts[0]]
+        for a, b in zip(pts, pts[1:]):
+            length = math.hypot(b[0] - a[0], b[1] - a[1])
+            pos = 0.0
+            while length - pos > left:
+                pos += left
+                t = pos / length
+                p = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+                if on:
+                    dash.append(p)
+                    out.append([dash[0], [("L", q) for q in dash[1:]], False])
+                else:
+                    dash = [p]
+                on, index = not on, (index + 1) % len(pattern)
+                left = pattern[index]
+            left -= length - pos
+            if on:
+                dash.append(b)
+        if on and len(dash) > 1:
+            out.append([dash[0], [("L", q) for q in dash[1:]], False])
+    return out
+
+
 def signed_area(sub):
     pts = [sub[0]] + [p for s in sub[1] for p in s[1:]]
     return sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1]
@@ -314,12 +373,12 @@ class Canvas:
     def add(self, shape, fill=None, stroke=None, sw=0.0, op=1.0, dash=None, cap=None, join=None,
             evenodd=False):
         shape = xform(shape, self.stack[-1])
+        if dash and stroke and sw > 0:
+            shape = dashed(shape, [x * self.scale_now() for x in dash])
         attrs = ['d="%s"' % d_of(shape)]
         attrs.append('fill="%s"' % (fill or "none"))
         if stroke and sw > 0:
             attrs.append('stroke="%s" stroke-width="%s"' % (stroke, fmt2(sw * self.scale_now())))
-            if dash:
-                attrs.append('stroke-dasharray="%s"' % ",".join(fmt(x * self.scale_now()) for x in dash))
             if cap:
                 attrs.append('stroke-linecap="%s"' % cap)
             if join:

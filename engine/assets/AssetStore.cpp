@@ -1,10 +1,16 @@
 #include "engine/assets/AssetStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "engine/device/FileIo.h"
 #include "engine/device/JsonText.h"
@@ -13,32 +19,121 @@ namespace eng {
 
 namespace {
 
+// Enough of a picture file for its size in all but odd files (which are read on).
+constexpr size_t kHeadBytes = 4096;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool isNumberChar(char c) { return isDigitOrDot(c) || c == '-'; }
+
 // A size written in a file; 0 (no size) where the digits do not make a finite number.
-float sizeOf(const std::ssub_match& digits) {
-    const std::string text = digits.str();
+float sizeOf(std::string_view digits) {
     float value = 0;
-    const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::from_chars_result parsed =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return parsed.ec == std::errc() && std::isfinite(value) ? value : 0;
 }
 
-// Natural size of an SVG: its width and height attributes, else its viewBox.
-void svgSize(const std::string& text, float& width, float& height) {
-    static const std::regex svgTag(R"(<svg[^>]*>)");
-    static const std::regex widthAttr(R"(\swidth\s*=\s*["']([0-9.]+))");
-    static const std::regex heightAttr(R"(\sheight\s*=\s*["']([0-9.]+))");
-    static const std::regex viewBox(
-        R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))");
-    std::smatch tag;
-    if (!std::regex_search(text, tag, svgTag)) return;
-    const std::string head = tag.str();
-    std::smatch m;
-    if (std::regex_search(head, m, widthAttr)) width = sizeOf(m[1]);
-    if (std::regex_search(head, m, heightAttr)) height = sizeOf(m[1]);
-    if ((width <= 0 || height <= 0) && std::regex_search(head, m, viewBox)) {
-        width = sizeOf(m[1]);
-        height = sizeOf(m[2]);
+// A cursor over the text of one tag, for the few patterns an SVG's size is written in.
+struct Scan {
+    std::string_view text;
+    size_t at;
+
+    void spaces() {
+        while (at < text.size() && isSpace(text[at])) ++at;
     }
+    bool literal(char c) {
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+        return true;
+    }
+    bool quote() { return literal('"') || literal('\''); }
+    // One or more characters of the kind; empty when there is none.
+    template <class Kind>
+    std::string_view run(Kind kind) {
+        const size_t from = at;
+        while (at < text.size() && kind(text[at])) ++at;
+        return text.substr(from, at - from);
+    }
+    bool separators() {
+        return !run([](char c) { return c == ' ' || c == ','; }).empty();
+    }
+};
+
+// The digits of the first ` name = "digits` in the tag, as a whitespace-led attribute.
+std::string_view attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !isSpace(tag[at - 1])) continue;
+        Scan scan{tag, at + name.size()};
+        scan.spaces();
+        if (!scan.literal('=')) continue;
+        scan.spaces();
+        if (!scan.quote()) continue;
+        if (const std::string_view digits = scan.run(isDigitOrDot); !digits.empty()) return digits;
+    }
+    return {};
 }
+
+// The width and height of the first `viewBox = "x y width height`.
+bool viewBox(std::string_view tag, std::string_view& width, std::string_view& height) {
+    for (size_t at = tag.find("viewBox"); at != std::string_view::npos; at = tag.find("viewBox", at + 1)) {
+        Scan scan{tag, at + 7};
+        scan.spaces();
+        if (!scan.literal('=')) continue;
+        scan.spaces();
+        if (!scan.quote()) continue;
+        scan.spaces();
+        if (scan.run(isNumberChar).empty() || !scan.separators() || scan.run(isNumberChar).empty() ||
+            !scan.separators())
+            continue;
+        width = scan.run(isDigitOrDot);
+        if (width.empty() || !scan.separators()) continue;
+        height = scan.run(isDigitOrDot);
+        if (!height.empty()) return true;
+    }
+    return false;
+}
+
+// The opening svg tag, if the text holds all of it.
+std::optional<std::string_view> svgTag(std::string_view text) {
+    const size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return std::nullopt;
+    const size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    return text.substr(open, close - open + 1);
+}
+
+// A file opened for a few small reads at given places (picture and sound headers).
+class Probe {
+public:
+    explicit Probe(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Probe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    std::uint64_t size() const {
+        struct stat st {};
+        return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    }
+    // Up to `bytes` from `at`; fewer at the end of the file.
+    std::string read(std::uint64_t at, size_t bytes) const {
+        std::string out(bytes, '\0');
+        size_t got = 0;
+        while (got < bytes) {
+            const ssize_t n = ::pread(fd_, out.data() + got, bytes - got, static_cast<off_t>(at + got));
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        out.resize(got);
+        return out;
+    }
+
+private:
+    int fd_;
+};
 
 std::uint32_t readLe32(const std::string& s, size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
@@ -99,6 +194,17 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
+// Natural size of an SVG: its width and height attributes, else its viewBox.
+void svgNaturalSize(std::string_view tag, float& width, float& height) {
+    if (const std::string_view w = attribute(tag, "width"); !w.empty()) width = sizeOf(w);
+    if (const std::string_view h = attribute(tag, "height"); !h.empty()) height = sizeOf(h);
+    std::string_view w, h;
+    if ((width <= 0 || height <= 0) && viewBox(tag, w, h)) {
+        width = sizeOf(w);
+        height = sizeOf(h);
+    }
+}
+
 Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
     // A NUL would end the name the system sees early: "a.svg\0junk" would open "a.svg".
     if (path.find('\0') != std::string::npos)
@@ -126,43 +232,66 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
     asset->path = path;
     asset->file = file.value();
     asset->name = file.value().stem().string();
-    const Result<std::string> read = readTextFile(file.value());
-    if (!read) return Failure{"sprite '" + path + "': " + read.error()};
-    const std::string& text = read.value();
-    if (file.value().extension() == ".png") {
-        if (Result<void> size = pngSize(text, asset->width, asset->height); !size)
-            return Failure{"sprite '" + path + "': " + size.error()};
-    } else {
-        svgSize(text, asset->width, asset->height);
-    }
+    if (const Result<void> sized = readSize(*asset); !sized)
+        return Failure{"sprite '" + path + "': " + sized.error()};
     if (asset->width <= 0 || asset->height <= 0)
         return Result<Sprite>::failure("sprite '" + path + "' has no size (width/height or viewBox)");
     sprites_[path] = asset;
     return Sprite(asset);
 }
 
+// Only the head of the file: an SVG's size sits in its first tag, a PNG's in its first bytes.
+Result<void> AssetStore::readSize(SpriteAsset& asset) {
+    const bool png = asset.file.extension() == ".png";
+    const Probe probe(asset.file);
+    if (!probe.open()) {
+        const Result<std::string> read = readTextFile(asset.file);  // names the reason
+        return Failure{read ? std::string("cannot open the file") : read.error()};
+    }
+    const std::string text = probe.read(0, png ? 24 : kHeadBytes);
+    if (png) return pngSize(text, asset.width, asset.height);
+    if (const auto tag = svgTag(text)) {
+        svgNaturalSize(*tag, asset.width, asset.height);
+        return {};
+    }
+    if (text.size() < kHeadBytes) return {};  // the whole file, without a tag
+    const std::string whole = probe.read(0, static_cast<size_t>(probe.size()));
+    if (const auto tag = svgTag(whole)) svgNaturalSize(*tag, asset.width, asset.height);
+    return {};
+}
+
+// Walks the chunk headers only: the samples themselves are never read.
 Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
-    const Result<std::string> read = readTextFile(file);
-    if (!read) return Failure{read.error()};
-    const std::string& s = read.value();
-    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
+    const Probe probe(file);
+    if (!probe.open()) {
+        const Result<std::string> read = readTextFile(file);  // names the reason
+        return Failure{read ? std::string("cannot open the file") : read.error()};
+    }
+    const std::uint64_t fileSize = probe.size();
+    auto readAt = [&](std::uint64_t at, size_t bytes) { return probe.read(at, bytes); };
+    const std::string riff = readAt(0, 12);
+    if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
     bool formatSeen = false;
-    for (size_t at = 12; at + 8 <= s.size();) {
-        const std::string id = s.substr(at, 4);
-        const std::uint32_t size = readLe32(s, at + 4);
-        const size_t body = at + 8;
-        if (id == "fmt " && body + 16 <= s.size()) {
+    for (std::uint64_t at = 12; at + 8 <= fileSize;) {
+        const std::string header = readAt(at, 8);
+        if (header.size() < 8) break;
+        const std::string id = header.substr(0, 4);
+        const std::uint32_t size = readLe32(header, 4);
+        const std::uint64_t body = at + 8;
+        if (id == "fmt " && body + 16 <= fileSize) {
+            const std::string format = readAt(body, 16);
+            if (format.size() < 16) break;
             formatSeen = true;
-            channels = readLe16(s, body + 2);
-            rate = readLe32(s, body + 4);
-            bits = readLe16(s, body + 14);
+            channels = readLe16(format, 2);
+            rate = readLe32(format, 4);
+            bits = readLe16(format, 14);
         } else if (id == "data") {
             if (!formatSeen) return Result<double>::failure("WAV data before its format");
             if (Result<void> format = checkWavFormat(channels, rate, bits); !format)
                 return Failure{format.error()};
-            const std::uint64_t available = std::min<std::uint64_t>(size, s.size() - body);
+            const std::uint64_t available = std::min<std::uint64_t>(size, fileSize - body);
             return static_cast<double>(available) / (channels * (bits / 8.0) * rate);
         }
         at = body + size + (size & 1);

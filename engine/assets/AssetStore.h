@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 
@@ -35,6 +36,10 @@ struct Template {
     nlohmann::json root;
 };
 
+// Natural size of an SVG from its opening tag: its width and height attributes, else its viewBox;
+// what is not found or not a finite number is left as it was.
+void svgNaturalSize(std::string_view tag, float& width, float& height);
+
 // Loads and caches assets below the Assets folder. Every failure names the file and the reason.
 class AssetStore {
 public:
@@ -51,6 +56,7 @@ public:
 
 private:
     Result<std::filesystem::path> locate(const std::string& path) const;
+    static Result<void> readSize(SpriteAsset& asset);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;

@@ -122,7 +122,11 @@ ClassBuilder<T> ClassRegistry::add(const std::string& name) {
     slot->name = name;
     slot->type = typeid(T);
     if constexpr (std::is_default_constructible_v<T>)
-        slot->create = [] { return std::unique_ptr<Component>(new T()); };
+        slot->create = [] {
+            auto component = std::make_unique<T>();
+            component->stepHooks_ = Component::stepHooksOf<T>();
+            return std::unique_ptr<Component>(std::move(component));
+        };
     byType_[typeid(T)] = slot.get();
     return ClassBuilder<T>(*slot);
 }

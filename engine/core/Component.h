@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Ref.h"
@@ -45,6 +46,20 @@ public:
     virtual void onContactBegin(Contact&) {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
+
+    // The per-step hooks a class overrides, which are the only ones the scene calls on it.
+    // Components made without their class known (through a plain pointer) get every hook.
+    enum StepHook : unsigned { kStartHook = 1, kFixedUpdateHook = 2, kUpdateHook = 4, kEveryStepHook = 7 };
+    template <class T>
+    static constexpr unsigned stepHooksOf() {
+        using Plain = void (Component::*)();
+        unsigned hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::start), Plain>) hooks |= kStartHook;
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) hooks |= kFixedUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::update), Plain>) hooks |= kUpdateHook;
+        return hooks;
+    }
+    unsigned stepHooks() const { return stepHooks_; }
 
     // What the scene drawer draws of this component; nullptr for components that draw nothing.
     virtual const Drawable* drawable() const { return nullptr; }
@@ -104,6 +119,7 @@ private:
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     Life life_ = std::make_shared<LifeToken>();
+    unsigned stepHooks_ = kEveryStepHook;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -52,13 +52,14 @@ void Lifecycle::setEnabledNotified(Component& component, bool enabled) {
         component.onDisable();
 }
 
-void Lifecycle::callEach(const std::vector<Component*>& order, void (Component::*hook)()) {
-    for (Component* c : order) {
+void Lifecycle::callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
+                         void (Component::*hook)()) {
+    for (Component* c : toStart) {
         if (!c->alive() || !c->enabledNotified_ || c->started_) continue;
         c->started_ = true;
         c->start();
     }
-    for (Component* c : order)
+    for (Component* c : callees)
         if (c->alive() && c->enabledNotified_) (c->*hook)();
 }
 

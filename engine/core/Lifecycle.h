@@ -22,8 +22,10 @@ public:
     void follow(SceneObject& subtree);
     // A component's own flag changed while its object is active.
     void followEnabled(Component& component);
-    // Starts the enabled components not started yet, then calls `hook` on every enabled one.
-    void callEach(const std::vector<Component*>& order, void (Component::*hook)());
+    // Starts the enabled components of `toStart` not started yet, then calls `hook` on every
+    // enabled one of `callees`.
+    void callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
+                  void (Component::*hook)());
     // Ends a whole subtree: every end hook runs while the objects can still be looked at, then
     // every handle to them reads empty.
     void endTree(SceneObject& subtree);

@@ -39,6 +39,7 @@ void Scene::addRoot(std::unique_ptr<SceneObject> object) { insertRoot(std::move(
 
 void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
     object->parent_ = nullptr;
+    object->transform().worldChanged();
     index = std::min(index, roots_.size());
     roots_.insert(roots_.begin() + static_cast<long>(index), std::move(object));
     structureChanged();
@@ -120,10 +121,9 @@ void Scene::visit(const std::function<bool(SceneObject&)>& visitor) const {
 
 SceneObject* Scene::findFirstActive(const std::function<bool(const SceneObject&)>& match) const {
     SceneObject* found = nullptr;
-    visit([&](SceneObject& o) {
-        if (found || !o.activeInHierarchy()) return false;
+    walkActive([&](SceneObject& o) {
         if (match(o)) found = &o;
-        return !found;
+        return found != nullptr;
     });
     return found;
 }
@@ -158,10 +158,9 @@ SceneObject* Scene::findWithTag(const std::string& tag) const {
 
 std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> found;
-    visit([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return false;
+    walkActive([&](SceneObject& o) {
         if (o.tag() == tag) found.push_back(&o);
-        return true;
+        return false;
     });
     return found;
 }
@@ -179,10 +178,35 @@ const std::vector<Component*>& Scene::componentsInOrder() {
     return order_;
 }
 
+void Scene::refreshStepLists() {
+    if (stepListsVersion_ == version_) return;
+    toStart_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    visit([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            const unsigned hooks = c->stepHooks();
+            if (hooks & Component::kStartHook && !c->started_) toStart_.push_back(c.get());
+            if (hooks & Component::kFixedUpdateHook) fixedUpdates_.push_back(c.get());
+            if (hooks & Component::kUpdateHook) updates_.push_back(c.get());
+        }
+        return true;
+    });
+    stepListsVersion_ = version_;
+}
+
 void Scene::callEach(void (Component::*hook)()) {
-    // A copy: hooks may create and destroy objects; destroyed ones stay in memory until the flush.
-    const std::vector<Component*> order = componentsInOrder();
-    lifecycle_.callEach(order, hook);
+    // The lists are walked as they stand: hooks that create or destroy objects change the tree,
+    // which only marks them for making again at the next call; destroyed components stay in
+    // memory until the flush.
+    refreshStepLists();
+    if (hook == &Component::fixedUpdate)
+        lifecycle_.callEach(toStart_, fixedUpdates_, hook);
+    else if (hook == &Component::update)
+        lifecycle_.callEach(toStart_, updates_, hook);
+    else
+        lifecycle_.callEach(toStart_, std::vector<Component*>(componentsInOrder()), hook);
+    std::erase_if(toStart_, [](const Component* c) { return c->started_; });
 }
 
 void Scene::runDelayedDestruction(double now) {

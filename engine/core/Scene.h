@@ -47,14 +47,9 @@ public:
     std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
     template <class T>
     T* findObjectOfType() const {
-        T* found = nullptr;
-        visit([&](SceneObject& o) {
-            if (found) return false;
-            if (!o.activeInHierarchy()) return false;
-            found = o.getComponent<T>();
-            return found == nullptr;
-        });
-        return found;
+        for (const auto& root : roots_)
+            if (T* found = firstActiveOfType<T>(*root)) return found;
+        return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -91,11 +86,39 @@ public:
     const std::vector<Component*>& componentsInOrder();
 
 private:
+    // Depth first in tree order through active objects only; `visitor` returns true to stop. Below
+    // an active parent an object's own flag says whether it is active, so no walk up is needed.
+    template <class Visitor>
+    static bool walkActive(const SceneObject& o, Visitor& visitor) {
+        if (!o.activeSelf()) return false;
+        if (visitor(const_cast<SceneObject&>(o))) return true;
+        for (const auto& child : o.children())
+            if (walkActive(*child, visitor)) return true;
+        return false;
+    }
+    template <class Visitor>
+    void walkActive(Visitor visitor) const {
+        for (const auto& root : roots_)
+            if (walkActive(*root, visitor)) return;
+    }
+
+    // Stops at the first one: game code looks its directors up at every step.
+    template <class T>
+    static T* firstActiveOfType(const SceneObject& o) {
+        if (!o.activeSelf()) return nullptr;  // below an active parent, active in the hierarchy
+        if (T* found = o.getComponent<T>()) return found;
+        for (const auto& child : o.children())
+            if (T* found = firstActiveOfType<T>(*child)) return found;
+        return nullptr;
+    }
+
     // The engine's side, as b2Body keeps its own: the loader, the runtime, objects and components
     // reach these as friends.
     // Starts the live components not started yet, then calls `hook` on every live one, in tree
     // order (the per-step calls: fixedUpdate, update).
     void callEach(void (Component::*hook)());
+    // The per-step lists, in tree order, made again after the tree changed.
+    void refreshStepLists();
     // Objects built by a loader are put together without lifecycle calls, then woken as a whole.
     void beginConstruction() { ++constructing_; }
     void endConstruction() { --constructing_; }
@@ -133,7 +156,10 @@ private:
     std::map<std::string, std::string> settings_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Component*> order_;
-    unsigned long long version_ = 1, orderVersion_ = 0;
+    // Only the components whose class overrides a hook are called on it; the ones to start
+    // leave their list once started.
+    std::vector<Component*> toStart_, fixedUpdates_, updates_;
+    unsigned long long version_ = 1, orderVersion_ = 0, stepListsVersion_ = 0;
     int constructing_ = 0;
 
     friend class Component;

@@ -77,12 +77,14 @@ std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject* child) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    owned->transform().worldChanged();
     scene_.structureChanged();
     return owned;
 }
 
 void SceneObject::attachChild(std::unique_ptr<SceneObject> child, size_t index) {
     child->parent_ = this;
+    child->transform().worldChanged();
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
     scene_.structureChanged();

@@ -53,7 +53,9 @@ public:
 
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->stepHooks_ = Component::stepHooksOf<T>();
+        return static_cast<T*>(addComponent(std::move(component)));
     }
     Component* addComponent(std::unique_ptr<Component> component);
     void removeComponent(Component* component);

@@ -5,12 +5,30 @@
 namespace eng {
 
 Vec3 Transform::position() const {
+    if (stale_) compose();
+    return worldPosition_;
+}
+
+// One level at a time from the root down, as the values have always been composed.
+void Transform::compose() const {
     const SceneObject* parent = owner_.parent();
-    if (!parent) return position_;
-    const Vec3 origin = parent->transform().position();
-    const Vec3 scale = parent->transform().lossyScale();
-    return {origin.x + position_.x * scale.x, origin.y + position_.y * scale.y,
-            origin.z + position_.z * scale.z};
+    if (!parent) {
+        worldPosition_ = position_;
+        worldScale_ = scale_;
+    } else {
+        const Vec3 origin = parent->transform().position();
+        const Vec3 scale = parent->transform().lossyScale();
+        worldPosition_ = {origin.x + position_.x * scale.x, origin.y + position_.y * scale.y,
+                          origin.z + position_.z * scale.z};
+        worldScale_ = {scale.x * scale_.x, scale.y * scale_.y, scale.z * scale_.z};
+    }
+    stale_ = false;
+}
+
+void Transform::worldChanged() {
+    if (stale_) return;  // everything below is stale already
+    stale_ = true;
+    for (const auto& child : owner_.children()) child->transform().worldChanged();
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -27,10 +45,8 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Vec3 Transform::lossyScale() const {
-    const SceneObject* parent = owner_.parent();
-    if (!parent) return scale_;
-    const Vec3 p = parent->transform().lossyScale();
-    return {p.x * scale_.x, p.y * scale_.y, p.z * scale_.z};
+    if (stale_) compose();
+    return worldScale_;
 }
 
 Rect Transform::worldRect() const {

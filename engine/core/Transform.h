@@ -7,15 +7,22 @@ namespace eng {
 class SceneObject;
 
 // Local position and scale of an object (no rotation), and for user-interface elements the size of
-// their rectangle in local units. World values are composed through the parents.
+// their rectangle in local units. World values are composed through the parents and kept until
+// the object, a parent or the chain of parents changes.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return position_; }
-    void setLocalPosition(Vec3 p) { position_ = p; }
+    void setLocalPosition(Vec3 p) {
+        position_ = p;
+        worldChanged();
+    }
     Vec3 localScale() const { return scale_; }
-    void setLocalScale(Vec3 s) { scale_ = s; }
+    void setLocalScale(Vec3 s) {
+        scale_ = s;
+        worldChanged();
+    }
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
 
@@ -25,11 +32,21 @@ public:
     // The element's rectangle in world units (mirroring shows as a negative width).
     Rect worldRect() const;
 
+    // The world values of this object and everything below it are to be composed again (it moved
+    // or was put under another parent).
+    void worldChanged();
+
 private:
+    void compose() const;
+
     SceneObject& owner_;
     Vec3 position_;
     Vec3 scale_{1, 1, 1};
     Vec2 size_;
+    // Composed world values; a stale object has only stale objects below it.
+    mutable Vec3 worldPosition_;
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool stale_ = true;
 };
 
 }  // namespace eng

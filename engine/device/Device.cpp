@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -109,8 +110,16 @@ Result<void> Device::loadSettings(const std::filesystem::path& appJson) {
 
 const DeviceSettings& Device::settings() const { return settings_; }
 
+// Asking the system lists every interface through a netlink socket (six system calls); game code
+// asks several times a frame, and a network that comes or goes is noticed within a second.
 bool Device::networkReachable() const {
-    return networkOverride_ ? *networkOverride_ : realNetworkReachable();
+    if (networkOverride_) return *networkOverride_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!reachableAnswer_ || now - reachableAskedAt_ >= kReachableFor) {
+        reachableAnswer_ = realNetworkReachable();
+        reachableAskedAt_ = now;
+    }
+    return *reachableAnswer_;
 }
 
 void Device::setNetworkOverride(std::optional<bool> reachable) { networkOverride_ = reachable; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ private:
     Log& log_;
     DeviceSettings settings_;
     std::optional<bool> networkOverride_;
+    static constexpr std::chrono::seconds kReachableFor{1};
+    mutable std::optional<bool> reachableAnswer_;
+    mutable std::chrono::steady_clock::time_point reachableAskedAt_;
     bool launchUrls_ = false;
     std::vector<std::string> urlsOpened_;
     int targetFrameRate_ = 60;

@@ -117,8 +117,11 @@ void Animator::apply(double elapsed) {
 }
 
 CanvasGroup& Animator::group() {
-    if (auto* existing = object().getComponent<CanvasGroup>()) return *existing;
-    return *object().addComponent<CanvasGroup>();
+    if (group_) return *group_;
+    CanvasGroup* found = object().getComponent<CanvasGroup>();
+    if (!found) found = object().addComponent<CanvasGroup>();
+    group_ = found->ref<CanvasGroup>();
+    return *found;
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/fx/Tween.h"
 
 namespace eng {
@@ -56,6 +57,8 @@ private:
     double elapsed_ = 0;
     Base base_;
     Touched touched_;
+    // Found once: an alpha tween sets it at every frame.
+    Ref<CanvasGroup> group_;
 };
 
 }  // namespace eng

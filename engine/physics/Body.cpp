@@ -45,6 +45,8 @@ void Body::registerClass(ClassRegistry& registry) {
 void Body::setType(BodyType type) {
     type_ = type;
     if (!anchor_.handle) return;
+    if (PhysicsSystem::journal)
+        PhysicsSystem::journal->typeSet(*anchor_.handle, PhysicsSystem::b2TypeOf(type));
     anchor_.handle->SetType(PhysicsSystem::b2TypeOf(type));
     applyMass();
 }
@@ -58,6 +60,7 @@ void Body::applyMass() const {
     if (!anchor_.handle || type_ != BodyType::Dynamic) return;
     // Box2D takes a mass that is not positive as 1.
     const b2MassData data{mass_, b2Vec2(0, 0), 0};
+    if (PhysicsSystem::journal) PhysicsSystem::journal->massSet(*anchor_.handle, data);
     anchor_.handle->SetMassData(&data);
 }
 
@@ -69,7 +72,10 @@ Vec2 Body::velocity() const {
 
 void Body::setVelocity(Vec2 velocity) {
     velocity_ = velocity;
-    if (anchor_.handle) anchor_.handle->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    if (!anchor_.handle) return;
+    if (PhysicsSystem::journal)
+        PhysicsSystem::journal->velocitySet(*anchor_.handle, b2Vec2(velocity.x, velocity.y));
+    anchor_.handle->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
 }
 
 void Body::onEnable() {

@@ -81,6 +81,8 @@ void PhysicsSystem::afterFixedUpdate(Scene& scene) {
     placeMovedBodies();
     recorder_.startStep();
     world_->Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
+    if (journal)
+        journal->stepped(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     const std::vector<ContactEvent> events = recorder_.finishStep();
     followBodies();
     dispatch(events);
@@ -103,6 +105,7 @@ void PhysicsSystem::bodyDisabled(Body& body, long long step) {
         colliderOf(f).fixture_ = nullptr;
         colliderOf(f).serial_ = 0;
     }
+    if (journal) journal->bodyDestroyed(*handle);
     world_->DestroyBody(handle);
     body.anchor_.handle = nullptr;
     dropStalePairs();
@@ -136,6 +139,7 @@ void PhysicsSystem::enterBody(Body& body) {
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
     body.anchor_ = {&object, world_->CreateBody(&def), &body, position};
+    if (journal) journal->bodyCreated(*body.anchor_.handle, def);
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
         if (!collider || !collider->isActiveAndEnabled()) continue;
@@ -158,6 +162,7 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     const Vec3 position = object.transform().position();
     const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
     collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position};
+    if (journal) journal->bodyCreated(*collider.ownAnchor_.handle, def);
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
 
@@ -173,6 +178,7 @@ void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
     def.isSensor = collider.isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = host.CreateFixture(&def);
+    if (journal) journal->fixtureCreated(*collider.fixture_, def);
     collider.builtBox_ = box;
     collider.serial_ = nextSerial_++;
 }
@@ -180,10 +186,12 @@ void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
 void PhysicsSystem::leaveWorld(Collider& collider) {
     if (!collider.fixture_) return;
     if (b2Body* own = collider.ownAnchor_.handle) {
+        if (journal) journal->bodyDestroyed(*own);
         world_->DestroyBody(own);
         collider.ownAnchor_.handle = nullptr;
     } else {
         b2Body* host = collider.fixture_->GetBody();
+        if (journal) journal->fixtureDestroyed(*collider.fixture_);
         host->DestroyFixture(collider.fixture_);
         if (Body* owner = anchorOf(host).owner) owner->applyMass();
     }
@@ -212,8 +220,10 @@ void PhysicsSystem::placeMovedBodies() {
         anchor.synced = position;
         const bool reshaped = refreshShapes(*body);
         // Placing the body again also brings the broad phase up to date with new shapes.
-        if (moved || reshaped)
-            body->SetTransform(moved ? b2Vec2(position.x, position.y) : body->GetPosition(), 0);
+        if (!moved && !reshaped) continue;
+        const b2Vec2 placed = moved ? b2Vec2(position.x, position.y) : body->GetPosition();
+        if (journal) journal->transformSet(*body, placed);
+        body->SetTransform(placed, 0);
     }
 }
 
@@ -227,6 +237,7 @@ bool PhysicsSystem::refreshShapes(b2Body& body) {
         static_cast<b2PolygonShape*>(f->GetShape())
             ->SetAsBox(box.halfSize.x, box.halfSize.y, b2Vec2(box.centre.x, box.centre.y), 0);
         collider.builtBox_ = box;
+        if (journal) journal->shapeChanged(*f);
         changed = true;
     }
     return changed;

@@ -9,6 +9,7 @@
 #include "engine/core/System.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/ContactRecorder.h"
+#include "engine/physics/WorldJournal.h"
 
 namespace eng {
 
@@ -49,6 +50,9 @@ public:
     const b2World& world() const { return *world_; }
 
     static b2BodyType b2TypeOf(BodyType type);
+
+    // Told of every change to the world while set (benchmarks replay it); nullptr in the game.
+    static inline WorldJournal* journal = nullptr;
 
 private:
     struct Pending {

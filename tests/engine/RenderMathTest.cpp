@@ -89,14 +89,28 @@ TEST(RenderMath, FillKeepsTheLeftOfTheSpriteInItsOwnFrame) {
     }
 }
 
-TEST(RenderMath, SpritesAreRasterisedInSmallSizeSteps) {
+TEST(RenderMath, SpritesAreRasterisedAtTheWholePixelsTheyCover) {
     struct Case {
         float pixels;
         int size;
     };
     const std::vector<Case> cases{{0, 1},   {0.4f, 1},     {17.2f, 18}, {32, 32},
-                                  {33, 40}, {255.5f, 256}, {257, 272},  {100000, 4096}};
+                                  {33, 33}, {255.5f, 256}, {257, 257},  {100000, 4096}};
     for (const auto& c : cases) EXPECT_EQ(eng::SpriteTextures::rasterSize(c.pixels), c.size) << c.pixels;
+}
+
+// Float arithmetic puts a full-width picture at 1919.9999 pixels; SDL would truncate that and
+// scale the whole picture by one pixel.
+TEST(RenderMath, SpriteEdgesLandOnWholePixels) {
+    struct Case {
+        eng::PixelRect rect, whole;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 1919.9999f, 1080.0001f}, {0, 0, 1920, 1080}},
+        {{10.4f, 20.6f, 100.2f, 50.2f}, {10, 21, 101, 50}},  // edges 10.4..110.6 and 20.6..70.8
+        {{-0.4f, 0.5f, 0.6f, 0.4f}, {-0.0f, 1, 0, 0}},
+    };
+    for (const auto& c : cases) expectRect(eng::wholePixels(c.rect), c.whole);
 }
 
 TEST(RenderMath, TheCacheLetsTheLeastRecentlyUsedGo) {

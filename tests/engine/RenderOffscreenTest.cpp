@@ -66,6 +66,7 @@ protected:
     void draw() {
         renderer_->beginFrame();
         eng::drawScene(scene(), *renderer_);
+        renderer_->endFrame();
     }
 
     // The pixel at a point in reference units.

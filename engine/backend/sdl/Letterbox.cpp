@@ -31,16 +31,22 @@ PixelRect toPixelRect(const Letterbox& box, const Rect& reference) {
     return {centre.x - w / 2, centre.y - h / 2, w, h};
 }
 
+PixelRect wholePixels(const PixelRect& rect) {
+    const float left = std::round(rect.x), top = std::round(rect.y);
+    return {left, top, std::round(rect.x + rect.w) - left, std::round(rect.y + rect.h) - top};
+}
+
 SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
                       int textureHeight) {
     const float kept = std::clamp(fill, 0.0f, 1.0f);
     SpriteBlit blit;
     blit.mirrored = reference.w < 0;
-    blit.source = {0, 0, textureWidth * kept, static_cast<float>(textureHeight)};
-    blit.dest = toPixelRect(box, reference);
-    const float cut = blit.dest.w * (1 - kept);
-    blit.dest.w -= cut;
-    if (blit.mirrored) blit.dest.x += cut;
+    blit.source = {0, 0, std::round(static_cast<float>(textureWidth) * kept),
+                   static_cast<float>(textureHeight)};
+    blit.dest = wholePixels(toPixelRect(box, reference));
+    const float keptWidth = std::round(blit.dest.w * kept);
+    if (blit.mirrored) blit.dest.x += blit.dest.w - keptWidth;
+    blit.dest.w = keptWidth;
     return blit;
 }
 

@@ -29,6 +29,10 @@ struct PixelRect {
 
 PixelRect toPixelRect(const Letterbox& box, const Rect& reference);
 
+// The same rectangle with its edges rounded to whole pixels, so that a picture of that size lands
+// on it pixel for pixel, with no scaling.
+PixelRect wholePixels(const PixelRect& rect);
+
 // How one sprite is copied: the part of its texture that is kept and where it lands on screen.
 struct SpriteBlit {
     PixelRect source;  // in texture pixels
@@ -37,7 +41,7 @@ struct SpriteBlit {
 };
 
 // `fill` keeps the left part of the sprite in its own frame; a mirrored sprite shows that part
-// on the right of its rectangle.
+// on the right of its rectangle. Both rectangles are in whole pixels.
 SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
                       int textureHeight);
 

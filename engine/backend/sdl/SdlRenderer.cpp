@@ -86,26 +86,66 @@ void SdlRenderer::beginFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
-                        nearestPixels(box_.height())};
-    SDL_RenderSetClipRect(renderer_, &area);
+    area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
+             nearestPixels(box_.height())};
+    SDL_RenderSetClipRect(renderer_, &area_);
+    blits_.clear();
+    drawn_ = 0;
+}
+
+void SdlRenderer::endFrame() {
+    for (; drawn_ < blits_.size(); ++drawn_) run(blits_[drawn_]);
+}
+
+void SdlRenderer::add(const SdlBlit& blit, bool opaque) {
+    const bool hidesAll = opaque && blit.color.a == 255 && blit.dest.x <= static_cast<float>(area_.x) &&
+                          blit.dest.y <= static_cast<float>(area_.y) &&
+                          blit.dest.x + blit.dest.w >= static_cast<float>(area_.x + area_.w) &&
+                          blit.dest.y + blit.dest.h >= static_cast<float>(area_.y + area_.h);
+    if (hidesAll && drawn_ == 0) blits_.clear();
+    blits_.push_back(blit);
+}
+
+void SdlRenderer::run(const SdlBlit& blit) const {
+    if (blit.kind == SdlBlit::Kind::Fill) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, blit.color.r, blit.color.g, blit.color.b, blit.color.a);
+        SDL_RenderFillRectF(renderer_, &blit.dest);
+        return;
+    }
+    SDL_SetTextureBlendMode(blit.texture, blit.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(blit.texture, blit.color.r, blit.color.g, blit.color.b);
+    SDL_SetTextureAlphaMod(blit.texture, blit.color.a);
+    if (blit.kind == SdlBlit::Kind::Text)
+        SDL_RenderCopyF(renderer_, blit.texture, nullptr, &blit.dest);
+    else
+        SDL_RenderCopyF(renderer_, blit.texture, &blit.source, &blit.dest);
 }
 
 void SdlRenderer::sprite(const SpriteDraw& draw) {
     if (!draw.sprite || draw.color.a <= 0) return;
-    const PixelRect full = toPixelRect(box_, draw.rect);
-    if (full.w < 0.5f || full.h < 0.5f) return;
-    SDL_Texture* texture = sprites_.texture(*draw.sprite, pixelsAbove(full.w), pixelsAbove(full.h));
-    if (!texture) return;
+    const PixelRect whole = wholePixels(toPixelRect(box_, draw.rect));
+    if (whole.w < 1 || whole.h < 1) return;
+    const SpriteTextures::Raster raster =
+        sprites_.texture(*draw.sprite, nearestPixels(whole.w), nearestPixels(whole.h), draw.rect.w < 0);
+    if (!raster.texture) return;
     int width = 0, height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-    const SpriteBlit blit = spriteBlit(box_, draw.rect, draw.fill, width, height);
-    if (blit.source.w <= 0) return;
-    tint(texture, draw.color);
-    const SDL_Rect source{0, 0, std::max(1, nearestPixels(blit.source.w)), height};
-    const SDL_FRect dest = toSdl(blit.dest);
-    SDL_RenderCopyExF(renderer_, texture, &source, &dest, 0, nullptr,
-                      blit.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_QueryTexture(raster.texture, nullptr, nullptr, &width, &height);
+    const SpriteBlit fit = spriteBlit(box_, draw.rect, draw.fill, width, height);
+    if (fit.source.w <= 0 || fit.dest.w <= 0) return;
+    SdlBlit blit;
+    blit.kind = SdlBlit::Kind::Sprite;
+    blit.texture = raster.texture;
+    // The kept part is the left of the sprite in its own frame: the right of a mirrored raster.
+    const int kept = nearestPixels(fit.source.w);
+    blit.source = {fit.mirrored ? width - kept : 0, 0, kept, height};
+    blit.dest = toSdl(fit.dest);
+    blit.color = sdlColor(draw.color);
+    blit.mirrored = fit.mirrored;
+    blit.sprite = draw.sprite.get();
+    // Blending an opaque picture at full alpha gives the picture itself; copying it is faster.
+    blit.opaque = raster.opaque && blit.color.a == 255;
+    add(blit, raster.opaque && draw.fill >= 1);
 }
 
 // Text keeps its reading direction under a mirrored parent; only its place follows the mirror.
@@ -117,11 +157,20 @@ void SdlRenderer::text(const TextDraw& draw) {
     const TextTextures::Rendered rendered =
         texts_.render(draw.text, draw.bold, pixelSize, wrapWidth, wrappedAlign(draw.align));
     if (!rendered.texture) return;
-    tint(rendered.texture, draw.color);
-    const SDL_FRect dest{alignedLeft(box, static_cast<float>(rendered.width), draw.align),
-                         box.y + (box.h - static_cast<float>(rendered.height)) / 2,
-                         static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
-    SDL_RenderCopyF(renderer_, rendered.texture, nullptr, &dest);
+    SdlBlit blit;
+    blit.kind = SdlBlit::Kind::Text;
+    blit.texture = rendered.texture;
+    blit.source = {0, 0, rendered.width, rendered.height};
+    blit.dest = {alignedLeft(box, static_cast<float>(rendered.width), draw.align),
+                 box.y + (box.h - static_cast<float>(rendered.height)) / 2,
+                 static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
+    blit.color = sdlColor(draw.color);
+    blit.text = rendered.text;
+    blit.bold = draw.bold;
+    blit.pixelSize = pixelSize;
+    blit.wrapWidth = wrapWidth;
+    blit.align = wrappedAlign(draw.align);
+    add(blit, false);
 }
 
 // Measured with the font that draws it, so the caret sits right after the last character.
@@ -141,15 +190,18 @@ float SdlRenderer::lineHeight(float fontSize, bool bold) {
 
 void SdlRenderer::rect(const Rect& rect, const Color& color) {
     if (color.a <= 0) return;
-    const SDL_FRect dest = toSdl(toPixelRect(box_, rect));
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), alpha(color.a));
-    SDL_RenderFillRectF(renderer_, &dest);
+    SdlBlit blit;
+    blit.kind = SdlBlit::Kind::Fill;
+    blit.dest = toSdl(toPixelRect(box_, rect));
+    blit.color = sdlColor(color);
+    add(blit, true);
 }
 
 // A triangle fan from the centre round the outline: four quarter circles joined by straight edges.
 void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color) {
     if (color.a <= 0) return;
+    // Drawn at once, so what the frame holds so far goes first to keep the drawing order.
+    endFrame();
     const PixelRect box = toPixelRect(box_, rect);
     const float r = std::clamp(radius * box_.scale, 0.0f, std::min(box.w, box.h) / 2);
     constexpr int kSteps = 10;
@@ -178,7 +230,8 @@ void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color
     SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
 }
 
-Result<void> SdlRenderer::saveScreenshot(const std::string& file) const {
+Result<void> SdlRenderer::saveScreenshot(const std::string& file) {
+    endFrame();
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
@@ -191,9 +244,8 @@ Result<void> SdlRenderer::saveScreenshot(const std::string& file) const {
     return writeFile(file, png.value());
 }
 
-void SdlRenderer::tint(SDL_Texture* texture, const Color& color) {
-    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(texture, alpha(color.a));
+SDL_Color SdlRenderer::sdlColor(const Color& color) {
+    return {channel(color.r), channel(color.g), channel(color.b), alpha(color.a)};
 }
 
 }  // namespace eng

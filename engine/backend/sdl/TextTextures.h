@@ -24,6 +24,7 @@ public:
     struct Rendered {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        const std::string* text = nullptr;  // the cache's copy, kept as long as the texture
     };
 
     TextTextures(SDL_Renderer* renderer, Log& log);
@@ -48,6 +49,7 @@ private:
     struct Entry {
         TextureHandle texture;
         int width = 0, height = 0;
+        std::string text;
     };
     struct FontCloser {
         void operator()(TTF_Font* font) const;

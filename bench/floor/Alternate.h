@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// One row's figure: the game and its floor timed in alternation in the same process, the ratio
+// being the median of the per-pair ratios (so a busy machine slows both sides of a pair alike).
+struct Figure {
+    double game = 0;   // median seconds of one game batch
+    double floor = 0;  // median seconds of one floor batch
+    double ratio = 0, q1 = 0, q3 = 0;
+    int pairs = 0;
+};
+
+// Times `pairs` pairs, each a game batch and a floor batch, in the order game, floor, floor,
+// game, ...; each batch is one call.
+// `prepare`, when given, runs untimed before each batch of either side.
+Figure alternate(int pairs, const std::function<void()>& game, const std::function<void()>& floor,
+                 const std::function<void()>& prepare = {});
+
+// The figure from per-pair timings already taken (process rows).
+Figure figureOf(const std::vector<double>& game, const std::vector<double>& floor);
+
+double median(std::vector<double> values);
+
+}  // namespace bench

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/floor/Alternate.h"
+
+namespace bench {
+
+// One line of the results table.
+struct Row {
+    std::string name;
+    std::string game;   // the game's figure, as shown
+    std::string floor;  // the floor's figure, as shown
+    Figure figure;
+    std::string goal;
+    bool met = false;
+    std::string check;  // how the floor was checked to do the same work
+};
+
+struct Settings {
+    int pairs = 60;
+    std::filesystem::path stampede;  // the program, for the process rows
+    std::filesystem::path self;      // this program, whose floor modes the process rows start
+    std::filesystem::path scratch;   // a folder for data, caches and pictures
+};
+
+std::vector<Row> physicsRows(const Settings& settings);
+Row matchFrameRow(const Settings& settings);
+Row sceneLoadRow(const Settings& settings);
+std::vector<Row> drawRows(const Settings& settings);
+std::vector<Row> processRows(const Settings& settings);
+Row autoplayRow(const Settings& settings);
+
+// Two pictures compared pixel for pixel.
+struct PictureDiff {
+    bool sameSize = true;
+    long pixels = 0;     // that differ
+    int largestGap = 0;  // in any channel
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+PictureDiff comparePictures(const struct SDL_Surface* a, const struct SDL_Surface* b);
+int screenDiff(int argc, char** argv);
+
+// The floor programs the process rows start (this program with a mode as its first argument).
+int floorFirstFrame(int argc, char** argv);
+int floorStart(int argc, char** argv);
+
+std::string microseconds(double seconds);
+std::string milliseconds(double seconds);
+
+}  // namespace bench

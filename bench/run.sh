@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs every floor benchmark (bench/floor) and writes bench/RESULTS.md: the machine, each row's
+# figure and floor, the median per-pair ratio with its quartiles, and the command.
+#   bench/run.sh            # 60 pairs a row
+#   bench/run.sh 200        # more pairs for a steadier figure
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pairs=${1:-60}
+build=${BUILD_DIR:-build}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target floorbench stampede -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+table=$("$build/floorbench" --pairs "$pairs")
+command="bench/run.sh $pairs   (floorbench --pairs $pairs)"
+cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
+box2d=$(dpkg-query -W -f '${Version}' libbox2d-dev 2>/dev/null || echo unknown)
+sdl=$(dpkg-query -W -f '${Version}' libsdl2-dev 2>/dev/null || echo unknown)
+
+cat >bench/RESULTS.md <<RESULTS
+# Floor benchmarks
+
+Each row times the game against a floor that does the same work with the bare library, in the
+same process and run (processes for the start rows), in alternation (game, floor, floor, game,
+...). The ratio is the median of the per-pair ratios, with the first and third quartiles; the
+game and floor columns are median times of one unit of work. The check column says how the
+floor was held to the same work.
+
+- Machine: ${cpu:-unknown}, $(nproc) cores, $(uname -sr); load average $(cut -d' ' -f1-3 /proc/loadavg) when it ran (shared with other builds)
+- Libraries: Box2D $box2d, SDL2 $sdl; software renderer, offscreen, 1920 × 1080
+- Command: \`$command\`, $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo -)
+
+$table
+
+## Notes
+
+- Physics: the floor builds the same bodies (same definitions, fixtures and masses, in the same
+  order), writes the same velocities and steps with the same time step and iterations; the two
+  worlds are compared body by body, position and velocity to the bit. The match frame's floor is
+  a bare Box2D world replaying every call the engine made to its world (bodies and fixtures made
+  and destroyed, shapes, masses, velocities, placements, steps), journaled in an earlier run of the
+  same seed (\`PhysicsSystem::journal\`, unset in the game); the worlds are compared the same way.
+- Box2D's step timers: \`b2World::Step\` always times itself (b2Timer, gettimeofday) into
+  \`b2Profile\`, and Debian's build (a shared libbox2d, 2.4.1) offers no switch to leave that out;
+  only interposing \`gettimeofday\` for the whole process would, which is not worth its risk. The
+  floors pay the same timers, so the ratios are not flattered or hurt by them.
+- Drawing: the floor draws the game's own copies and fills of that frame with SDL calls alone,
+  every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is at its
+  texture's own size); the two pictures are compared pixel for pixel.
+- Start rows: the first frame is \`stampede --screenshot FILE --after 0\` against a program that
+  starts SDL's offscreen video, a software renderer, the font, presents one frame of the same
+  picture and writes it as the same PNG; the headless start is \`stampede --headless --drive\`
+  quitting at once against a program with the same shared libraries that parses the scene. Peak
+  memory is GNU time's maximum resident size.
+RESULTS
+echo "bench/RESULTS.md written"
