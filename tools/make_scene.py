@@ -26,6 +26,12 @@ CARD_ROW = (-900, -405)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
 ENEMY_SPAWNER_ROW = (900, -405)
+EMOTION_X = 162
+# Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
+FADE_ZONE_X = 650
+FADE_ZONE_SIZE = (120, 120)
+CLOUDS = [(1, (-1180, 400), (300, 140)), (2, (-520, 430), (380, 160)), (3, (130, 385), (240, 110)),
+          (1, (760, 420), (260, 120)), (2, (1240, 395), (340, 150))]
 
 OPPONENTS = ["Storm", "Blaze", "Thunder", "Maverick", "Rocky", "Duke", "Bandit", "Ranger",
              "Goldie", "Shadow"]
@@ -97,10 +103,12 @@ def text(value, size=LABEL, color=WHITE, align=None, bold=False):
     return c
 
 
-def button(operation=None):
+def button(operation=None, arg=None):
     c = {"type": "Button"}
     if operation:
         c["onClick"] = operation
+    if arg is not None:
+        c["arg"] = arg
     return c
 
 
@@ -184,10 +192,10 @@ def popup(name, title, panel_children, panel_size=(900, 600)):
 
 
 def background_canvas():
+    # Each drifts at its own speed and wraps from x 1375 back to -1375, out of sight.
     clouds = obj("Clouds", children=[
-        pic("cloud1", "Art/scenery/cloud1.svg", (-520, 395), (300, 140)),
-        pic("cloud2", "Art/scenery/cloud2.svg", (130, 430), (380, 160)),
-        pic("cloud3", "Art/scenery/cloud3.svg", (760, 380), (240, 110)),
+        pic(f"cloud{i + 1}", f"Art/scenery/cloud{art}.svg", pos, size, comps=[{"type": "cloudss"}])
+        for i, (art, pos, size) in enumerate(CLOUDS)
     ])
     decor = obj("Decor", children=[
         pic("bush1", "Art/scenery/bush.svg", (-380, -470), (160, 100)),
@@ -212,11 +220,21 @@ def background_canvas():
 
 
 def spawn_point(side, x):
-    return obj(f"{side}Spawn", (x, 0), size=(110, 110), comps=[
-        image(f"Art/ui/spawn_marker_{side}.svg", raycast=False)], children=[
+    # Child 0 the lane's alert marker, child 1 the spawn area, whose child 0 is the area marker.
+    marker = pic("marker", f"Art/ui/spawn_marker_{side}.svg", (0, -30), (110, 70), children=[
+        pic("pulse", f"Art/ui/spawn_marker_{side}.svg", size=(110, 70),
+            comps=[animator({"pulse": PULSE}, "pulse")])])
+    return obj(f"{side}Spawn", (x, 0), size=(110, 110), children=[
         pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False),
-        obj("spawnArea", size=(120, 110), comps=[{"type": "BoxCollider", "size": [120, 110], "isTrigger": True}]),
+        obj("spawnArea", size=(120, 110), comps=[
+            {"type": "BoxCollider", "size": [120, 110], "isTrigger": True}, {"type": "spaceChecker"}],
+            children=[marker]),
     ])
+
+
+def fade_zone(name, x):
+    return obj(name, (x, 0), size=FADE_ZONE_SIZE, tag="displayCols",
+               comps=[{"type": "BoxCollider", "size": list(FADE_ZONE_SIZE), "isTrigger": True}])
 
 
 def lane_end_collider():
@@ -237,6 +255,8 @@ def lane(index, y):
             comps=[lane_end_collider()], tag="selfCol"),
         pic("enemyEnd", "Art/scenery/lane_end_enemy.svg", (LANE_END_X, 0), (56, 120),
             comps=[lane_end_collider()], tag="enemyCol"),
+        fade_zone("selfFadeZone", -FADE_ZONE_X),
+        fade_zone("enemyFadeZone", FADE_ZONE_X),
     ])
 
 
@@ -325,15 +345,20 @@ def enemy_spawners():
     ])
 
 
+# The emotion templates the player's tray offers, each button showing the face it sends
+# (tools/make_emotion_templates.py draws the same faces).
+PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
+                   ("emoji4", "angry")]
+
+
 def emoji_container():
-    faces = ["happy", "laugh", "cool", "love", "shocked", "angry"]
-    step = 84
-    first = -step * (len(faces) - 1) / 2
+    step = 100
+    first = -step * (len(PLAYER_EMOTIONS) - 1) / 2
     return obj("EmojiContainer", (0, -478), size=(560, 130),
                comps=[image("Art/ui/emoji_tray.svg")], children=[
-        obj(f"emoji{i + 1}", (first + i * step, 4), size=(72, 72),
-            comps=[image(f"Art/emoji/{face}.svg"), button()])
-        for i, face in enumerate(faces)
+        obj(name, (first + i * step, 4), size=(84, 84),
+            comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name)])
+        for i, (name, face) in enumerate(PLAYER_EMOTIONS)
     ])
 
 
@@ -343,8 +368,9 @@ def play_canvas():
         enemy_detail(),
         round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, TOP_Y), "Art/ui/btn_round_orange.svg",
                      "GameManager.pause", size=112),
-        obj("selfPartiPatent", (-PANEL_X - 250, TOP_Y - 130)),
-        obj("enemyPartiPatent", (PANEL_X + 250, TOP_Y - 130)),
+        # Emotions pop up in the gap between each life panel and the pause button.
+        obj("selfPartiPatent", (-EMOTION_X, TOP_Y - 16)),
+        obj("enemyPartiPatent", (EMOTION_X, TOP_Y - 16)),
         player_cards(),
         enemy_spawners(),
         emoji_container(),
@@ -642,10 +668,30 @@ def game_manager():
     }])
 
 
+def sound_manager():
+    # No source is given: the manager makes its own main source at the effect volume.
+    clip = "Audio/{}.wav".format
+    return obj("SoundManager", comps=[{
+        "type": "SoundManager",
+        "buttonClip": clip("button"),
+        "prepareClip": clip("prepare"),
+        "completePrepareClip": clip("completePrepare"),
+        "bullSpawnClip": [clip(f"bullSpawn{bull}") for bull in range(1, 6)],
+        "bullHitClip": clip("bullHit"),
+        "superClip": clip("super"),
+        "eatGrassClip": clip("eatGrass"),
+        "winClip": clip("win"),
+        "lostClip": clip("lost"),
+        "Nonet": clip("nonet"),
+        "spawnCompleteClip": clip("spawnComplete"),
+    }])
+
+
 def scene():
     return {"objects": [
         game_manager(),
         info_manager(),
+        sound_manager(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -665,7 +711,9 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "playerDp", "enemyDp", "playerName", "enemyName", "fetchingPop", "waitingOpponetPop",
               "soundBtn", "musicBtn", "asource", "textComponent", "placeholder"}
 ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
-                "offSoundSprite", "enemySprites"}
+                "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
+                "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",
+                "Nonet", "spawnCompleteClip"}
 
 
 def index_paths(objects, prefix="", out=None):
@@ -696,12 +744,18 @@ def check(doc):
         sys.exit("make_scene:\n  " + "\n  ".join(problems))
 
 
+def write_json(file, doc):
+    """Writes a scene or template file the same way on every run."""
+    os.makedirs(os.path.dirname(file), exist_ok=True)
+    with open(file, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def main():
     doc = scene()
     check(doc)
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(OUT, doc)
     print(f"wrote {os.path.relpath(OUT, ROOT)}")
 
 

@@ -1,10 +1,18 @@
 #include "Assets/Scripts/GameClasses.h"
 
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/cloudss.h"
+#include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
 
 void registerGameClasses(eng::ClassRegistry& registry) {
     GameManager::registerClass(registry);
     InfoManager::registerClass(registry);
+    BullController::registerClass(registry);
+    spaceChecker::registerClass(registry);
+    cloudss::registerClass(registry);
+    SoundManager::registerClass(registry);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/Utils_.h"
 #include "engine/Game.h"
 
@@ -12,8 +13,11 @@ namespace {
 constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
+constexpr double kDamageTextTime = 1.2;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
+constexpr float kEmotionScale = 108;
+constexpr double kEmotionLife = 2;
 
 // The name label shown beside a player's picture: child 2 of the picture's ancestor `levelsUp` up.
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
@@ -88,7 +92,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
         .operation("GameWon", &GameManager::GameWon)
-        .operation("GameLost", &GameManager::GameLost);
+        .operation("GameLost", &GameManager::GameLost)
+        .operation("spawnEnemyEmoji", &GameManager::spawnEnemyEmoji)
+        .operation("spawnEmoji", &GameManager::spawnEmoji);
 }
 
 void GameManager::awake() {
@@ -112,6 +118,7 @@ void GameManager::awake() {
 void GameManager::playOffline() {
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
+    sound(&SoundManager::onButtonClick);
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
@@ -119,15 +126,18 @@ void GameManager::playOffline() {
 
 void GameManager::playOnline() {
     if (!device().networkReachable()) {
+        sound(&SoundManager::onNonet);
         log().info(kOnlineStartNoNetwork);
         return;
     }
+    sound(&SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
         eng::setActive(loginCanvas, true);
         return;
     }
     InfoManager::isGuest = false;
     eng::setActive(fetchingPop, true);
+    sound(&SoundManager::onButtonClick);
     schedule("fetchingComplete", random().range(2.6f, 4.6f));
 }
 
@@ -191,9 +201,13 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
-void GameManager::pause() { eng::setActive(pauseCanvas, true); }
+void GameManager::pause() {
+    sound(&SoundManager::onButtonClick);
+    eng::setActive(pauseCanvas, true);
+}
 
 void GameManager::resume() {
+    sound(&SoundManager::onButtonClick);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
     schedule("resumeWait", kPauseCloseDelay);
@@ -202,11 +216,13 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
     leaveMatch();
 }
 
 void GameManager::PauseHomeBack() {
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
     if (InfoManager::isGuest) {
         leaveMatch();
@@ -217,10 +233,15 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::restartGame() {
-    if (device().networkReachable())
+    if (device().networkReachable()) {
+        sound(&SoundManager::onButtonClick);
         isRestart = true;
-    else if (!InfoManager::isGuest)
+    } else if (InfoManager::isGuest) {
+        sound(&SoundManager::onButtonClick);
+    } else {
+        sound(&SoundManager::onNonet);
         log().info(kNoNetwork);
+    }
     leaveMatch();
 }
 
@@ -228,9 +249,25 @@ void GameManager::restartGame() {
 // leaving a match always works.
 void GameManager::leaveMatch() { scene().reloadScene(); }
 
-void GameManager::GameWon() { countResult(winCanvas, "win", "lose", "selfWon"); }
+void GameManager::disableTxt(eng::SceneObject& txt) {
+    txt.setActive(true);
+    startRoutine(vlTxtDisable(txt.ref()));
+}
 
-void GameManager::GameLost() { countResult(lostCanvas, "lose", "win", "selfLost"); }
+eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
+    co_await eng::seconds(kDamageTextTime);
+    eng::setActive(txt, false);
+}
+
+void GameManager::GameWon() {
+    sound(&SoundManager::onWin);
+    countResult(winCanvas, "win", "lose", "selfWon");
+}
+
+void GameManager::GameLost() {
+    sound(&SoundManager::onLost);
+    countResult(lostCanvas, "lose", "win", "selfLost");
+}
 
 // The screen shows before the counters change, so that the detection does not fire again.
 void GameManager::countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
@@ -278,6 +315,43 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
+}
+
+void GameManager::spawnEnemyEmoji(const std::string& emotion) {
+    std::vector<int> candidates;
+    if (emotion == "sad")
+        candidates = {1, 2, 4};
+    else if (emotion == "happy")
+        candidates = {3, 5};
+    else
+        return;
+    const int number =
+        candidates[static_cast<size_t>(random().range(0, static_cast<int>(candidates.size())))];
+    showEmotion("emoji" + std::to_string(number), "enemyPartiPatent");
+}
+
+void GameManager::spawnEmoji(const std::string& emojiName) {
+    if (InfoManager::isGuest) return;
+    showEmotion(emojiName, "selfPartiPatent");
+}
+
+// Every emotion is a copy of its own, so several can overlap at one anchor.
+void GameManager::showEmotion(const std::string& templateName, const char* anchorName) {
+    eng::SceneObject* anchor = scene().findByName(anchorName);
+    if (!anchor) {
+        log().error(std::string("GameManager: no emotion anchor '") + anchorName + "' is shown");
+        return;
+    }
+    eng::SceneObject* emotion = scene().instantiate(templateName, anchor);
+    if (!emotion) return;
+    emotion->transform().setPosition(anchor->transform().position());
+    emotion->transform().setLocalScale({kEmotionScale, kEmotionScale, kEmotionScale});
+    scene().destroy(emotion, kEmotionLife);
+}
+
+// The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.
+void GameManager::sound(void (SoundManager::*effect)()) const {
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) (sounds->*effect)();
 }
 
 InfoManager* GameManager::identity() const {

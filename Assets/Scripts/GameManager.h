@@ -14,6 +14,7 @@ class Text;
 }  // namespace eng
 
 class InfoManager;
+class SoundManager;
 
 // The director of the game scene: the first screen, the offline and online starts, both sides'
 // life, the win and the loss with their records, pause, return home and restart.
@@ -109,11 +110,22 @@ public:
     void GameWon();
     void GameLost();
 
+    // One opponent emotion, "happy" or "sad", at the opponent's anchor.
+    void spawnEnemyEmoji(const std::string& emotion);
+    // One player emotion by its template name; nothing in guest play.
+    void spawnEmoji(const std::string& emojiName);
+
+    // Shows an arrival's damage text; every call hides it 1.2 s later.
+    void disableTxt(eng::SceneObject& txt);
+    eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
+
 private:
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
 
+    void showEmotion(const std::string& templateName, const char* anchorName);
+    void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
     // The name an ended match is counted against.
     std::string recordName() const;

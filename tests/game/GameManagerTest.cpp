@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,72 @@ TEST_F(DirectorTest, ResumeHidesThePauseScreenAfterItsAnimation) {
     EXPECT_TRUE(shown("PauseCanvas"));
     runSeconds(0.1);
     EXPECT_FALSE(shown("PauseCanvas"));
+}
+
+// Each director button's click, the no-network warning and the result jingles, as the player hears
+// them from the moment of the press.
+TEST_F(DirectorTest, EveryDirectorButtonAndResultSoundsAtItsMoment) {
+    const std::string tap = "Audio/button.wav", nonet = "Audio/nonet.wav";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"offline start", [this] { click("HomeCanvas/PlayOfflineBtn"); }, {tap}},
+        {"pause", [this] { director().pause(); }, {tap}},
+        {"resume", [this] { director().resume(); }, {tap}},
+        {"online start without network",
+         [this] {
+             setNetwork(false);
+             director().playOnline();
+         },
+         {nonet}},
+        {"online start, not signed in", [this] { director().playOnline(); }, {tap}},
+        {"online start, signed in",
+         [this] {
+             prefs().setInt(Utils_::LOGGED, Utils_::GG);
+             director().playOnline();
+         },
+         {tap, tap}},
+        {"win", [this] { winNow(); }, {"Audio/win.wav"}},
+        {"loss", [this] { loseNow(); }, {"Audio/lost.wav"}},
+        {"home from a result", [this] { director().homeBack(); }, {tap}},
+        {"home from pause, offline",
+         [this] {
+             InfoManager::isGuest = true;
+             director().PauseHomeBack();
+         },
+         {tap}},
+        {"home from pause, online, counts a loss",
+         [this] {
+             InfoManager::isGuest = false;
+             director().PauseHomeBack();
+         },
+         {tap, "Audio/lost.wav"}},
+        {"restart", [this] { director().restartGame(); }, {tap}},
+        {"online restart without network",
+         [this] {
+             InfoManager::isGuest = false;
+             setNetwork(false);
+             director().restartGame();
+         },
+         {nonet}},
+        {"offline restart without network",
+         [this] {
+             InfoManager::isGuest = true;
+             setNetwork(false);
+             director().restartGame();
+         },
+         {tap}},
+    };
+    for (const auto& c : cases) {
+        reload();
+        setNetwork(true);
+        soundsPlayed();
+        c.act();
+        EXPECT_EQ(soundsPlayed(), c.heard) << c.what;
+    }
 }
 
 }  // namespace

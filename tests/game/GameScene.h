@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
@@ -11,6 +12,7 @@
 #include "Assets/Scripts/Utils_.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
@@ -38,8 +40,16 @@ protected:
 
     void TearDown() override {
         for (const auto& line : runtime().log().lines())
-            if (line.error) ADD_FAILURE() << "error logged: " << line.text;
+            if (line.error && !expected(line.text)) ADD_FAILURE() << "error logged: " << line.text;
         InfoManager::instance.reset();
+    }
+
+    // An error line holding `fragment` is what the test provokes, not a fault.
+    void expectError(const std::string& fragment) { expectedErrors_.push_back(fragment); }
+    bool expected(const std::string& line) const {
+        for (const std::string& fragment : expectedErrors_)
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
     }
 
     eng::Runtime& runtime() { return rt_->runtime(); }
@@ -126,6 +136,14 @@ protected:
         runSteps(1);
     }
 
+    // The effects started since the last call, by clip path ("Audio/button.wav"); the music is left out.
+    std::vector<std::string> soundsPlayed() {
+        std::vector<std::string> clips;
+        for (const eng::AudioPlay& play : runtime().system<eng::AudioSystem>()->takePlays())
+            if (play.clip != "Audio/music.wav") clips.push_back(play.clip);
+        return clips;
+    }
+
     struct Shown {
         std::string playerName, enemyName, playerWins, playerLosses, enemyWins, enemyLosses, ratio;
     };
@@ -141,4 +159,5 @@ protected:
     }
 
     std::unique_ptr<eng::HeadlessRuntime> rt_;
+    std::vector<std::string> expectedErrors_;
 };

@@ -20,7 +20,8 @@ TEST_F(IdentityTest, OneHolderSurvivesReloadsAndItIsTheFirst) {
     EXPECT_EQ(holders.front(), first);
     EXPECT_EQ(InfoManager::instance.get(), first);
     EXPECT_EQ(identity().EnemyName, "Duke");
-    EXPECT_EQ(scene().findObjectsOfType<eng::AudioSource>(true).size(), 1u);
+    // The holder's music and the fresh sound manager's main source; a second music would make three.
+    EXPECT_EQ(scene().findObjectsOfType<eng::AudioSource>(true).size(), 2u);
     EXPECT_TRUE(music(*first).isPlaying());
 }
 

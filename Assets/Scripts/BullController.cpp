@@ -1,0 +1,264 @@
+#include "Assets/Scripts/BullController.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/SoundManager.h"
+#include "engine/Game.h"
+
+namespace {
+
+constexpr double kDustDelay = 0.5;
+constexpr float kPushSpeed = 0.7f;
+constexpr float kFadeStep = 0.05f;
+constexpr float kLeavesShift = 0.09f;
+constexpr float kSmokeDrop = 0.45f;
+constexpr double kSmokeLife = 2;
+constexpr float kLowLife = 0.2f;
+constexpr size_t kLabelAtMembers = 8;
+constexpr float kLabelX = 80, kLabelY = 75;
+constexpr size_t kLabelChild = 8;
+
+BullController* bullOn(const eng::SceneObject* object) { return eng::componentOn<BullController>(object); }
+
+void setWhite(eng::Graphic* graphic, float alpha) {
+    if (graphic) graphic->setColor({255, 255, 255, alpha});
+}
+
+}  // namespace
+
+void BullController::registerClass(eng::ClassRegistry& registry) {
+    registry.add<BullController>("BullController")
+        .field("strength", &BullController::strength)
+        .field("isEnemy", &BullController::isEnemy)
+        .field("laneName", &BullController::laneName)
+        .field("enemyTotal", &BullController::enemyTotal)
+        .field("selfTotal", &BullController::selfTotal)
+        .field("isHited", &BullController::isHited)
+        .field("velocityValue", &BullController::velocityValue)
+        .field("havingStrengthLable", &BullController::havingStrengthLable)
+        .field("alfaFloat", &BullController::alfaFloat)
+        .field("disableDisplay", &BullController::disableDisplay)
+        .field("canShowSuper", &BullController::canShowSuper)
+        .field("tempListObj", &BullController::tempListObj)
+        .field("tempObj", &BullController::tempObj)
+        .operation("enableDust", &BullController::enableDust);
+}
+
+int BullController::bullType() const {
+    const std::string& name = object().name();
+    if (name.size() < 5 || name.compare(0, 4, "bull") != 0) return 0;
+    const unsigned char digit = static_cast<unsigned char>(name[4]);
+    return std::isdigit(digit) ? digit - '0' : 0;
+}
+
+void BullController::awake() {
+    if (!GameManager::isSound) return;
+    if (!device().networkReachable() && !InfoManager::isGuest) return;
+    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullSpawn(bullType());
+}
+
+void BullController::start() {
+    if (auto* body = object().getComponent<eng::Body>()) body->setMass(2 * strength);
+    if (eng::ParticleEffect* dust = dustEffect()) dust->stop();
+    schedule("enableDust", kDustDelay);
+}
+
+void BullController::enableDust() {
+    if (eng::ParticleEffect* dust = dustEffect()) dust->play();
+}
+
+void BullController::fixedUpdate() {
+    const GameManager* gm = director();
+    if (gm && (eng::isShown(gm->winCanvas) || eng::isShown(gm->lostCanvas))) {
+        if (eng::SceneObject* dust = object().descendant({7, 1})) dust->setActive(false);
+    } else if (auto* body = object().getComponent<eng::Body>()) {
+        body->setVelocity({velocityValue, 0});
+    }
+    if (havingStrengthLable && disableDisplay) fadeStep();
+}
+
+void BullController::fadeStep() {
+    alfaFloat -= kFadeStep;
+    const eng::SceneObject* label = object().child(kLabelChild);
+    if (!label) return;
+    setWhite(label->getComponent<eng::Image>(), alfaFloat);
+    setWhite(eng::componentOn<eng::Text>(label->child(0)), alfaFloat);
+    setWhite(eng::componentOn<eng::Text>(label->child(1)), alfaFloat);
+}
+
+void BullController::onTriggerEnter(eng::Collider& other) { displayColsRule(other); }
+
+void BullController::onTriggerStay(eng::Collider& other) { displayColsRule(other); }
+
+void BullController::displayColsRule(const eng::Collider& other) {
+    if (other.object().tag() != "displayCols") return;
+    if (isHited) disableDisplay = true;
+    if (eng::ParticleEffect* effect = hitEffect()) effect->stop();
+}
+
+void BullController::onContactBegin(eng::Contact& contact) {
+    if (!contact.other) return;
+    const std::string tag = contact.other->tag();
+    if ((tag == "enemyBull" || tag == "selfBull") && !isHited) hit();
+    if (tag == "selfCol") {
+        if (isEnemy)
+            scoreAt({"BlowingLeaves1", "sTotalLife", "selfDetail", &GameManager::selfLifeValue});
+        else if (isHited)
+            leaveWithoutDamage();
+    }
+    if (tag == "enemyCol") {
+        if (!isEnemy)
+            scoreAt({"BlowingLeaves2", "eTotalLife", "enemyDetail", &GameManager::enemyLifeValue});
+        else if (isHited)
+            leaveWithoutDamage();
+    }
+}
+
+void BullController::hit() {
+    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullHit();
+    if (auto* animator = object().getComponent<eng::Animator>()) animator->setTrigger("onHit");
+    listChecking();
+    isHited = true;
+    if (eng::ParticleEffect* dust = dustEffect()) dust->stop();
+    if (eng::ParticleEffect* effect = hitEffect()) effect->play();
+    puffSmoke();
+}
+
+void BullController::puffSmoke() {
+    const eng::SceneObject* anchor = object().descendant({6, 0});
+    if (!anchor) return;
+    eng::Vec3 at = anchor->transform().position();
+    at.y -= kSmokeDrop;
+    // Under the bull's canvas, so that it is drawn, and not under the bull, which may leave first.
+    eng::SceneObject* canvas = &object();
+    while (canvas->parent()) canvas = canvas->parent();
+    eng::SceneObject* smoke = scene().instantiate("hitSmoke", canvas);
+    if (!smoke) return;
+    smoke->transform().setPosition(at);
+    scene().destroy(smoke, kSmokeLife);
+}
+
+void BullController::scoreAt(const EndSide& side) {
+    GameManager* gm = director();
+    eng::SceneObject* leaves = scene().findByName(side.leaves);
+    const int damage = bullType();
+    if (leaves) showDamage(*leaves, damage);
+    if (gm) gm->*side.lifeValue -= damage / 100.0f;
+    if (eng::Text* label = eng::componentOn<eng::Text>(scene().findByName(side.lifeLabel)))
+        label->setText(std::to_string(lifeLabelValue(*label) - damage));
+    removeFromList(object());
+    warnIfLow(side.panel);
+    scene().destroy(&object());
+}
+
+void BullController::leaveWithoutDamage() {
+    removeFromList(object());
+    scene().destroy(&object());
+}
+
+void BullController::showDamage(eng::SceneObject& leaves, int damage) {
+    eng::Vec3 at = leaves.transform().position();
+    at.x -= kLeavesShift;
+    leaves.transform().setPosition(at);
+    if (auto* effect = leaves.getComponent<eng::ParticleEffect>()) effect->play();
+    eng::SceneObject* damageText = leaves.parent() ? leaves.parent()->child(4) : nullptr;
+    if (!damageText) return;
+    if (auto* text = damageText->getComponent<eng::Text>()) text->setText("-" + std::to_string(damage));
+    if (GameManager* gm = director()) gm->disableTxt(*damageText);
+}
+
+void BullController::warnIfLow(const char* panelName) {
+    const eng::SceneObject* panel = scene().findByName(panelName);
+    if (!panel) return;
+    const auto* bar = eng::componentOn<eng::Image>(panel->descendant({3, 0}));
+    if (!bar || bar->fillAmount() > kLowLife) return;
+    if (eng::SceneObject* warning = panel->descendant({3, 1})) warning->setActive(true);
+}
+
+int BullController::lifeLabelValue(const eng::Text& label) const {
+    const std::string& s = label.text();
+    int value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size())
+        log().error("life label '" + label.object().path() + "' holds '" + s + "', not an integer");
+    return value;
+}
+
+void BullController::listChecking() {
+    enemyTotal = 0;
+    selfTotal = 0;
+    std::vector<eng::Ref<eng::SceneObject>>* list = laneList();
+    if (!list) return;
+    list->push_back(object().ref());
+    for (const auto& member : *list)
+        if (const BullController* bull = bullOn(member.get()))
+            (bull->isEnemy ? enemyTotal : selfTotal) += bull->strength;
+    displayStrength(*list, static_cast<int>(selfTotal), static_cast<int>(enemyTotal));
+    const float velocity = selfTotal > enemyTotal ? kPushSpeed : enemyTotal > selfTotal ? -kPushSpeed : 0.0f;
+    for (const auto& member : *list)
+        if (BullController* bull = bullOn(member.get())) bull->velocityValue = velocity;
+}
+
+void BullController::removeFromList(const eng::SceneObject& bull) {
+    GameManager* gm = director();
+    if (!gm) return;
+    for (auto* list : {&gm->lane1Bulls, &gm->lane2Bulls, &gm->lane3Bulls, &gm->lane4Bulls, &gm->lane5Bulls})
+        std::erase_if(*list, [&](const eng::Ref<eng::SceneObject>& member) { return member.get() == &bull; });
+}
+
+void BullController::displayStrength(const std::vector<eng::Ref<eng::SceneObject>>& tempList, int sTotal,
+                                     int eTotal) {
+    if (tempList.size() == kLabelAtMembers && tempList.front()) attachStrengthLabel(*tempList.front());
+    tempObj = findStrengthLabel();
+    if (!tempObj) return;
+    eng::setText(eng::componentRef<eng::Text>(tempObj->child(0)), std::to_string(sTotal));
+    eng::setText(eng::componentRef<eng::Text>(tempObj->child(1)), std::to_string(eTotal));
+}
+
+void BullController::attachStrengthLabel(eng::SceneObject& host) {
+    eng::SceneObject* label = scene().instantiate("strngthDisplay", &host);
+    if (!label) return;
+    if (BullController* bull = bullOn(&host)) bull->havingStrengthLable = true;
+    label->transform().setLocalPosition({kLabelX, kLabelY, 0});
+    // Under a mirrored host the label is mirrored back, so its text always reads.
+    label->transform().setLocalScale({host.transform().localScale().x, 1, 1});
+}
+
+// Every bull of the lane, both containers in order; the last label found wins.
+eng::Ref<eng::SceneObject> BullController::findStrengthLabel() const {
+    eng::Ref<eng::SceneObject> found;
+    const eng::SceneObject* laneBulls = object().ancestor(2);
+    if (!laneBulls) return found;
+    for (size_t side = 0; side < 2; ++side) {
+        const eng::SceneObject* container = laneBulls->child(side);
+        if (!container) continue;
+        for (const auto& bull : container->children())
+            for (const auto& child : bull->children())
+                if (child->tag() == "strngthDisplay") found = child->ref();
+    }
+    return found;
+}
+
+GameManager* BullController::director() const { return scene().findObjectOfType<GameManager>(); }
+
+std::vector<eng::Ref<eng::SceneObject>>* BullController::laneList() const {
+    GameManager* gm = director();
+    if (!gm) return nullptr;
+    if (laneName == "Lane1") return &gm->lane1Bulls;
+    if (laneName == "Lane2") return &gm->lane2Bulls;
+    if (laneName == "Lane3") return &gm->lane3Bulls;
+    if (laneName == "Lane4") return &gm->lane4Bulls;
+    if (laneName == "Lane5") return &gm->lane5Bulls;
+    return nullptr;
+}
+
+eng::ParticleEffect* BullController::hitEffect() const {
+    return eng::componentOn<eng::ParticleEffect>(object().descendant({7, 0}));
+}
+
+eng::ParticleEffect* BullController::dustEffect() const {
+    return eng::componentOn<eng::ParticleEffect>(object().descendant({7, 1}));
+}

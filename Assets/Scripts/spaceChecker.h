@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Game.h"
+
+// A lane's spawn area on one side: full while a bull that blocks it is inside and for five fixed
+// steps after; the spawners send no bull into a full area.
+class spaceChecker : public eng::Component {
+public:
+    static void registerClass(eng::ClassRegistry& registry);
+
+    bool isFull = false;
+    float waitr = 0;
+
+    // The player's marker stays hidden for the first second.
+    void start() override;
+    void enableChild();
+    void fixedUpdate() override;
+    // The dust rule, and the blocking rule from the step the overlap begins.
+    void onTriggerEnter(eng::Collider& other) override;
+    void onTriggerStay(eng::Collider& other) override;
+
+private:
+    bool isPlayerArea() const;
+    // The tag of the other side's bulls.
+    const char* rivalTag() const;
+    void blockingRule(const eng::SceneObject& body);
+    void showMarker(bool shown);
+};
