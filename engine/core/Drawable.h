@@ -30,6 +30,8 @@ struct TextDraw {
     Color color;
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Lines wrap at the rectangle's width; without, they break only at the text's newlines.
+    bool wrap = true;
 };
 
 // A plain rectangle (no sprite): placeholder backgrounds, full-screen overlays, particles.
@@ -57,6 +59,16 @@ struct DrawFrame {
     const SceneObject* selected = nullptr;
     // Width of a line of text as the renderer draws it (reference units).
     std::function<float(const std::string& text, float fontSize, bool bold)> textWidth;
+    // Distance from one line of text to the next as the renderer draws them (reference units).
+    std::function<float(float fontSize, bool bold)> lineHeight;
+};
+
+// How an object changes everything drawn in its subtree beyond the fade: a tint that multiplies
+// the colours and a scale about a centre (reference units). A pressed button, say.
+struct SubtreeLook {
+    Color tint{255, 255, 255, 1};
+    float scale = 1;
+    Vec2 centre;
 };
 
 // Anything the scene drawer draws answers this one interface: it puts what it draws into a sink,
@@ -65,6 +77,8 @@ class Drawable {
 public:
     // Multiplies the alpha of everything drawn in this object's subtree (a fade group).
     virtual float subtreeAlpha() const { return 1; }
+    // Applied by the drawer to everything drawn in this object's subtree, this object included.
+    virtual SubtreeLook subtreeLook() const { return {}; }
     // Before the object's children.
     virtual void draw(const DrawFrame&, DrawSink&) const {}
     // After the object's children (a caret over the field's own text).

@@ -21,6 +21,8 @@ public:
     virtual float textWidth(const std::string& text, float fontSize, bool bold) {
         return static_cast<float>(text.size()) * fontSize * (bold ? 0.6f : 0.55f);
     }
+    // Distance from one line to the next (reference units); by default the usual for a sans font.
+    virtual float lineHeight(float fontSize, bool /*bold*/) { return fontSize * 1.17f; }
 };
 
 }  // namespace eng

@@ -12,20 +12,56 @@ namespace eng {
 
 namespace {
 
-// Passes what drawables draw on to the renderer as it comes.
+// What the objects above pass down beyond the fade: the tints of the buttons a drawable sits in,
+// multiplied, and their scales about their centres, as k * p + offset (reference units).
+struct Look {
+    Color tint{255, 255, 255, 1};
+    float k = 1;
+    Vec2 offset;
+
+    Color color(Color c) const {
+        return {c.r * tint.r / 255, c.g * tint.g / 255, c.b * tint.b / 255, c.a * tint.a};
+    }
+    Rect place(Rect r) const { return {r.cx * k + offset.x, r.cy * k + offset.y, r.w * k, r.h * k}; }
+
+    // The inner look goes first (about its centre as drawn before this one), then this one.
+    Look through(const SubtreeLook& inner) const {
+        Look out;
+        out.tint = color(inner.tint);
+        out.tint.a = tint.a * inner.tint.a;
+        const float s = inner.scale;
+        out.offset = {offset.x + k * inner.centre.x * (1 - s), offset.y + k * inner.centre.y * (1 - s)};
+        out.k = k * s;
+        return out;
+    }
+};
+
+// Passes what drawables draw on to the renderer, in the look of the subtree being drawn.
 class ToRenderer final : public DrawSink {
 public:
     explicit ToRenderer(Renderer& renderer) : renderer_(renderer) {}
-    void sprite(const SpriteDraw& draw) override { renderer_.sprite(draw); }
-    void text(const TextDraw& draw) override { renderer_.text(draw); }
-    void rect(const RectDraw& draw) override { renderer_.rect(draw.rect, draw.color); }
+    void sprite(const SpriteDraw& draw) override {
+        renderer_.sprite({draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill});
+    }
+    void text(const TextDraw& draw) override {
+        TextDraw shown = draw;
+        shown.rect = look_.place(draw.rect);
+        shown.fontSize = draw.fontSize * look_.k;
+        shown.color = look_.color(draw.color);
+        renderer_.text(shown);
+    }
+    void rect(const RectDraw& draw) override {
+        renderer_.rect(look_.place(draw.rect), look_.color(draw.color));
+    }
+
+    Look look_;
 
 private:
     Renderer& renderer_;
 };
 
 // Depth first in tree order: an object's drawables, then its children, then what its drawables
-// draw over the children. Fades multiply down the tree.
+// draw over the children. Fades, tints and scales carry down the tree.
 class Walk {
 public:
     Walk(Renderer& renderer, DrawFrame frame) : sink_(renderer), frame_(std::move(frame)) {}
@@ -33,13 +69,18 @@ public:
     void object(const SceneObject& o, float parentAlpha) {
         if (!o.activeSelf()) return;
         const std::vector<const Drawable*> drawables = drawablesOf(o);
+        const Look parentLook = sink_.look_;
         float alpha = parentAlpha;
-        for (const Drawable* d : drawables) alpha *= std::clamp(d->subtreeAlpha(), 0.0f, 1.0f);
+        for (const Drawable* d : drawables) {
+            alpha *= std::clamp(d->subtreeAlpha(), 0.0f, 1.0f);
+            sink_.look_ = sink_.look_.through(d->subtreeLook());
+        }
         frame_.alpha = alpha;
         for (const Drawable* d : drawables) d->draw(frame_, sink_);
         for (const auto& child : o.children()) object(*child, alpha);
         frame_.alpha = alpha;
         for (const Drawable* d : drawables) d->drawOver(frame_, sink_);
+        sink_.look_ = parentLook;
     }
 
 private:
@@ -65,6 +106,7 @@ void drawScene(Scene& scene, Renderer& renderer) {
     frame.textWidth = [&renderer](const std::string& text, float fontSize, bool bold) {
         return renderer.textWidth(text, fontSize, bold);
     };
+    frame.lineHeight = [&renderer](float fontSize, bool bold) { return renderer.lineHeight(fontSize, bold); };
     Walk walk(renderer, std::move(frame));
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
 }

@@ -69,9 +69,12 @@ void InputField::drawOver(const DrawFrame& frame, DrawSink& out) const {
     if (std::fmod(frame.now, kCaretBlinkPeriod) >= kCaretBlinkPeriod / 2) return;
     const Text* shown = shownText();
     if (!shown || !shown->object().activeInHierarchy()) return;
-    const Rect box = unmirrored(shown->referenceRect());
-    const float size = shown->referenceFontSize();
-    const float width = frame.textWidth(text_, size, shown->bold());
+    const TextDraw drawn = shown->laidOut(frame);
+    const Rect box = drawn.rect;
+    const float size = drawn.fontSize;
+    // A best-fit text comes in lines; the caret follows the last one.
+    const std::string lastLine = drawn.wrap ? text_ : drawn.text.substr(drawn.text.rfind('\n') + 1);
+    const float width = frame.textWidth(lastLine, size, shown->bold());
     float x = box.cx + width / 2;
     if (shown->alignment() == TextAlign::Left) x = box.cx - box.w / 2 + width;
     if (shown->alignment() == TextAlign::Right) x = box.cx + box.w / 2;

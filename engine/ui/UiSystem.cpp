@@ -37,11 +37,25 @@ void collectHits(SceneObject& object, Vec2 point, int sortOrder, std::vector<UiS
 
 void UiSystem::processInput(Scene& scene) {
     for (const InputEvent& event : scene.services().input.take()) handle(event);
+    followPointer();
+}
+
+// Once a frame, so that a popup opening under a resting mouse takes the hover from what it covers.
+// A button greyed out while held forgets the press, so that lifting the finger later does not click.
+void UiSystem::followPointer() {
+    under_ = {};
+    if (pressed_ && !pressed_->interactable()) pressed_.reset();
+    if (!hasMouse_ && !held_) return;
+    if (auto* button = dynamic_cast<Button*>(interactableAt(pointer_))) under_ = button->ref<Button>();
 }
 
 void UiSystem::endFixedStep(Scene&) { released_ = false; }
 
-void UiSystem::beforeReload(Scene&) { pressed_.reset(); }
+void UiSystem::beforeReload(Scene&) {
+    pressed_.reset();
+    under_.reset();
+    held_ = false;
+}
 
 void UiSystem::handle(const InputEvent& event) {
     switch (event.kind) {
@@ -53,6 +67,7 @@ void UiSystem::handle(const InputEvent& event) {
             break;
         case InputEvent::Kind::PointerMove:
             pointer_ = event.position;
+            hasMouse_ = hasMouse_ || !held_;
             break;
         case InputEvent::Kind::Text:
             typeText(event.text);
@@ -83,6 +98,7 @@ Selectable* UiSystem::interactableAt(Vec2 point) {
 
 void UiSystem::press(Vec2 point) {
     pointer_ = point;
+    held_ = true;
     Selectable* selectable = interactableAt(point);
     selected_ = selectable ? selectable->object().ref() : Ref<SceneObject>();
     auto* button = dynamic_cast<Button*>(selectable);
@@ -91,6 +107,7 @@ void UiSystem::press(Vec2 point) {
 
 void UiSystem::release(Vec2 point) {
     pointer_ = point;
+    held_ = false;
     released_ = true;
     const Ref<Button> pressed = std::exchange(pressed_, {});
     auto* button = dynamic_cast<Button*>(interactableAt(point));

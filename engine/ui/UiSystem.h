@@ -37,6 +37,13 @@ public:
     Ref<SceneObject> currentSelected() const { return selected_; }
     void setSelected(Ref<SceneObject> object) { selected_ = std::move(object); }
     Vec2 pointerPosition() const { return pointer_; }
+    // The button a press began on, while it is held.
+    Ref<Button> pressedButton() const { return pressed_; }
+    // The interactable button under a mouse or a held press, as of this frame's input.
+    Ref<Button> underPointer() const { return under_; }
+    // True once the pointer has moved without a press: a mouse, which can rest over a button.
+    bool hasMouse() const { return hasMouse_; }
+    bool pointerHeld() const { return held_; }
 
     // Every raycast target under the point (reference units), topmost first.
     std::vector<Hit> hitTest(Vec2 referencePoint);
@@ -51,12 +58,16 @@ private:
     // The nearest Selectable of the topmost hit, if a press on it counts.
     Selectable* interactableAt(Vec2 point);
     InputField* selectedField() const;
+    void followPointer();
 
     Scene& scene_;
     Ref<SceneObject> selected_;
     Ref<Button> pressed_;
+    Ref<Button> under_;
     Vec2 pointer_;
     bool released_ = false;
+    bool hasMouse_ = false;
+    bool held_ = false;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/render/SceneDrawer.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 
 namespace {
@@ -44,7 +45,10 @@ protected:
                 {"name": "Bar", "position": [0, -300], "size": [400, 100],
                  "components": [{"type": "Image", "sprite": "Art/white.svg", "fillAmount": 0.5}]},
                 {"name": "Label", "position": [0, 300], "size": [800, 200],
-                 "components": [{"type": "Text", "text": "HELLO", "fontSize": 120, "color": [0, 255, 0]}]}]}]})");
+                 "components": [{"type": "Text", "text": "HELLO", "fontSize": 120, "color": [0, 255, 0]}]},
+                {"name": "Fitted", "position": [0, -450], "size": [400, 80],
+                 "components": [{"type": "Text", "text": "", "fontSize": 60, "color": [0, 255, 0], "bold": true,
+                                 "bestFit": true, "minFontSize": 24, "singleLine": true}]}]}]})");
         ASSERT_EQ(runtime_->loadScene("Scenes/test.scene.json"), "");
         auto target = eng::OffscreenTarget::create(960, 720);
         ASSERT_TRUE(target) << target.error();
@@ -74,6 +78,17 @@ protected:
         int found = 0;
         for (float x = cx - w / 2; x < cx + w / 2; x += 2)
             for (float y = cy - h / 2; y < cy + h / 2; y += 2) found += at(x, y) == colour;
+        return found;
+    }
+
+    // Pixels that took some of the text's green over the blue background.
+    int countGreenish(float left, float right, float bottom, float top) const {
+        int found = 0;
+        for (float x = left; x < right; x += 1)
+            for (float y = bottom; y < top; y += 1) {
+                const Uint32 c = at(x, y);
+                found += ((c >> 8) & 0xFF) > (c & 0xFF);
+            }
         return found;
     }
 
@@ -148,4 +163,43 @@ TEST_F(RenderOffscreenTest, TextWidthIsMeasuredWithTheFont) {
     EXPECT_NEAR(renderer_->textWidth("éé", 60, false), renderer_->textWidth("ee", 60, false),
                 renderer_->textWidth("ee", 60, false) * 0.2f)
         << "two characters, though four bytes";
+}
+
+namespace {
+
+struct RendererMetrics : eng::TextMetrics {
+    RendererMetrics(eng::Renderer& renderer, bool bold) : renderer(renderer), bold(bold) {}
+    float lineWidth(const std::string& line, float fontSize) const override {
+        return renderer.textWidth(line, fontSize, bold);
+    }
+    float lineHeight(float fontSize) const override { return renderer.lineHeight(fontSize, bold); }
+    eng::Renderer& renderer;
+    bool bold;
+};
+
+}  // namespace
+
+// Wide letters in a one-line box 400 x 80 (sizes 60 down to 24), drawn with the real font: the
+// short ones keep their size, longer ones shrink, the longest are cut, and nothing is drawn
+// outside the box.
+TEST_F(RenderOffscreenTest, BestFitTextStaysInsideItsBoxAtOrAboveItsMinimumSize) {
+    auto& label = *scene().find("Canvas/Fitted")->getComponent<eng::Text>();
+    const RendererMetrics metrics(*renderer_, true);
+    for (const size_t length : {1, 5, 9, 14, 20, 40}) {
+        label.setText(std::string(length, 'W'));
+        draw();
+        const eng::TextLayout& layout = label.fitted(metrics);
+        const std::string what = std::to_string(length) + " letters";
+        EXPECT_GE(layout.fontSize, 24) << what;
+        EXPECT_LE(layout.fontSize, 60) << what;
+        ASSERT_EQ(layout.lines.size(), 1u) << what;
+        EXPECT_LE(renderer_->textWidth(layout.lines[0], layout.fontSize, true), 400) << what;
+        const float expected = length <= 5 ? 60.0f : length >= 20 ? 24.0f : layout.fontSize;
+        EXPECT_FLOAT_EQ(layout.fontSize, expected) << what;
+        EXPECT_GT(countGreenish(-200, 200, -490, -410), 50) << what << ": drawn";
+        EXPECT_EQ(countGreenish(-260, -202, -500, -400) + countGreenish(202, 260, -500, -400), 0)
+            << what << ": nothing beside the box";
+        EXPECT_EQ(countGreenish(-260, 260, -540, -492) + countGreenish(-260, 260, -408, -360), 0)
+            << what << ": nothing above or below it";
+    }
 }

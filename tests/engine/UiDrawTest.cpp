@@ -244,3 +244,46 @@ TEST_F(UiDrawTest, CaretBlinksAfterTheTextOfTheSelectedField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button at (200, 100), 200 x 100, with an icon 50 to its right; a locked one below it.
+const char* kButtons =
+    R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}], "children": [
+    {"name": "Go", "position": [200, 100], "size": [200, 100],
+     "components": [{"type": "Image", "color": [255, 200, 100]},
+                    {"type": "Button", "pressedColor": [128, 128, 128, 1], "pressedScale": 0.5,
+                     "highlightedScale": 1.5}],
+     "children": [{"name": "Icon", "position": [50, 0], "size": [20, 20], "components": [{"type": "Image"}]}]},
+    {"name": "Locked", "position": [200, -200], "size": [200, 100],
+     "components": [{"type": "Image"}, {"type": "Button", "interactable": false}]}]}])";
+
+}  // namespace
+
+// Through the real input path: the look follows the state, for everything drawn in the button.
+TEST_F(UiDrawTest, AButtonsStateTintsAndScalesEverythingDrawnInIt) {
+    load(kButtons);
+    struct Case {
+        const char* what;
+        Rect face, icon;
+        Color faceColor, iconColor;
+    };
+    auto check = [&](const Case& c) {
+        const Recorder recorder = draw();
+        ASSERT_EQ(recorder.calls.size(), 3u) << c.what;
+        expectRect(recorder.calls[0].rect, c.face, std::string(c.what) + ": face");
+        expectRect(recorder.calls[1].rect, c.icon, std::string(c.what) + ": icon");
+        EXPECT_NEAR(recorder.calls[0].color.r, c.faceColor.r, 0.01) << c.what;
+        EXPECT_NEAR(recorder.calls[0].color.g, c.faceColor.g, 0.01) << c.what;
+        EXPECT_NEAR(recorder.calls[1].color.b, c.iconColor.b, 0.01) << c.what;
+        EXPECT_NEAR(recorder.calls[2].color.a, 0.5, 0.01) << c.what << ": the locked one is dimmed";
+    };
+    check({"at rest", {200, 100, 200, 100}, {250, 100, 20, 20}, {255, 200}, {255, 255, 255}});
+    input().pointerDown({200, 100});
+    frame();
+    check({"held", {200, 100, 100, 50}, {225, 100, 10, 10}, {128, 100.39f}, {0, 0, 128}});
+    input().pointerUp({200, 100});
+    input().pointerMove({150, 100});
+    frame();
+    check({"under the mouse", {200, 100, 300, 150}, {275, 100, 30, 30}, {245, 192.16f}, {0, 0, 245}});
+}

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -166,6 +167,73 @@ TEST_F(UiSelectionTest, ClickPrefersAnActiveReceiverAndFallsBackToAnInactiveOne)
     object("Other").setActive(false);
     tap(kPlay);
     EXPECT_EQ(calls_, (std::vector<std::string>{"game: pick 3", "sleeper: pick 3"}));
+}
+
+class UiButtonStateTest : public UiTestScene {
+protected:
+    enum class Step { Move, Down, Up };
+    struct Case {
+        const char* what;
+        Step step;
+        Vec2 at;
+        eng::ButtonState play;
+    };
+
+    void run(const std::vector<Case>& cases) {
+        for (const auto& c : cases) {
+            if (c.step == Step::Move) input().pointerMove(c.at);
+            if (c.step == Step::Down) input().pointerDown(c.at);
+            if (c.step == Step::Up) input().pointerUp(c.at);
+            frame();
+            EXPECT_EQ(component<eng::Button>("Canvas/Play").state(), c.play) << c.what;
+            EXPECT_EQ(component<eng::Button>("Canvas/Locked").state(), eng::ButtonState::Disabled) << c.what;
+        }
+    }
+};
+
+using State = eng::ButtonState;
+
+TEST_F(UiButtonStateTest, AMouseHighlightsOnMovePressesWhileHeldOverAndReleases) {
+    load(kControls);
+    run({
+        {"at rest", Step::Move, kOutside, State::Normal},
+        {"the mouse moves onto it", Step::Move, kPlay, State::Highlighted},
+        {"onto its icon, a child", Step::Move, kPlayIcon, State::Highlighted},
+        {"pressed", Step::Down, kPlay, State::Pressed},
+        {"dragged off while held", Step::Move, kBackground, State::Normal},
+        {"dragged back", Step::Move, kPlayEdge, State::Pressed},
+        {"released over it: back, still under the mouse", Step::Up, kPlay, State::Highlighted},
+        {"the mouse leaves", Step::Move, kOutside, State::Normal},
+        {"a press elsewhere dragged over it", Step::Down, kBackground, State::Normal},
+        {"over it, held from elsewhere", Step::Move, kPlay, State::Normal},
+        {"the locked one under the mouse", Step::Up, kLocked, State::Normal},
+        {"pressing the locked one", Step::Down, kLocked, State::Normal},
+    });
+    EXPECT_EQ(calls_, (std::vector<std::string>{"game: pick 3"}));
+}
+
+TEST_F(UiButtonStateTest, ATouchPressesWhileHeldAndLeavesNoHover) {
+    load(kControls);
+    run({
+        {"untouched", Step::Up, kOutside, State::Normal},
+        {"touched", Step::Down, kPlay, State::Pressed},
+        {"lifted", Step::Up, kPlay, State::Normal},
+    });
+}
+
+TEST_F(UiButtonStateTest, AButtonMadeNotInteractableDimsAndForgetsItsPress) {
+    load(kControls);
+    input().pointerDown(kPlay);
+    frame();
+    auto& play = component<eng::Button>("Canvas/Play");
+    play.setInteractable(false);
+    frame();
+    EXPECT_EQ(play.state(), State::Disabled);
+    play.setInteractable(true);
+    input().pointerUp(kPlay);
+    frame();
+    EXPECT_EQ(play.state(), State::Normal);
+    EXPECT_TRUE(calls_.empty()) << "a release over a button that was not interactable meanwhile still clicks";
 }
 
 // Notes, in every fixed step, whether game code sees the latched release.

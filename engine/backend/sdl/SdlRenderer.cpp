@@ -79,7 +79,7 @@ void SdlRenderer::text(const TextDraw& draw) {
     if (draw.text.empty() || draw.color.a <= 0) return;
     const PixelRect box = toPixelRect(box_, draw.rect);
     const int pixelSize = static_cast<int>(std::lround(draw.fontSize * box_.scale));
-    const int wrapWidth = box.w >= 1 ? static_cast<int>(std::ceil(box.w)) : 0;
+    const int wrapWidth = draw.wrap && box.w >= 1 ? static_cast<int>(std::ceil(box.w)) : 0;
     const TextTextures::Rendered rendered =
         texts_.render(draw.text, draw.bold, pixelSize, wrapWidth, wrappedAlign(draw.align));
     if (!rendered.texture) return;
@@ -96,6 +96,13 @@ float SdlRenderer::textWidth(const std::string& text, float fontSize, bool bold)
     const int width = texts_.measure(text, bold, pixelSize);
     if (width < 0 || box_.scale <= 0) return Renderer::textWidth(text, fontSize, bold);
     return static_cast<float>(width) / box_.scale;
+}
+
+float SdlRenderer::lineHeight(float fontSize, bool bold) {
+    const int pixelSize = static_cast<int>(std::lround(fontSize * box_.scale));
+    const int skip = texts_.lineSkip(bold, pixelSize);
+    if (skip < 0 || box_.scale <= 0) return Renderer::lineHeight(fontSize, bold);
+    return static_cast<float>(skip) / box_.scale;
 }
 
 void SdlRenderer::rect(const Rect& rect, const Color& color) {

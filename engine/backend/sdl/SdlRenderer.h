@@ -26,6 +26,7 @@ public:
     void text(const TextDraw& draw) override;
     void rect(const Rect& rect, const Color& color) override;
     float textWidth(const std::string& text, float fontSize, bool bold) override;
+    float lineHeight(float fontSize, bool bold) override;
 
     // The output as it is now, as a PNG file; an error message or "".
     std::string saveScreenshot(const std::string& file) const;

@@ -53,6 +53,11 @@ int TextTextures::measure(const std::string& text, bool bold, int pixelSize) {
     return width;
 }
 
+int TextTextures::lineSkip(bool bold, int pixelSize) {
+    TTF_Font* f = pixelSize > 0 ? font(bold, pixelSize) : nullptr;
+    return f ? TTF_FontLineSkip(f) : -1;
+}
+
 TTF_Font* TextTextures::font(bool bold, int pixelSize) {
     if (!ready_) return nullptr;
     const auto key = std::make_pair(bold, pixelSize);

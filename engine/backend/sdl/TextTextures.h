@@ -35,6 +35,8 @@ public:
     Rendered render(const std::string& text, bool bold, int pixelSize, int wrapWidth, int align);
     // Pixel width of one line as render() would draw it; -1 when no font is at hand.
     int measure(const std::string& text, bool bold, int pixelSize);
+    // Pixels from one line to the next; -1 when no font is at hand.
+    int lineSkip(bool bold, int pixelSize);
 
 private:
     struct Key {
