@@ -1,9 +1,12 @@
 #include "engine/Engine.h"
 
+#include <memory>
+
 #include "engine/Runtime.h"
 #include "engine/audio/Audio.h"
 #include "engine/fx/Fx.h"
 #include "engine/physics/Physics.h"
+#include "engine/signin/SignInSystem.h"
 #include "engine/ui/Ui.h"
 
 namespace eng {
@@ -13,6 +16,7 @@ void installEngine(Runtime& runtime) {
     registerPhysics(runtime.registry(), runtime.systems());
     registerFx(runtime.registry());
     registerAudio(runtime.registry(), runtime.systems());
+    runtime.addSystem(std::make_unique<SignInSystem>(runtime.clock(), runtime.device()));
 }
 
 }  // namespace eng

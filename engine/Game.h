@@ -18,6 +18,9 @@
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 
+// Signing in with a social account.
+#include "engine/signin/SignIn.h"
+
 // User interface: images, texts, buttons, input fields.
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -3,6 +3,8 @@
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/Profile_Picture_Avatar.h"
+#include "Assets/Scripts/SigninSampleScript.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/cloudss.h"
 #include "Assets/Scripts/spaceChecker.h"
@@ -15,4 +17,6 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     spaceChecker::registerClass(registry);
     cloudss::registerClass(registry);
     SoundManager::registerClass(registry);
+    Profile_Picture_Avatar::registerClass(registry);
+    SigninSampleScript::registerClass(registry);
 }

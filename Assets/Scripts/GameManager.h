@@ -119,7 +119,51 @@ public:
     void disableTxt(eng::SceneObject& txt);
     eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
 
+    // Menus and popups. Every popup closes alike: the click, "popBack", hidden 0.7 s later.
+    void settingBtn();
+    void setingBack();
+    void SoundBtn();
+    void MusicBtn();
+    void checkSound();
+    void checkMusic();
+    void helpBtn();
+    void helpBack();
+    void Wifi_Multiplayer_Btn();
+    void wifi_multiplayertBack();
+    void ProfileBtn();
+    void ProfileBack();
+    // The login popup while signed out, else the signed-in profile.
+    void OnSocialLogin();
+    void onSocialLoginBack();
+    void backFromLogin();
+    void SocialLogout();
+    // Takes the picture and name on the identity holder's object as the player's.
+    void afterlogin();
+    void logIn();
+    // Each asks the account service after its log line; a sign-in that succeeds ends in afterlogin.
+    void fbLogin();
+    void googleLogin();
+    void openProfile();
+    void rate();
+    void shareScore();
+    void shareApp();
+    void Privacy_policy_Btn();
+    void achievement();
+    eng::Routine popDisableWait(eng::Ref<eng::SceneObject> pop);
+
 private:
+    void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
+    void closePopup(const eng::Ref<eng::SceneObject>& popup);
+    void showToggle(const eng::Ref<eng::Button>& toggle, bool on);
+    // The avatar image on the login button.
+    eng::Image* loginAvatar() const;
+    void askSignIn(eng::SignInKind kind, int loginKind);
+    void signedIn(int loginKind);
+    void signInFailed(const std::string& reason);
+    void toast(const std::string& text);
+    // A sign-in asked for and not yet answered: further presses wait for it.
+    bool signingIn_ = false;
+
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);
