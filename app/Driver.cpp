@@ -1,7 +1,5 @@
 #include "app/Driver.h"
 
-#include <cxxabi.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +7,6 @@
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <typeindex>
 
 #include "app/DriverRequest.h"
 #include "engine/Runtime.h"
@@ -32,7 +29,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kSoundManager = "SoundManager";
-constexpr const char* kNoUserInterface = "the user interface room is not installed";
+constexpr const char* kNoUserInterface = "the user interface module is not installed";
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
@@ -61,24 +58,11 @@ Json vec3(Vec3 v) { return tidy(Json::array({v.x, v.y, v.z})); }
 
 Json colour(Color c) { return tidy(Json::array({c.r, c.g, c.b, c.a})); }
 
-Json pathOrNull(const SceneObject* object) { return object ? Json(object->path()) : Json(nullptr); }
-
 size_t utf8Length(const std::string& text) {
     size_t n = 0;
     for (const unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
-}
-
-std::string demangled(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
-
-bool isOfClass(const Component& component, const ClassInfo& info) {
-    return component.classInfo() == &info || std::type_index(typeid(component)) == info.type;
 }
 
 }  // namespace
@@ -189,7 +173,7 @@ Json Driver::click(DriverRequest& request) {
     const Rect rect = object->transform().worldRect();
     const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
     // Seen before the frame: the click itself may change what is there.
-    const Json hit = pathOrNull(ui->topmostAt(point));
+    const Json hit = objectPathOrNull(ui->topmostAt(point));
     runtime_.input().pointerDown(point);
     runtime_.input().pointerUp(point);
     runtime_.runFrames(1);
@@ -235,13 +219,6 @@ Json Driver::network(DriverRequest& request) {
     return success("reachable", runtime_.device().networkReachable());
 }
 
-std::string Driver::className(const Component& component) const {
-    if (const ClassInfo* info = component.classInfo()) return info->name;
-    if (const ClassInfo* info = runtime_.registry().find(std::type_index(typeid(component))))
-        return info->name;
-    return demangled(typeid(component));
-}
-
 Json Driver::describe(const SceneObject& object) const {
     const Transform& t = object.transform();
     Json answer = success();
@@ -263,7 +240,7 @@ Json Driver::describe(const SceneObject& object) const {
     if (const auto* field = object.getComponent<InputField>()) answer["inputText"] = field->text();
     Json components = Json::array();
     for (const auto& c : object.components())
-        if (c->alive()) components.push_back(className(*c));
+        if (c->alive()) components.push_back(c->className());
     answer["components"] = components;
     return answer;
 }
@@ -298,18 +275,8 @@ Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
         request.fail("unknown class '" + name + "'");
         return nullptr;
     }
-    Component* found = firstOfClass(*info);
+    Component* found = runtime_.scene().findComponentOfClass(name);
     if (!found) request.fail("no " + name + " in the scene");
-    return found;
-}
-
-Component* Driver::firstOfClass(const ClassInfo& info) const {
-    Component* found = nullptr;
-    runtime_.scene().visit([&](SceneObject& o) {
-        for (const auto& c : o.components())
-            if (!found && c->alive() && isOfClass(*c, info)) found = c.get();
-        return found == nullptr;
-    });
     return found;
 }
 
@@ -338,8 +305,8 @@ Json Driver::set(DriverRequest& request) {
         request.fail(name + " cannot be set: only number, text and flag fields can");
         return {};
     }
-    if (const std::string error = bound.field->write(*bound.component, value); !error.empty()) {
-        request.fail(name + ": " + error);
+    if (const Result<void> written = bound.field->write(*bound.component, value); !written) {
+        request.fail(name + ": " + written.error());
         return {};
     }
     return success("value", tidy(bound.field->read(*bound.component)));
@@ -365,7 +332,7 @@ Json Driver::log(DriverRequest&) {
     return success("lines", lines);
 }
 
-// The Android bridge has no room yet: nothing has been shown or started.
+// The Android bridge has no module yet: nothing has been shown or started.
 Json Driver::toasts(DriverRequest&) { return success("toasts", Json::array()); }
 
 Json Driver::shares(DriverRequest&) { return success("shares", Json::array()); }
@@ -375,8 +342,7 @@ Json Driver::urls(DriverRequest&) { return success("urls", runtime_.device().url
 // The sound manager plays on its own object's source (the main one) or on temporary objects made
 // for overlapping sounds; "main" tells them apart when the scene has one.
 Json Driver::sounds(DriverRequest&) {
-    const ClassInfo* managerClass = runtime_.registry().find(kSoundManager);
-    const Component* manager = managerClass ? firstOfClass(*managerClass) : nullptr;
+    const Component* manager = runtime_.scene().findComponentOfClass(kSoundManager);
     const std::string mainSource = manager ? manager->object().path() : std::string();
     Json list = Json::array();
     AudioSystem* audio = runtime_.system<AudioSystem>();
@@ -388,7 +354,7 @@ Json Driver::sounds(DriverRequest&) {
     return success("sounds", list);
 }
 
-// The advertising room has no network yet: the steering arguments are checked, the state is empty.
+// The advertising module has no network yet: the steering arguments are checked, the state is empty.
 Json Driver::ads(DriverRequest& request) {
     request.optionalFlag("fill");
     request.optionalSeconds("latency");
@@ -410,8 +376,8 @@ Json Driver::reload(DriverRequest&) {
 Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
-    if (const std::string error = writeScreenshot(runtime_.scene(), file); !error.empty()) {
-        request.fail("screenshot: " + error);
+    if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written) {
+        request.fail("screenshot: " + written.error());
         return {};
     }
     return success("path", file);

@@ -68,11 +68,9 @@ private:
     // The scene's first component of the request's "type" class, active or not, and its class;
     // nullptr with the request's error set.
     Component* componentOf(DriverRequest& request, const ClassInfo*& info);
-    Component* firstOfClass(const ClassInfo& info) const;
     // The request's "field" on the first component of its "type"; an empty field with the
     // request's error set when either leads nowhere.
     BoundField fieldOf(DriverRequest& request);
-    std::string className(const Component& component) const;
     Json describe(const SceneObject& object) const;
 
     Runtime& runtime_;

@@ -12,29 +12,29 @@ namespace {
 
 using Parsed = Result<ProgramOptions>;
 
-std::string parseSeed(const std::string& text, ProgramOptions& out) {
+Result<void> parseSeed(const std::string& text, ProgramOptions& out) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return "--seed needs a whole number from 0 up, not '" + text + "'";
+        return Failure{"--seed needs a whole number from 0 up, not '" + text + "'"};
     out.seed = seed;
-    return "";
+    return {};
 }
 
-std::string parseAfter(const std::string& text, ProgramOptions& out) {
+Result<void> parseAfter(const std::string& text, ProgramOptions& out) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(seconds) ||
         seconds < 0)
-        return "--after needs a number of seconds from 0 up, not '" + text + "'";
+        return Failure{"--after needs a number of seconds from 0 up, not '" + text + "'"};
     out.after = seconds;
-    return "";
+    return {};
 }
 
-std::string notEmpty(const char* flag, const std::string& text, std::string& field) {
-    if (text.empty()) return std::string(flag) + " needs a non-empty value";
+Result<void> notEmpty(const char* flag, const std::string& text, std::string& field) {
+    if (text.empty()) return Failure{std::string(flag) + " needs a non-empty value"};
     field = text;
-    return "";
+    return {};
 }
 
 constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
@@ -44,7 +44,7 @@ bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
 }
 
-std::string readValue(const std::string& flag, const std::string& value, ProgramOptions& out) {
+Result<void> readValue(const std::string& flag, const std::string& value, ProgramOptions& out) {
     if (flag == "--seed") return parseSeed(value, out);
     if (flag == "--after") return parseAfter(value, out);
     if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
@@ -66,10 +66,11 @@ bool readSwitch(const std::string& arg, ProgramOptions& out) {
     return true;
 }
 
-std::string checkCombination(const ProgramOptions& options, bool afterGiven) {
-    if (afterGiven && options.screenshot.empty()) return "--after goes with --screenshot FILE";
-    if (options.drive && !options.screenshot.empty()) return "--drive and --screenshot do not go together";
-    return "";
+Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
+    if (afterGiven && options.screenshot.empty()) return Failure{"--after goes with --screenshot FILE"};
+    if (options.drive && !options.screenshot.empty())
+        return Failure{"--drive and --screenshot do not go together"};
+    return {};
 }
 
 }  // namespace
@@ -84,12 +85,10 @@ Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
         if (readSwitch(arg, options)) continue;
         if (!takesValue(arg)) return Parsed::failure("unknown flag '" + arg + "' (see --help)");
         if (i + 1 >= args.size()) return Parsed::failure(arg + " needs a value");
-        if (const std::string error = readValue(arg, args[++i], options); !error.empty())
-            return Parsed::failure(error);
+        if (const Result<void> read = readValue(arg, args[++i], options); !read) return Failure{read.error()};
         afterGiven = afterGiven || arg == "--after";
     }
-    if (const std::string error = checkCombination(options, afterGiven); !error.empty())
-        return Parsed::failure(error);
+    if (const Result<void> fits = checkCombination(options, afterGiven); !fits) return Failure{fits.error()};
     return options;
 }
 

@@ -73,8 +73,8 @@ void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / screenshotName()).string();
-    if (const std::string error = renderer.saveScreenshot(file); !error.empty()) {
-        runtime.log().error(error);
+    if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
+        runtime.log().error(saved.error());
         return;
     }
     runtime.log().info("screenshot written to " + file);
@@ -133,8 +133,8 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
 
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
     runtime.runSeconds(options.after);
-    if (const std::string error = eng::writeScreenshot(runtime.scene(), options.screenshot); !error.empty())
-        return fail(error, 1);
+    if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
+        return fail(written.error(), 1);
     runtime.quit();
     return 0;
 }
@@ -170,7 +170,7 @@ int runGame(const eng::ProgramOptions& options) {
         window = std::move(opened.value());
         attachSound(runtime);
     }
-    if (const std::string error = runtime.loadScene(kScene); !error.empty()) return fail(error, 1);
+    if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
     if (options.autoplay) startAutoplay(runtime);
     if (options.drive) return runDriver(runtime);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options);

@@ -1,5 +1,5 @@
 // The cost of whole frames of the real scene on the headless runtime: the loader, the director's
-// fixed step and every room's work, without drawing.
+// fixed step and every module's work, without drawing.
 #include <benchmark/benchmark.h>
 
 #include "Assets/Scripts/GameClasses.h"
@@ -17,7 +17,7 @@ std::unique_ptr<eng::HeadlessRuntime> freshGame() {
     InfoManager::instance.reset();
     auto rt = std::make_unique<eng::HeadlessRuntime>(1);
     registerGameClasses(rt->runtime().registry());
-    if (!rt->runtime().loadScene(kScene).empty()) return nullptr;
+    if (!rt->runtime().loadScene(kScene)) return nullptr;
     return rt;
 }
 

@@ -4,7 +4,7 @@ namespace eng {
 
 class Runtime;
 
-// Registers every engine room's component classes and adds their systems to the runtime, in the
+// Registers every engine module's component classes and adds their systems to the runtime, in the
 // order the frame needs them: user interface (input) first, then physics, effects and sound.
 void installEngine(Runtime& runtime);
 

@@ -2,7 +2,9 @@
 
 // The one header a game component includes: the engine calls game code uses, module by module.
 
-// Objects, components, handles, time, routines, the log and the random generator.
+// Objects, components, handles, time, routines, the log and the random generator. Another
+// component's registered operation is called by name:
+//   if (eng::Component* sound = scene().findComponentOfClass("SoundManager")) sound->invoke("Play", 2);
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,8 +13,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
-// Class descriptions: the fields and operations a scene file may name.
+// Class descriptions (core) and the registry that builds them: the fields and operations a scene
+// file may name.
 #include "engine/assets/ClassRegistry.h"
+#include "engine/core/ClassInfo.h"
 
 // The preference store and the device (network, platform, ids, web addresses).
 #include "engine/device/Device.h"

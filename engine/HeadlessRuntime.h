@@ -8,7 +8,7 @@
 
 namespace eng {
 
-// A runtime with no window and no sound: every engine room, a fixed seed, a manual clock, its own
+// A runtime with no window and no sound: every engine module, a fixed seed, a manual clock, its own
 // temporary data folder (removed afterwards) and a simulated device whose network is reachable
 // until told otherwise. Game tests and the automation driver run the real scene on it.
 class HeadlessRuntime {

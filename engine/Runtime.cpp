@@ -30,8 +30,8 @@ Runtime::Runtime(RuntimeOptions options)
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.json", log_);
     device_ = std::make_unique<Device>(log_);
-    if (const std::string error = device_->loadSettings(options_.assetsDir / "app.json"); !error.empty())
-        log_.error(error);
+    if (const Result<void> loaded = device_->loadSettings(options_.assetsDir / "app.json"); !loaded)
+        log_.error(loaded.error());
     services_ = std::make_unique<Services>(
         Services{log_, random_, clock_, scheduler_, tasks_, input_, *prefs_, *device_, systems_});
     scene_ = std::make_unique<Scene>(*this, *services_);
@@ -45,7 +45,7 @@ Runtime::~Runtime() {
     systems_.clear();
 }
 
-std::string Runtime::loadScene(const std::string& path) {
+Result<void> Runtime::loadScene(const std::string& path) {
     scenePath_ = path;
     SceneLoader loader(*scene_, registry_, assets_);
     return loader.loadScene(path);
@@ -129,7 +129,7 @@ void Runtime::reload() {
     scheduler_.clear();
     scene_->clearForReload();
     scene_->flushDestroyed();
-    if (const std::string error = loadScene(scenePath_); !error.empty()) log_.error(error);
+    if (const Result<void> loaded = loadScene(scenePath_); !loaded) log_.error(loaded.error());
     systems_.each([&](System& s) { s.afterReload(*scene_); });
 }
 

@@ -68,7 +68,7 @@ public:
     }
 
     // Loads the scene file (below the assets folder) that reloads will load again.
-    std::string loadScene(const std::string& path);
+    Result<void> loadScene(const std::string& path);
     const std::string& scenePath() const { return scenePath_; }
     // The reload happens at the end of the current frame.
     void requestReload() override { reloadRequested_ = true; }

@@ -82,9 +82,9 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
     asset->path = path;
     asset->file = file.value();
     asset->name = file.value().stem().string();
-    const FileText read = readTextFile(file.value());
-    if (!read.error.empty()) return Result<Sprite>::failure("sprite '" + path + "': " + read.error);
-    const std::string& text = read.text;
+    const Result<std::string> read = readTextFile(file.value());
+    if (!read) return Failure{"sprite '" + path + "': " + read.error()};
+    const std::string& text = read.value();
     if (file.value().extension() == ".png" && text.size() >= 24) {
         asset->width = static_cast<float>(readBe32(text, 16));
         asset->height = static_cast<float>(readBe32(text, 20));
@@ -98,9 +98,9 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
 }
 
 Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
-    const FileText read = readTextFile(file);
-    if (!read.error.empty()) return Result<double>::failure(read.error);
-    const std::string& s = read.text;
+    const Result<std::string> read = readTextFile(file);
+    if (!read) return Failure{read.error()};
+    const std::string& s = read.value();
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
@@ -141,10 +141,10 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
 Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
     const auto file = locate(path);
     if (!file) return Result<nlohmann::json>::failure(file.error());
-    const FileText read = readTextFile(file.value());
-    if (!read.error.empty()) return Result<nlohmann::json>::failure(path + ": " + read.error);
+    const Result<std::string> read = readTextFile(file.value());
+    if (!read) return Failure{path + ": " + read.error()};
     try {
-        return nlohmann::json::parse(read.text);
+        return nlohmann::json::parse(read.value());
     } catch (const nlohmann::json::parse_error& e) {
         return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
     }

@@ -18,84 +18,85 @@ std::string expected(const char* what, const nlohmann::json& value) {
 
 namespace {
 
-std::string loadNumbers(const nlohmann::json& v, size_t minimum, size_t maximum, float* out) {
+Result<void> loadNumbers(const nlohmann::json& v, size_t minimum, size_t maximum, float* out) {
     if (!v.is_array() || v.size() < minimum || v.size() > maximum)
-        return "expected a list of " + std::to_string(minimum) +
-               (minimum == maximum ? "" : " to " + std::to_string(maximum)) + " numbers";
+        return Failure{"expected a list of " + std::to_string(minimum) +
+                       (minimum == maximum ? "" : " to " + std::to_string(maximum)) + " numbers"};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return "element " + std::to_string(i) + ": " + expected("a number", v[i]);
+        if (!v[i].is_number())
+            return Failure{"element " + std::to_string(i) + ": " + expected("a number", v[i])};
         out[i] = v[i].get<float>();
     }
-    return "";
+    return {};
 }
 
 }  // namespace
 
-std::string FieldCodec<Vec2>::load(Vec2& f, const nlohmann::json& v, LoadContext&) {
+Result<void> FieldCodec<Vec2>::load(Vec2& f, const nlohmann::json& v, LoadContext&) {
     float n[2] = {f.x, f.y};
-    const std::string error = loadNumbers(v, 2, 2, n);
-    if (error.empty()) f = {n[0], n[1]};
-    return error;
+    Result<void> loaded = loadNumbers(v, 2, 2, n);
+    if (loaded) f = {n[0], n[1]};
+    return loaded;
 }
 
-std::string FieldCodec<Vec3>::load(Vec3& f, const nlohmann::json& v, LoadContext&) {
+Result<void> FieldCodec<Vec3>::load(Vec3& f, const nlohmann::json& v, LoadContext&) {
     float n[3] = {f.x, f.y, f.z};
-    const std::string error = loadNumbers(v, 2, 3, n);
-    if (error.empty()) f = {n[0], n[1], n[2]};
-    return error;
+    Result<void> loaded = loadNumbers(v, 2, 3, n);
+    if (loaded) f = {n[0], n[1], n[2]};
+    return loaded;
 }
 
-std::string FieldCodec<Color>::load(Color& f, const nlohmann::json& v, LoadContext&) {
+Result<void> FieldCodec<Color>::load(Color& f, const nlohmann::json& v, LoadContext&) {
     float n[4] = {f.r, f.g, f.b, 1};
-    const std::string error = loadNumbers(v, 3, 4, n);
-    if (!error.empty()) return error;
+    if (Result<void> loaded = loadNumbers(v, 3, 4, n); !loaded) return loaded;
     for (int i = 0; i < 3; ++i)
-        if (n[i] < 0 || n[i] > 255) return "colour channels are 0..255";
-    if (n[3] < 0 || n[3] > 1) return "alpha is 0..1";
+        if (n[i] < 0 || n[i] > 255) return Failure{"colour channels are 0..255"};
+    if (n[3] < 0 || n[3] > 1) return Failure{"alpha is 0..1"};
     f = {n[0], n[1], n[2], n[3]};
-    return "";
+    return {};
 }
 
 namespace {
 
 // An asset path (or null, for none) fetched from the store.
 template <class Asset>
-std::string loadAsset(Asset& f, const nlohmann::json& v, const char* what,
-                      Result<Asset> (AssetStore::*fetch)(const std::string&), AssetStore& assets) {
+Result<void> loadAsset(Asset& f, const nlohmann::json& v, const char* what,
+                       Result<Asset> (AssetStore::*fetch)(const std::string&), AssetStore& assets) {
     if (v.is_null()) {
         f.reset();
-        return "";
+        return {};
     }
-    if (!v.is_string()) return expected(what, v);
+    if (!v.is_string()) return Failure{expected(what, v)};
     const Result<Asset> found = (assets.*fetch)(v.get<std::string>());
-    if (!found) return found.error();
+    if (!found) return Failure{found.error()};
     f = found.value();
-    return "";
+    return {};
 }
 
 }  // namespace
 
-std::string FieldCodec<Sprite>::load(Sprite& f, const nlohmann::json& v, LoadContext& ctx) {
+Result<void> FieldCodec<Sprite>::load(Sprite& f, const nlohmann::json& v, LoadContext& ctx) {
     return loadAsset(f, v, "a sprite path", &AssetStore::sprite, ctx.assets);
 }
 
-std::string FieldCodec<AudioClip>::load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx) {
+Result<void> FieldCodec<AudioClip>::load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx) {
     return loadAsset(f, v, "a clip path", &AssetStore::clip, ctx.assets);
 }
 
-std::string loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
-                           std::function<std::string(SceneObject*)> assign) {
+Result<void> loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
+                            std::function<Result<void>(SceneObject*)> assign) {
     if (v.is_null()) return assign(nullptr);
-    if (!v.is_string()) return expected("an object path", v);
+    if (!v.is_string()) return Failure{expected("an object path", v)};
     const std::string path = v.get<std::string>();
     const std::string where = ctx.where();
-    ctx.links.push_back([assign = std::move(assign), path, where, &ctx]() -> std::string {
+    ctx.links.push_back([assign = std::move(assign), path, where, &ctx]() -> Result<void> {
         SceneObject* o = ctx.resolve(path);
-        if (!o) return where + ": path '" + path + "' leads nowhere";
-        const std::string error = assign(o);
-        return error.empty() ? "" : where + ": " + error;
+        if (!o) return Failure{where + ": path '" + path + "' leads nowhere"};
+        const Result<void> assigned = assign(o);
+        if (!assigned) return Failure{where + ": " + assigned.error()};
+        return {};
     });
-    return "";
+    return {};
 }
 
 nlohmann::json objectPathOrNull(const SceneObject* object) {

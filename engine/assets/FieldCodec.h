@@ -23,8 +23,8 @@ struct LoadContext {
     std::string file;
     std::string objectPath;
     std::string field;
-    // Object references are linked once every object of the file exists; each returns an error or "".
-    std::vector<std::function<std::string()>> links;
+    // Object references are linked once every object of the file exists.
+    std::vector<std::function<Result<void>()>> links;
     std::function<SceneObject*(const std::string& path)> resolve;
 
     std::string where() const { return file + ": " + objectPath + ": " + field; }
@@ -40,99 +40,99 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static constexpr bool settable = true;
-    static std::string load(bool& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(bool& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(bool f) { return f; }
-    static std::string write(bool& f, const nlohmann::json& v) {
-        if (!v.is_boolean()) return expected("true or false", v);
+    static Result<void> write(bool& f, const nlohmann::json& v) {
+        if (!v.is_boolean()) return Failure{expected("true or false", v)};
         f = v.get<bool>();
-        return "";
+        return {};
     }
 };
 
 template <>
 struct FieldCodec<int> {
     static constexpr bool settable = true;
-    static std::string load(int& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(int& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(int f) { return f; }
-    static std::string write(int& f, const nlohmann::json& v) {
-        if (!v.is_number_integer()) return expected("an integer", v);
+    static Result<void> write(int& f, const nlohmann::json& v) {
+        if (!v.is_number_integer()) return Failure{expected("an integer", v)};
         f = v.get<int>();
-        return "";
+        return {};
     }
 };
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr bool settable = true;
-    static std::string load(F& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(F& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(F f) { return f; }
-    static std::string write(F& f, const nlohmann::json& v) {
-        if (!v.is_number()) return expected("a number", v);
+    static Result<void> write(F& f, const nlohmann::json& v) {
+        if (!v.is_number()) return Failure{expected("a number", v)};
         f = v.get<F>();
-        return "";
+        return {};
     }
 };
 
 template <>
 struct FieldCodec<std::string> {
     static constexpr bool settable = true;
-    static std::string load(std::string& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(std::string& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(const std::string& f) { return f; }
-    static std::string write(std::string& f, const nlohmann::json& v) {
-        if (!v.is_string()) return expected("a text", v);
+    static Result<void> write(std::string& f, const nlohmann::json& v) {
+        if (!v.is_string()) return Failure{expected("a text", v)};
         f = v.get<std::string>();
-        return "";
+        return {};
     }
 };
 
 template <>
 struct FieldCodec<Vec2> {
     static constexpr bool settable = false;
-    static std::string load(Vec2& f, const nlohmann::json& v, LoadContext&);
+    static Result<void> load(Vec2& f, const nlohmann::json& v, LoadContext&);
     static nlohmann::json read(Vec2 f) { return {f.x, f.y}; }
 };
 
 template <>
 struct FieldCodec<Vec3> {
     static constexpr bool settable = false;
-    static std::string load(Vec3& f, const nlohmann::json& v, LoadContext&);
+    static Result<void> load(Vec3& f, const nlohmann::json& v, LoadContext&);
     static nlohmann::json read(Vec3 f) { return {f.x, f.y, f.z}; }
 };
 
 template <>
 struct FieldCodec<Color> {
     static constexpr bool settable = false;
-    static std::string load(Color& f, const nlohmann::json& v, LoadContext&);
+    static Result<void> load(Color& f, const nlohmann::json& v, LoadContext&);
     static nlohmann::json read(Color f) { return {f.r, f.g, f.b, f.a}; }
 };
 
 template <>
 struct FieldCodec<Sprite> {
     static constexpr bool settable = false;
-    static std::string load(Sprite& f, const nlohmann::json& v, LoadContext& ctx);
+    static Result<void> load(Sprite& f, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json read(const Sprite& f) { return f ? nlohmann::json(f->path) : nullptr; }
 };
 
 template <>
 struct FieldCodec<AudioClip> {
     static constexpr bool settable = false;
-    static std::string load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx);
+    static Result<void> load(AudioClip& f, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json read(const AudioClip& f) { return f ? nlohmann::json(f->path) : nullptr; }
 };
 
 // Reads an object path (or null) and links it once every object of the file exists: `assign` gets
-// the object (nullptr for null) and returns an error or "".
-std::string loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
-                           std::function<std::string(SceneObject*)> assign);
+// the object (nullptr for null).
+Result<void> loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
+                            std::function<Result<void>(SceneObject*)> assign);
 nlohmann::json objectPathOrNull(const SceneObject* object);
 
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static constexpr bool settable = false;
-    static std::string load(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
+    static Result<void> load(Ref<SceneObject>& f, const nlohmann::json& v, LoadContext& ctx) {
         return loadObjectLink(v, ctx, [&f](SceneObject* o) {
             f = o ? o->ref() : Ref<SceneObject>();
-            return std::string();
+            return Result<void>();
         });
     }
     static nlohmann::json read(const Ref<SceneObject>& f) { return objectPathOrNull(f.get()); }
@@ -142,11 +142,11 @@ struct FieldCodec<Ref<SceneObject>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr bool settable = false;
-    static std::string load(Ref<T>& f, const nlohmann::json& v, LoadContext& ctx) {
-        return loadObjectLink(v, ctx, [&f](SceneObject* o) -> std::string {
+    static Result<void> load(Ref<T>& f, const nlohmann::json& v, LoadContext& ctx) {
+        return loadObjectLink(v, ctx, [&f](SceneObject* o) -> Result<void> {
             f = o && o->getComponent<T>() ? o->getComponent<T>()->template ref<T>() : Ref<T>();
-            if (o && !f) return "object '" + o->path() + "' has no component of the field's class";
-            return "";
+            if (o && !f) return Failure{"object '" + o->path() + "' has no component of the field's class"};
+            return {};
         });
     }
     static nlohmann::json read(const Ref<T>& f) { return objectPathOrNull(f ? &f->object() : nullptr); }
@@ -155,15 +155,15 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static constexpr bool settable = false;
-    static std::string load(std::vector<E>& f, const nlohmann::json& v, LoadContext& ctx) {
-        if (!v.is_array()) return expected("a list", v);
+    static Result<void> load(std::vector<E>& f, const nlohmann::json& v, LoadContext& ctx) {
+        if (!v.is_array()) return Failure{expected("a list", v)};
         // Sized once, so that deferred links keep pointing at the right elements.
         f.assign(v.size(), E{});
         for (size_t i = 0; i < v.size(); ++i) {
-            const std::string error = FieldCodec<E>::load(f[i], v[i], ctx);
-            if (!error.empty()) return "element " + std::to_string(i) + ": " + error;
+            const Result<void> loaded = FieldCodec<E>::load(f[i], v[i], ctx);
+            if (!loaded) return Failure{"element " + std::to_string(i) + ": " + loaded.error()};
         }
-        return "";
+        return {};
     }
     static nlohmann::json read(const std::vector<E>& f) {
         nlohmann::json out = nlohmann::json::array();

@@ -20,7 +20,7 @@ struct OperationRef {
 template <>
 struct FieldCodec<OperationRef> {
     static constexpr bool settable = false;
-    static std::string load(OperationRef& f, const nlohmann::json& v, LoadContext& ctx);
+    static Result<void> load(OperationRef& f, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json read(const OperationRef& f) {
         return f.empty() ? nlohmann::json(nullptr) : nlohmann::json(f.text());
     }

@@ -12,25 +12,26 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name",  "tag",  "active",     "position",
                                            "scale", "size", "components", "children"};
 
-std::string at(const std::string& file, const std::string& path, const std::string& what,
-               const std::string& message) {
-    return file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) + ": " + message;
+Failure at(const std::string& file, const std::string& path, const std::string& what,
+           const std::string& message) {
+    return {file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) + ": " +
+            message};
 }
 
 }  // namespace
 
-std::string SceneLoader::loadScene(const std::string& path) {
+Result<void> SceneLoader::loadScene(const std::string& path) {
     const auto parsed = assets_.readJson(path);
-    if (!parsed) return parsed.error();
+    if (!parsed) return Failure{parsed.error()};
     const nlohmann::json& root = parsed.value();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
     Forest built;
     scene_.beginConstruction();
-    const std::string error =
+    const Result<void> builtAll =
         buildForest(root["objects"].get_ref<const nlohmann::json::array_t&>(), path, built);
     scene_.endConstruction();
-    if (!error.empty()) return error;
+    if (!builtAll) return builtAll;
     std::vector<SceneObject*> added;
     for (auto& object : built) {
         added.push_back(object.get());
@@ -38,15 +39,15 @@ std::string SceneLoader::loadScene(const std::string& path) {
     }
     for (SceneObject* object : added)
         if (object->alive()) scene_.wake(*object);
-    return "";
+    return {};
 }
 
 Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject* parent) {
     Forest built;
     scene_.beginConstruction();
-    const std::string error = buildForest({&templ.root, 1}, templ.file, built);
+    const Result<void> builtAll = buildForest({&templ.root, 1}, templ.file, built);
     scene_.endConstruction();
-    if (!error.empty()) return Result<SceneObject*>::failure(error);
+    if (!builtAll) return Failure{builtAll.error()};
     std::unique_ptr<SceneObject> object = std::move(built.front());
     SceneObject* copy = object.get();
     copy->setName(copy->name() + "(copy)");
@@ -58,21 +59,20 @@ Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject
     return copy;
 }
 
-std::string SceneLoader::buildForest(std::span<const nlohmann::json> objects, const std::string& file,
-                                     Forest& out) {
+Result<void> SceneLoader::buildForest(std::span<const nlohmann::json> objects, const std::string& file,
+                                      Forest& out) {
     LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
     ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
     for (size_t i = 0; i < objects.size(); ++i) {
         std::unique_ptr<SceneObject> object;
-        const std::string error = buildObject(objects[i], "#" + std::to_string(i), ctx, object);
-        if (!error.empty()) return error;
+        if (Result<void> b = buildObject(objects[i], "#" + std::to_string(i), ctx, object); !b) return b;
         out.push_back(std::move(object));
     }
     return link(ctx);
 }
 
-std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::string& fallbackPath,
-                                     LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
+Result<void> SceneLoader::buildObject(const nlohmann::json& desc, const std::string& fallbackPath,
+                                      LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
     const std::string parentPath = ctx.objectPath;
     if (!desc.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
     std::string name;
@@ -86,12 +86,12 @@ std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::stri
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     out = std::make_unique<SceneObject>(scene_, name);
     ctx.objectPath = path;
-    if (std::string error = readObjectKeys(desc, *out, ctx); !error.empty()) return error;
+    if (Result<void> read = readObjectKeys(desc, *out, ctx); !read) return read;
     if (desc.contains("components")) {
         const nlohmann::json& components = desc["components"];
         if (!components.is_array()) return at(ctx.file, path, "components", expected("a list", components));
         for (size_t i = 0; i < components.size(); ++i)
-            if (std::string error = buildComponent(components[i], i, *out, ctx); !error.empty()) return error;
+            if (Result<void> b = buildComponent(components[i], i, *out, ctx); !b) return b;
     }
     if (desc.contains("children")) {
         const nlohmann::json& children = desc["children"];
@@ -99,16 +99,16 @@ std::string SceneLoader::buildObject(const nlohmann::json& desc, const std::stri
         for (size_t i = 0; i < children.size(); ++i) {
             std::unique_ptr<SceneObject> child;
             ctx.objectPath = path;
-            const std::string error = buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
-            if (!error.empty()) return error;
+            Result<void> b = buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
+            if (!b) return b;
             out->attachChild(std::move(child), out->childCount());
         }
     }
     ctx.objectPath = parentPath;
-    return "";
+    return {};
 }
 
-std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx) {
+Result<void> SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx) {
     for (const auto& [key, value] : desc.items())
         if (!kObjectKeys.count(key)) return at(ctx.file, ctx.objectPath, key, "unknown object key");
     if (desc.contains("tag")) {
@@ -126,7 +126,7 @@ std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject&
     Vec2 size = t.size();
     struct Key {
         const char* name;
-        std::function<std::string(const nlohmann::json&)> read;
+        std::function<Result<void>(const nlohmann::json&)> read;
     };
     const Key keys[] = {
         {"position", [&](const nlohmann::json& v) { return FieldCodec<Vec3>::load(position, v, ctx); }},
@@ -135,17 +135,17 @@ std::string SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject&
     };
     for (const Key& key : keys) {
         if (!desc.contains(key.name)) continue;
-        if (std::string error = key.read(desc[key.name]); !error.empty())
-            return at(ctx.file, ctx.objectPath, key.name, error);
+        if (Result<void> read = key.read(desc[key.name]); !read)
+            return at(ctx.file, ctx.objectPath, key.name, read.error());
     }
     t.setLocalPosition(position);
     t.setLocalScale(scale);
     t.setSize(size);
-    return "";
+    return {};
 }
 
-std::string SceneLoader::buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
-                                        LoadContext& ctx) {
+Result<void> SceneLoader::buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
+                                         LoadContext& ctx) {
     const std::string where = "component " + std::to_string(index);
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         return at(ctx.file, ctx.objectPath, where, "a component is an object with a \"type\"");
@@ -165,17 +165,17 @@ std::string SceneLoader::buildComponent(const nlohmann::json& desc, size_t index
         const FieldInfo* field = info->field(key);
         if (!field) return at(ctx.file, ctx.objectPath, type + "." + key, "unknown field");
         ctx.field = type + "." + key;
-        if (std::string error = field->load(*component, value, ctx); !error.empty())
-            return at(ctx.file, ctx.objectPath, type + "." + key, error);
+        if (Result<void> loaded = field->load(*component, value, ctx); !loaded)
+            return at(ctx.file, ctx.objectPath, type + "." + key, loaded.error());
     }
     object.addComponent(std::move(component));
-    return "";
+    return {};
 }
 
-std::string SceneLoader::link(LoadContext& ctx) {
+Result<void> SceneLoader::link(LoadContext& ctx) {
     for (const auto& resolve : ctx.links)
-        if (std::string error = resolve(); !error.empty()) return error;
-    return "";
+        if (Result<void> linked = resolve(); !linked) return linked;
+    return {};
 }
 
 }  // namespace eng

@@ -26,7 +26,7 @@ public:
         : scene_(scene), registry_(registry), assets_(assets) {}
 
     // A scene file ({"objects": [...]}, path below Assets): its objects become new roots.
-    std::string loadScene(const std::string& path);
+    Result<void> loadScene(const std::string& path);
     // A copy of a template under `parent` (a root when nullptr), named "<name>(copy)".
     Result<SceneObject*> instantiate(const Template& templ, SceneObject* parent);
 
@@ -34,13 +34,13 @@ private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
     // Objects of the file (a template's one object in place, not copied per instance).
-    std::string buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);
-    std::string buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
-                            std::unique_ptr<SceneObject>& out);
-    std::string readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
-    std::string buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
-                               LoadContext& ctx);
-    std::string link(LoadContext& ctx);
+    Result<void> buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);
+    Result<void> buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
+                             std::unique_ptr<SceneObject>& out);
+    Result<void> readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
+    Result<void> buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
+                                LoadContext& ctx);
+    Result<void> link(LoadContext& ctx);
 
     Scene& scene_;
     const ClassRegistry& registry_;

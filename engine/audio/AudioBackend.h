@@ -6,7 +6,7 @@
 
 namespace eng {
 
-// A sound device behind the audio room: one voice per playing source, known by a key that the
+// A sound device behind the audio module: one voice per playing source, known by a key that the
 // audio system hands out.
 class AudioBackend {
 public:

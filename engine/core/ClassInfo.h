@@ -8,6 +8,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace eng {
 
 class Component;
@@ -20,12 +22,12 @@ using Arg = nlohmann::json;
 // codecs that read scene values live with the assets; a description needs neither.
 struct FieldInfo {
     std::string name;
-    // Reads the field's value from a scene file; returns an error message or "".
-    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> load;
+    // Reads the field's value from a scene file.
+    std::function<Result<void>(Component&, const nlohmann::json&, LoadContext&)> load;
     // The field's value as JSON (object references as paths), for the driver.
     std::function<nlohmann::json(const Component&)> read;
     // Sets a number, text or flag field from JSON; nullptr for other kinds.
-    std::function<std::string(Component&, const nlohmann::json&)> write;
+    std::function<Result<void>(Component&, const nlohmann::json&)> write;
 };
 
 struct OperationInfo {

@@ -1,5 +1,10 @@
 #include "engine/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -23,10 +28,19 @@ bool Component::isActiveAndEnabled() const {
     return alive() && enabled_ && object_ && object_->activeInHierarchy();
 }
 
-bool Component::invoke(const std::string& operation) {
+std::string Component::className() const {
+    if (info_) return info_->name;
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+bool Component::invoke(const std::string& operation, const Arg& arg) {
     const OperationInfo* op = info_ ? info_->operation(operation) : nullptr;
     if (!op) return false;
-    op->call(*this, Arg());
+    op->call(*this, arg);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Services.h"
@@ -16,7 +17,6 @@ class Random;
 class Log;
 class Preferences;
 class Device;
-struct ClassInfo;
 class Drawable;
 class Collider;
 struct Contact;
@@ -71,8 +71,13 @@ public:
 
     // Registered class description (fields and operations); nullptr for unregistered classes.
     const ClassInfo* classInfo() const { return info_; }
-    // Calls one of this class's registered operations by name; false when there is none.
-    bool invoke(const std::string& operation);
+    // The registered class name; for a class never registered, the C++ type's name.
+    std::string className() const;
+    bool isOfClass(const std::string& registeredName) const { return info_ && info_->name == registeredName; }
+    // Calls one of this class's registered operations by name, with an argument where the
+    // operation takes one (a number, a text or a flag; missing reads as 0, "" or false); false
+    // when the class has no such operation.
+    bool invoke(const std::string& operation, const Arg& arg = Arg());
 
     // Calls of registered operations by name, on the game clock.
     void schedule(const std::string& operation, double delay);
@@ -93,6 +98,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class Lifecycle;
     friend class ClassRegistry;
 
     SceneObject* object_ = nullptr;
@@ -101,7 +107,9 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // active in the hierarchy and enabled, as last notified
+    // Whether the last of onEnable / onDisable it was given was onEnable; unlike alive(), which
+    // says it has not been destroyed.
+    bool enabledNotified_ = false;
 };
 
 }  // namespace eng

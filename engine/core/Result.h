@@ -5,16 +5,19 @@
 
 namespace eng {
 
-// A value or the message that says why there is none.
+// Why an operation failed; turns into the failure of any Result (`return Failure{"..."};`).
+struct Failure {
+    std::string error;
+};
+
+// A value or the message that says why there is none. Result<void> is the same for operations
+// that give nothing back: success, or the message.
 template <class T>
 class Result {
 public:
     Result(T value) : value_(std::move(value)), ok_(true) {}
-    static Result failure(std::string error) {
-        Result r;
-        r.error_ = std::move(error);
-        return r;
-    }
+    Result(Failure failure) : error_(std::move(failure.error)) {}
+    static Result failure(std::string error) { return Failure{std::move(error)}; }
 
     bool ok() const { return ok_; }
     explicit operator bool() const { return ok_; }
@@ -23,10 +26,25 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    Result() = default;
     T value_{};
     std::string error_;
     bool ok_ = false;
+};
+
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Failure failure) : error_(std::move(failure.error)), ok_(false) {}
+    static Result failure(std::string error) { return Failure{std::move(error)}; }
+
+    bool ok() const { return ok_; }
+    explicit operator bool() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string error_;
+    bool ok_ = true;
 };
 
 }  // namespace eng

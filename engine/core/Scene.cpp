@@ -8,22 +8,6 @@
 
 namespace eng {
 
-namespace {
-
-void collectTree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
-    out.push_back(root.ref());
-    for (size_t i = 0; i < root.childCount(); ++i) collectTree(*root.child(i), out);
-}
-
-// Handles, not iterators: hooks called while walking them may add or remove components.
-std::vector<Ref<Component>> componentsOf(const SceneObject& object) {
-    std::vector<Ref<Component>> out;
-    for (const auto& c : object.components()) out.push_back(c->ref<Component>());
-    return out;
-}
-
-}  // namespace
-
 Scene::~Scene() {
     // Tear down without lifecycle calls: the engine is going away.
     roots_.clear();
@@ -62,84 +46,29 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
     return owned;
 }
 
-void Scene::wake(SceneObject& object) { notifyLiveness(object); }
+void Scene::wake(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::componentAdded(Component& component) {
     structureChanged();
     if (constructing_ > 0) return;
-    notifyLiveness(component.object());
+    lifecycle_.follow(component.object());
 }
 
-void Scene::activationChanged(SceneObject& object) { notifyLiveness(object); }
+void Scene::activationChanged(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::enabledChanged(Component& component) {
     if (constructing_ > 0 || !component.object().activeInHierarchy()) return;
-    setLive(component, component.enabled());
-}
-
-// Brings the lifecycle of every component in the subtree in line with its object's activity:
-// awake at the first activation, then onEnable / onDisable as activity changes.
-void Scene::notifyLiveness(SceneObject& object) {
-    std::vector<Ref<SceneObject>> subtree;
-    collectTree(object, subtree);
-    for (const Ref<SceneObject>& ref : subtree) {
-        if (!ref) continue;
-        const bool active = ref->activeInHierarchy();
-        for (const Ref<Component>& c : componentsOf(*ref)) {
-            if (!c) continue;
-            if (active && !c->awoken_) {
-                c->awoken_ = true;
-                c->awake();
-            }
-            if (!c) continue;
-            if (!active) services_.scheduler.stopFor(*c);
-            setLive(*c, active && c->enabled() && ref->activeInHierarchy());
-        }
-    }
-}
-
-void Scene::setLive(Component& component, bool live) {
-    if (component.live_ == live || !component.alive()) return;
-    component.live_ = live;
-    if (live)
-        component.onEnable();
-    else
-        component.onDisable();
+    lifecycle_.followEnabled(component);
 }
 
 void Scene::destroy(SceneObject* object) {
     // An end hook that destroys its own object again changes nothing.
     if (!object || !object->alive() || object->dying_) return;
-    destroyTree(*object);
+    lifecycle_.endTree(*object);
+    structureChanged();
     std::unique_ptr<SceneObject> owned =
         object->parent_ ? object->parent_->detachChild(object) : takeRoot(object);
     if (owned) graveyard_.push_back(std::move(owned));
-}
-
-void Scene::destroyTree(SceneObject& object) {
-    std::vector<Ref<SceneObject>> subtree;
-    collectTree(object, subtree);
-    for (const Ref<SceneObject>& o : subtree) o->dying_ = true;
-    // Hooks first, while the objects can still be looked at; then every handle reads empty.
-    for (const Ref<SceneObject>& o : subtree) {
-        if (!o) continue;
-        for (const Ref<Component>& c : componentsOf(*o))
-            if (c) retire(*c);
-    }
-    for (const Ref<SceneObject>& o : subtree) {
-        if (!o) continue;
-        for (const auto& c : o->components_) c->life_->alive = false;
-        o->markDestroyed();
-    }
-    structureChanged();
-}
-
-// The last calls a component gets: disabled, told of its end, its calls and routines stopped.
-void Scene::retire(Component& component) {
-    setLive(component, false);
-    // Only what came into being is told of its end.
-    if (component.awoken_) component.onDestroy();
-    services_.scheduler.stopFor(component);
 }
 
 void Scene::destroy(SceneObject* object, double seconds) {
@@ -150,8 +79,7 @@ void Scene::destroy(SceneObject* object, double seconds) {
 void Scene::destroy(Component* component) {
     if (!component || !component->alive()) return;
     SceneObject& object = component->object();
-    retire(*component);
-    component->life_->alive = false;
+    lifecycle_.end(*component);
     auto it = std::find_if(object.components_.begin(), object.components_.end(),
                            [&](const auto& c) { return c.get() == component; });
     if (it == object.components_.end()) return;
@@ -193,6 +121,26 @@ SceneObject* Scene::findFirstActive(const std::function<bool(const SceneObject&)
     return found;
 }
 
+Component* Scene::findComponentOfClass(const std::string& className) const {
+    return findComponentWhere([&](const Component& c) { return c.isOfClass(className); });
+}
+
+Component* Scene::findComponentWhere(const std::function<bool(const Component&)>& match) const {
+    Component* inactive = nullptr;
+    Component* found = nullptr;
+    visit([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (found || !c->alive() || !match(*c)) continue;
+            if (c->isActiveAndEnabled())
+                found = c.get();
+            else if (!inactive)
+                inactive = c.get();
+        }
+        return found == nullptr;
+    });
+    return found ? found : inactive;
+}
+
 SceneObject* Scene::findByName(const std::string& name) const {
     return findFirstActive([&](const SceneObject& o) { return o.name() == name; });
 }
@@ -227,13 +175,7 @@ const std::vector<Component*>& Scene::componentsInOrder() {
 void Scene::callEach(void (Component::*hook)()) {
     // A copy: hooks may create and destroy objects; destroyed ones stay in memory until the flush.
     const std::vector<Component*> order = componentsInOrder();
-    for (Component* c : order) {
-        if (!c->alive() || !c->live_ || c->started_) continue;
-        c->started_ = true;
-        c->start();
-    }
-    for (Component* c : order)
-        if (c->alive() && c->live_) (c->*hook)();
+    lifecycle_.callEach(order, hook);
 }
 
 void Scene::runDelayedDestruction(double now) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
@@ -15,7 +16,8 @@ namespace eng {
 // and every look-up at once and are freed at the end of the current phase.
 class Scene {
 public:
-    Scene(SceneHost& host, const Services& services) : host_(host), services_(services) {}
+    Scene(SceneHost& host, const Services& services)
+        : host_(host), services_(services), lifecycle_(services.scheduler) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -64,18 +66,31 @@ public:
         return found;
     }
 
+    // The component of the registered class `className` that a call by name goes to: the first
+    // active and enabled one in tree order, else the first not destroyed; nullptr if none. The
+    // one look-up for buttons, the driver, tests and game code.
+    Component* findComponentOfClass(const std::string& className) const;
+    template <class T>
+    T* findComponentOfClass() const {
+        return static_cast<T*>(
+            findComponentWhere([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    }
+
     // Any object, active or not, by the path that SceneObject::path() gives.
     SceneObject* find(const std::string& path) const;
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     // Depth first in tree order; the visitor returns false to skip an object's children.
     void visit(const std::function<bool(SceneObject&)>& visitor) const;
 
-    // Starts the live components not started yet, then calls `hook` on every live one, in tree
-    // order (the per-step calls: fixedUpdate, update).
-    void callEach(void (Component::*hook)());
     // Every live component in tree order (the order of the per-step calls).
     const std::vector<Component*>& componentsInOrder();
 
+private:
+    // The engine's side, as b2Body keeps its own: the loader, the runtime, objects and components
+    // reach these as friends.
+    // Starts the live components not started yet, then calls `hook` on every live one, in tree
+    // order (the per-step calls: fixedUpdate, update).
+    void callEach(void (Component::*hook)());
     // Objects built by a loader are put together without lifecycle calls, then woken as a whole.
     void beginConstruction() { ++constructing_; }
     void endConstruction() { --constructing_; }
@@ -83,7 +98,7 @@ public:
     void addRoot(std::unique_ptr<SceneObject> object);
     void wake(SceneObject& object);
 
-    // Internal to the engine.
+    // Told by objects and components of every change to the tree and to activity.
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
@@ -95,12 +110,8 @@ public:
     // Destroys every object not kept across reloads.
     void clearForReload();
 
-private:
     SceneObject* findFirstActive(const std::function<bool(const SceneObject&)>& match) const;
-    void notifyLiveness(SceneObject& object);
-    void setLive(Component& component, bool live);
-    void destroyTree(SceneObject& object);
-    void retire(Component& component);
+    Component* findComponentWhere(const std::function<bool(const Component&)>& match) const;
 
     struct DelayedDestroy {
         Ref<SceneObject> object;
@@ -109,6 +120,7 @@ private:
 
     SceneHost& host_;
     Services services_;
+    Lifecycle lifecycle_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;
@@ -118,6 +130,9 @@ private:
     unsigned long long version_ = 1, orderVersion_ = 0;
     int constructing_ = 0;
 
+    friend class Component;
+    friend class Runtime;
+    friend class SceneLoader;
     friend class SceneObject;
 };
 

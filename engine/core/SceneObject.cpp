@@ -98,6 +98,12 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     return added;
 }
 
+Component* SceneObject::componentOfClass(const std::string& className) const {
+    for (const auto& c : components_)
+        if (c->alive() && c->isOfClass(className)) return c.get();
+    return nullptr;
+}
+
 void SceneObject::removeComponent(Component* component) { scene_.destroy(component); }
 
 void SceneObject::markDestroyed() { life_->alive = false; }

@@ -80,6 +80,9 @@ public:
         return nullptr;
     }
 
+    // The first component on this object of the registered class `className` not destroyed.
+    Component* componentOfClass(const std::string& className) const;
+
     Scene& scene() const { return scene_; }
     Ref<SceneObject> ref() const { return Ref<SceneObject>(const_cast<SceneObject*>(this), life_); }
     bool alive() const { return life_->alive; }
@@ -89,6 +92,7 @@ public:
 
 private:
     friend class Scene;
+    friend class Lifecycle;
     friend class SceneLoader;
 
     std::unique_ptr<SceneObject> detachChild(SceneObject* child);

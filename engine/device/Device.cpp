@@ -33,14 +33,17 @@ const SettingField settingFields[] = {
     {"storeHost", &DeviceSettings::storeHost, false},
 };
 
-std::string readField(const json& doc, const SettingField& field, DeviceSettings& out) {
+Result<void> readField(const json& doc, const SettingField& field, DeviceSettings& out) {
     const std::string name = std::string("field \"") + field.name + "\"";
     const auto found = doc.find(field.name);
-    if (found == doc.end()) return field.required ? name + " is missing" : "";
-    if (!found->is_string()) return name + " must be a string, not " + found->type_name();
-    if (found->get_ref<const std::string&>().empty()) return name + " must not be empty";
+    if (found == doc.end()) {
+        if (field.required) return Failure{name + " is missing"};
+        return {};
+    }
+    if (!found->is_string()) return Failure{name + " must be a string, not " + found->type_name()};
+    if (found->get_ref<const std::string&>().empty()) return Failure{name + " must not be empty"};
     out.*field.target = found->get<std::string>();
-    return "";
+    return {};
 }
 
 bool startsWithNoCase(const std::string& text, const std::string& prefix) {
@@ -56,16 +59,17 @@ bool hasControlCharacter(const std::string& text) {
     return false;
 }
 
-// Why the address is refused, or empty.
-std::string urlRefusal(const std::string& url) {
-    if (url.empty()) return "the address is empty";
-    if (hasControlCharacter(url)) return "the address holds control characters";
+// Whether the address may be opened, and if not why.
+Result<void> checkUrl(const std::string& url) {
+    if (url.empty()) return Failure{"the address is empty"};
+    if (hasControlCharacter(url)) return Failure{"the address holds control characters"};
     size_t hostStart = 0;
     for (const std::string scheme : {"http://", "https://"})
         if (startsWithNoCase(url, scheme)) hostStart = scheme.size();
-    if (hostStart == 0) return "only http:// and https:// addresses are opened";
-    if (hostStart == url.size() || std::strchr("/?#", url[hostStart])) return "the address has no host";
-    return "";
+    if (hostStart == 0) return Failure{"only http:// and https:// addresses are opened"};
+    if (hostStart == url.size() || std::strchr("/?#", url[hostStart]))
+        return Failure{"the address has no host"};
+    return {};
 }
 
 // Control characters escaped, so that the address stays on its log line.
@@ -84,24 +88,24 @@ bool liveOutsideInterface(const ifaddrs& entry) {
 
 Device::Device(Log& log) : log_(log) {}
 
-std::string Device::loadSettings(const std::filesystem::path& appJson) {
+Result<void> Device::loadSettings(const std::filesystem::path& appJson) {
     const std::string where = appJson.string() + ": ";
-    const FileText read = readTextFile(appJson);
-    if (!read.error.empty()) return where + read.error;
+    const Result<std::string> read = readTextFile(appJson);
+    if (!read) return Failure{where + read.error()};
     json doc;
     try {
-        doc = json::parse(read.text);
+        doc = json::parse(read.value());
     } catch (const json::exception& e) {
-        return where + e.what();
+        return Failure{where + e.what()};
     }
-    if (!doc.is_object()) return where + "not a JSON object";
+    if (!doc.is_object()) return Failure{where + "not a JSON object"};
     DeviceSettings loaded;
     for (const SettingField& field : settingFields) {
-        const std::string error = readField(doc, field, loaded);
-        if (!error.empty()) return where + error;
+        const Result<void> read = readField(doc, field, loaded);
+        if (!read) return Failure{where + read.error()};
     }
     settings_ = loaded;
-    return "";
+    return {};
 }
 
 const DeviceSettings& Device::settings() const { return settings_; }
@@ -130,9 +134,8 @@ const std::string& Device::productName() const { return settings_.productName; }
 const std::string& Device::storeHost() const { return settings_.storeHost; }
 
 bool Device::openUrl(const std::string& url) {
-    const std::string refusal = urlRefusal(url);
-    if (!refusal.empty()) {
-        log_.error("Device: not opening " + printable(url) + ": " + refusal);
+    if (const Result<void> allowed = checkUrl(url); !allowed) {
+        log_.error("Device: not opening " + printable(url) + ": " + allowed.error());
         return false;
     }
     urlsOpened_.push_back(url);

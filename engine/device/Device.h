@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace eng {
 
@@ -25,7 +26,7 @@ public:
     // Reads app.json: {"applicationIdentifier": "...", "productName": "...", "platform": "...",
     // "storeHost": "...", ...}; unknown keys are ignored. Returns an error naming the file and the
     // field, or empty; on error the settings stay as they were.
-    std::string loadSettings(const std::filesystem::path& appJson);
+    Result<void> loadSettings(const std::filesystem::path& appJson);
     const DeviceSettings& settings() const;
 
     // The override if set, else the real reachability.

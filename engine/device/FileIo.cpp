@@ -22,37 +22,38 @@ fs::path folderOf(const fs::path& file) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-std::string writeAll(int fd, const std::string& contents) {
+Result<void> writeAll(int fd, const std::string& contents) {
     size_t done = 0;
     while (done < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return "write failed: " + lastError();
+        if (n < 0) return Failure{"write failed: " + lastError()};
         done += static_cast<size_t>(n);
     }
-    return "";
+    return {};
 }
 
 // Makes the rename itself durable. Some file systems cannot sync a folder; that is no failure.
-std::string syncFolder(const fs::path& folder) {
+Result<void> syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return "cannot open folder " + folder.string() + ": " + lastError();
+    if (fd < 0) return Failure{"cannot open folder " + folder.string() + ": " + lastError()};
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const std::string error = synced ? "" : "folder sync failed: " + lastError();
     ::close(fd);
-    return error;
+    if (!synced) return Failure{error};
+    return {};
 }
 
 // Everything after the temporary is created: on failure the caller removes it.
-std::string fillAndRename(int fd, const std::string& temporary, const fs::path& file,
-                          const std::string& contents) {
-    std::string error = writeAll(fd, contents);
-    if (error.empty() && ::fsync(fd) != 0) error = "sync failed: " + lastError();
-    if (::close(fd) != 0 && error.empty()) error = "close failed: " + lastError();
-    if (!error.empty()) return error;
+Result<void> fillAndRename(int fd, const std::string& temporary, const fs::path& file,
+                           const std::string& contents) {
+    Result<void> written = writeAll(fd, contents);
+    if (written && ::fsync(fd) != 0) written = Failure{"sync failed: " + lastError()};
+    if (::close(fd) != 0 && written) written = Failure{"close failed: " + lastError()};
+    if (!written) return written;
     if (::rename(temporary.c_str(), file.c_str()) != 0)
-        return "cannot rename " + temporary + " to " + file.string() + ": " + lastError();
-    return "";
+        return Failure{"cannot rename " + temporary + " to " + file.string() + ": " + lastError()};
+    return {};
 }
 
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
@@ -69,40 +70,46 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-FileText readTextFile(const fs::path& file) {
-    FileText result;
+Result<std::optional<std::string>> readTextFileIfPresent(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.missing = errno == ENOENT || errno == ENOTDIR;
-        result.error = result.missing ? "file not found" : "cannot open: " + lastError();
-        return result;
+        if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
+        return Failure{"cannot open: " + lastError()};
     }
+    std::string text;
+    std::string error;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result.error = "cannot read: " + lastError();
+        if (n < 0) error = "cannot read: " + lastError();
         if (n <= 0) break;
-        result.text.append(buffer, static_cast<size_t>(n));
+        text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    if (!result.error.empty()) result.text.clear();
-    return result;
+    if (!error.empty()) return Failure{error};
+    return std::optional<std::string>(std::move(text));
 }
 
-std::string writeFileAtomically(const fs::path& file, const std::string& contents) {
+Result<std::string> readTextFile(const fs::path& file) {
+    Result<std::optional<std::string>> read = readTextFileIfPresent(file);
+    if (!read) return Failure{read.error()};
+    if (!read.value()) return Failure{"file not found"};
+    return std::move(*read.value());
+}
+
+Result<void> writeFileAtomically(const fs::path& file, const std::string& contents) {
     const fs::path folder = folderOf(file);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return "cannot create folder " + folder.string() + ": " + ec.message();
+    if (ec) return Failure{"cannot create folder " + folder.string() + ": " + ec.message()};
 
     std::string temporary = (folder / (file.filename().string() + temporaryMark + "XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lastError();
-    const std::string error = fillAndRename(fd, temporary, file, contents);
-    if (!error.empty()) {
+    if (fd < 0) return Failure{"cannot create a temporary file in " + folder.string() + ": " + lastError()};
+    if (Result<void> renamed = fillAndRename(fd, temporary, file, contents); !renamed) {
         ::unlink(temporary.c_str());
-        return error;
+        return renamed;
     }
     return syncFolder(folder);
 }
@@ -121,14 +128,14 @@ std::vector<fs::path> removeStaleTemporaries(const fs::path& file) {
     return removed;
 }
 
-MovedFile moveAsideUnique(const fs::path& file, const std::string& suffix) {
+Result<fs::path> moveAsideUnique(const fs::path& file, const std::string& suffix) {
     for (int n = 0; n < 10000; ++n) {
         fs::path to = file;
         to += suffix + (n == 0 ? "" : "-" + std::to_string(n));
-        if (renameNoReplace(file, to)) return {to, ""};
-        if (errno != EEXIST) return {{}, "cannot rename to " + to.string() + ": " + lastError()};
+        if (renameNoReplace(file, to)) return to;
+        if (errno != EEXIST) return Failure{"cannot rename to " + to.string() + ": " + lastError()};
     }
-    return {{}, "no free name left for " + file.string() + suffix};
+    return Failure{"no free name left for " + file.string() + suffix};
 }
 
 }  // namespace eng

@@ -1,36 +1,32 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace eng {
 
 // Whole-file reads and crash-safe writes for the engine's small files. Failures are values
 // with the reason; nothing here throws.
 
-struct FileText {
-    std::string text;
-    std::string error;     // empty when the read worked
-    bool missing = false;  // nothing there at all (also set in error)
-};
-
-FileText readTextFile(const std::filesystem::path& file);
+// The whole text of a file; nothing there at all fails as "file not found".
+Result<std::string> readTextFile(const std::filesystem::path& file);
+// The same, with nothing there at all as no text rather than a failure (a store not yet written).
+Result<std::optional<std::string>> readTextFileIfPresent(const std::filesystem::path& file);
 
 // Writes a uniquely named temporary file next to `file`, syncs it, renames it over `file` and
 // syncs the folder, so a crash leaves either the old or the new file whole. Creates the folder
-// if missing. Returns the reason on failure (the temporary file is removed).
-std::string writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
+// if missing. On failure the temporary file is removed.
+Result<void> writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
 
 // Temporaries of `file` left by writes that never reached the rename; returns the removed paths.
 std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& file);
 
-struct MovedFile {
-    std::filesystem::path to;
-    std::string error;  // empty when moved
-};
-
-// Renames `file` to `file` + suffix, adding "-1", "-2", ... so that no existing file is replaced.
-MovedFile moveAsideUnique(const std::filesystem::path& file, const std::string& suffix);
+// Renames `file` to `file` + suffix, adding "-1", "-2", ... so that no existing file is replaced;
+// gives the new name.
+Result<std::filesystem::path> moveAsideUnique(const std::filesystem::path& file, const std::string& suffix);
 
 }  // namespace eng

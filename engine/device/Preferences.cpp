@@ -29,37 +29,36 @@ std::string shown(const json& value) {
     return value.is_structured() ? std::string(value.type_name()) : value.dump();
 }
 
-std::string section(const json& doc, const char* name, bool ints, Preferences::Values& out) {
+Result<void> section(const json& doc, const char* name, bool ints, Preferences::Values& out) {
     const auto found = doc.find(name);
-    if (found == doc.end()) return "";
-    if (!found->is_object()) return std::string("\"") + name + "\" is not an object";
+    if (found == doc.end()) return {};
+    if (!found->is_object()) return Failure{std::string("\"") + name + "\" is not an object"};
     for (const auto& [key, value] : found->items()) {
         if (ints && !fitsInt(value))
-            return "\"ints\" holds " + shown(value) + " under " + shown(key) + ", not an int";
+            return Failure{"\"ints\" holds " + shown(value) + " under " + shown(key) + ", not an int"};
         if (!ints && !value.is_string())
-            return "\"strings\" holds " + shown(value) + " under " + shown(key) + ", not a string";
+            return Failure{"\"strings\" holds " + shown(value) + " under " + shown(key) + ", not a string"};
         const bool fresh = ints ? out.emplace(key, value.get<int>()).second
                                 : out.emplace(key, value.get<std::string>()).second;
-        if (!fresh) return shown(key) + " is both an int and a string";
+        if (!fresh) return Failure{shown(key) + " is both an int and a string"};
     }
-    return "";
+    return {};
 }
 
-// The reason the text is no store file, or empty with `out` filled.
-std::string parseStore(const std::string& text, Preferences::Values& out) {
+// Fills `out` from the text of a store file, or says why the text is none.
+Result<void> parseStore(const std::string& text, Preferences::Values& out) {
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        return e.what();
+        return Failure{e.what()};
     }
-    if (!doc.is_object()) return "not a JSON object";
+    if (!doc.is_object()) return Failure{"not a JSON object"};
     const auto version = doc.find("version");
     if (version == doc.end() || *version != formatVersion)
-        return "\"version\" is not " + std::to_string(formatVersion);
-    std::string error = section(doc, "ints", true, out);
-    if (error.empty()) error = section(doc, "strings", false, out);
-    return error;
+        return Failure{"\"version\" is not " + std::to_string(formatVersion)};
+    if (Result<void> ints = section(doc, "ints", true, out); !ints) return ints;
+    return section(doc, "strings", false, out);
 }
 
 template <class T>
@@ -82,28 +81,28 @@ Preferences::Preferences(fs::path file, Log& log) : file_(std::move(file)), log_
 void Preferences::load() {
     for (const fs::path& stale : removeStaleTemporaries(file_))
         log_.info("Preferences: removed " + stale.string() + " left by an interrupted save");
-    const FileText read = readTextFile(file_);
-    if (read.missing) return;
+    const Result<std::optional<std::string>> read = readTextFileIfPresent(file_);
+    if (read && !read.value()) return;
     Values loaded;
-    const std::string reason = read.error.empty() ? parseStore(read.text, loaded) : read.error;
-    if (!reason.empty()) {
-        setAside(reason);
+    const Result<void> parsed = read ? parseStore(*read.value(), loaded) : Failure{read.error()};
+    if (!parsed) {
+        setAside(parsed.error());
         return;
     }
     values_ = std::move(loaded);
 }
 
 void Preferences::setAside(const std::string& reason) {
-    const MovedFile moved = moveAsideUnique(file_, ".corrupt-" + std::to_string(std::time(nullptr)));
-    if (!moved.error.empty()) {
+    const Result<fs::path> moved = moveAsideUnique(file_, ".corrupt-" + std::to_string(std::time(nullptr)));
+    if (!moved) {
         unreadableInPlace_ = true;
         log_.error("Preferences: " + file_.string() + " is unreadable (" + reason +
-                   ") and could not be kept aside (" + moved.error +
+                   ") and could not be kept aside (" + moved.error() +
                    "); starting from defaults and leaving the file as it is");
         return;
     }
     log_.error("Preferences: " + file_.string() + " is unreadable (" + reason + "); kept it as " +
-               moved.to.string() + " and started from defaults");
+               moved.value().string() + " and started from defaults");
 }
 
 int Preferences::getInt(const std::string& key, int def) const { return lookUp(values_, key, def); }
@@ -128,16 +127,15 @@ bool Preferences::hasKey(const std::string& key) const { return values_.contains
 
 void Preferences::save() {
     if (!dirty_) return;
-    const std::string error = writeFile();
-    if (!error.empty()) {
-        log_.error("Preferences: could not save " + file_.string() + ": " + error);
+    if (const Result<void> written = writeFile(); !written) {
+        log_.error("Preferences: could not save " + file_.string() + ": " + written.error());
         return;
     }
     dirty_ = false;
 }
 
-std::string Preferences::writeFile() const {
-    if (unreadableInPlace_) return "the unreadable file there could not be kept aside";
+Result<void> Preferences::writeFile() const {
+    if (unreadableInPlace_) return Failure{"the unreadable file there could not be kept aside"};
     // Bytes that are not UTF-8 become U+FFFD instead of failing the whole save.
     return writeFileAtomically(file_, document().dump(2, ' ', false, json::error_handler_t::replace));
 }

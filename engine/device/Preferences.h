@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace eng {
 
@@ -41,7 +42,7 @@ private:
     void load();
     void setAside(const std::string& reason);
     void store(const std::string& key, Value value);
-    std::string writeFile() const;
+    Result<void> writeFile() const;
     nlohmann::json document() const;
 
     const std::filesystem::path file_;

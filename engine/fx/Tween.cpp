@@ -23,78 +23,78 @@ const char* nameOf(const std::pair<const char*, E> (&table)[N], E value) {
 }
 
 template <class E, size_t N>
-std::string lookUp(const std::pair<const char*, E> (&table)[N], const nlohmann::json& v, E& out) {
-    if (!v.is_string()) return expected("a name", v);
+Result<void> lookUp(const std::pair<const char*, E> (&table)[N], const nlohmann::json& v, E& out) {
+    if (!v.is_string()) return Failure{expected("a name", v)};
     for (const auto& [name, value] : table)
         if (v.get<std::string>() == name) {
             out = value;
-            return "";
+            return {};
         }
     std::string names;
     for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + std::string(name);
-    return "unknown name '" + v.get<std::string>() + "' (" + names + ")";
+    return Failure{"unknown name '" + v.get<std::string>() + "' (" + names + ")"};
 }
 
-std::string loadValue(const nlohmann::json& v, Vec2& out) {
+Result<void> loadValue(const nlohmann::json& v, Vec2& out) {
     if (v.is_number()) {
         out = {v.get<float>(), v.get<float>()};
-        return "";
+        return {};
     }
     if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
         out = {v[0].get<float>(), v[1].get<float>()};
-        return "";
+        return {};
     }
-    return expected("a number or [x, y]", v);
+    return Failure{expected("a number or [x, y]", v)};
 }
 
-std::string loadSeconds(const nlohmann::json& v, double& out) {
-    if (!v.is_number() || v.get<double>() < 0) return expected("seconds (a number, 0 or more)", v);
+Result<void> loadSeconds(const nlohmann::json& v, double& out) {
+    if (!v.is_number() || v.get<double>() < 0) return Failure{expected("seconds (a number, 0 or more)", v)};
     out = v.get<double>();
-    return "";
+    return {};
 }
 
-std::string loadTween(const nlohmann::json& v, Tween& t) {
-    if (!v.is_object()) return expected("an object", v);
+Result<void> loadTween(const nlohmann::json& v, Tween& t) {
+    if (!v.is_object()) return Failure{expected("an object", v)};
     for (const auto& [key, value] : v.items()) {
-        std::string error;
+        Result<void> loaded;
         if (key == "property")
-            error = lookUp(kProperties, value, t.property);
+            loaded = lookUp(kProperties, value, t.property);
         else if (key == "from")
-            error = loadValue(value, t.from);
+            loaded = loadValue(value, t.from);
         else if (key == "to")
-            error = loadValue(value, t.to);
+            loaded = loadValue(value, t.to);
         else if (key == "duration")
-            error = loadSeconds(value, t.duration);
+            loaded = loadSeconds(value, t.duration);
         else if (key == "delay")
-            error = loadSeconds(value, t.delay);
+            loaded = loadSeconds(value, t.delay);
         else if (key == "ease")
-            error = lookUp(kEases, value, t.ease);
+            loaded = lookUp(kEases, value, t.ease);
         else
-            error = "unknown key";
-        if (!error.empty()) return key + ": " + error;
+            loaded = Failure{"unknown key"};
+        if (!loaded) return Failure{key + ": " + loaded.error()};
     }
     for (const char* required : {"property", "from", "to", "duration"})
-        if (!v.contains(required)) return std::string("missing \"") + required + "\"";
-    return "";
+        if (!v.contains(required)) return Failure{std::string("missing \"") + required + "\""};
+    return {};
 }
 
-std::string loadClip(const nlohmann::json& v, AnimationClip& clip) {
-    if (!v.is_object()) return expected("an object", v);
+Result<void> loadClip(const nlohmann::json& v, AnimationClip& clip) {
+    if (!v.is_object()) return Failure{expected("an object", v)};
     for (const auto& [key, value] : v.items()) {
         if (key == "loop") {
-            if (!value.is_boolean()) return "loop: " + expected("true or false", value);
+            if (!value.is_boolean()) return Failure{"loop: " + expected("true or false", value)};
             clip.loop = value.get<bool>();
         } else if (key != "tweens") {
-            return key + ": unknown key";
+            return Failure{key + ": unknown key"};
         }
     }
     const nlohmann::json tweens = v.value("tweens", nlohmann::json::array());
-    if (!tweens.is_array()) return "tweens: " + expected("a list", tweens);
+    if (!tweens.is_array()) return Failure{"tweens: " + expected("a list", tweens)};
     clip.tweens.assign(tweens.size(), Tween{});
     for (size_t i = 0; i < tweens.size(); ++i)
-        if (const std::string error = loadTween(tweens[i], clip.tweens[i]); !error.empty())
-            return "tweens: element " + std::to_string(i) + ": " + error;
-    return "";
+        if (const Result<void> loaded = loadTween(tweens[i], clip.tweens[i]); !loaded)
+            return Failure{"tweens: element " + std::to_string(i) + ": " + loaded.error()};
+    return {};
 }
 
 nlohmann::json valueJson(Vec2 v) { return {v.x, v.y}; }
@@ -133,14 +133,14 @@ double AnimationClip::length() const {
     return length;
 }
 
-std::string FieldCodec<AnimationClips>::load(AnimationClips& f, const nlohmann::json& v, LoadContext&) {
-    if (!v.is_object()) return expected("an object of clips", v);
+Result<void> FieldCodec<AnimationClips>::load(AnimationClips& f, const nlohmann::json& v, LoadContext&) {
+    if (!v.is_object()) return Failure{expected("an object of clips", v)};
     AnimationClips clips;
     for (const auto& [name, clip] : v.items())
-        if (const std::string error = loadClip(clip, clips[name]); !error.empty())
-            return "clip '" + name + "': " + error;
+        if (const Result<void> loaded = loadClip(clip, clips[name]); !loaded)
+            return Failure{"clip '" + name + "': " + loaded.error()};
     f = std::move(clips);
-    return "";
+    return {};
 }
 
 nlohmann::json FieldCodec<AnimationClips>::read(const AnimationClips& f) {

@@ -41,7 +41,7 @@ float ease(Ease kind, float t);
 template <>
 struct FieldCodec<AnimationClips> {
     static constexpr bool settable = false;
-    static std::string load(AnimationClips& f, const nlohmann::json& v, LoadContext& ctx);
+    static Result<void> load(AnimationClips& f, const nlohmann::json& v, LoadContext& ctx);
     static nlohmann::json read(const AnimationClips& f);
 };
 

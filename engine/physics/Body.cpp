@@ -11,7 +11,7 @@ namespace eng {
 template <>
 struct FieldCodec<BodyType> {
     static constexpr bool settable = false;
-    static std::string load(BodyType& f, const nlohmann::json& v, LoadContext&) {
+    static Result<void> load(BodyType& f, const nlohmann::json& v, LoadContext&) {
         const std::string name = v.is_string() ? v.get<std::string>() : "";
         if (name == "dynamic")
             f = BodyType::Dynamic;
@@ -20,9 +20,9 @@ struct FieldCodec<BodyType> {
         else if (name == "kinematic")
             f = BodyType::Kinematic;
         else
-            return "expected \"dynamic\", \"static\" or \"kinematic\", found " +
-                   (v.is_string() ? "\"" + name + "\"" : jsonTypeName(v));
-        return "";
+            return Failure{"expected \"dynamic\", \"static\" or \"kinematic\", found " +
+                           (v.is_string() ? "\"" + name + "\"" : jsonTypeName(v))};
+        return {};
     }
     static nlohmann::json read(BodyType f) {
         switch (f) {

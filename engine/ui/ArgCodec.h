@@ -9,13 +9,13 @@ namespace eng {
 template <>
 struct FieldCodec<Arg> {
     static constexpr bool settable = true;
-    static std::string load(Arg& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(Arg& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(const Arg& f) { return f; }
-    static std::string write(Arg& f, const nlohmann::json& v) {
+    static Result<void> write(Arg& f, const nlohmann::json& v) {
         if (!v.is_null() && !v.is_number() && !v.is_string() && !v.is_boolean())
-            return expected("null, a number, a text or a flag", v);
+            return Failure{expected("null, a number, a text or a flag", v)};
         f = v;
-        return "";
+        return {};
     }
 };
 

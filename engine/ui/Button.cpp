@@ -7,20 +7,6 @@
 
 namespace eng {
 
-namespace {
-
-bool isOfClass(const Component& component, const std::string& className) {
-    return component.alive() && component.classInfo() && component.classInfo()->name == className;
-}
-
-Component* componentOfClass(const SceneObject& object, const std::string& className) {
-    for (const auto& c : object.components())
-        if (isOfClass(*c, className)) return c.get();
-    return nullptr;
-}
-
-}  // namespace
-
 void Button::registerClass(ClassRegistry& registry) {
     registry.add<Button>("Button")
         .field<bool>("interactable", &Button::interactable_)
@@ -37,14 +23,8 @@ void Button::registerClass(ClassRegistry& registry) {
 
 Component* Button::receiver() const {
     const std::string& className = onClick_.className;
-    if (target_) return componentOfClass(*target_, className);
-    Component* inactive = nullptr;
-    for (Component* c : scene().componentsInOrder()) {
-        if (!isOfClass(*c, className)) continue;
-        if (c->isActiveAndEnabled()) return c;
-        if (!inactive) inactive = c;
-    }
-    return inactive;
+    if (target_) return target_->componentOfClass(className);
+    return scene().findComponentOfClass(className);
 }
 
 void Button::click() {

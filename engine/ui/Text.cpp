@@ -19,8 +19,8 @@ nlohmann::json FieldCodec<TextAlign>::read(TextAlign f) {
     return "center";
 }
 
-std::string FieldCodec<TextAlign>::write(TextAlign& f, const nlohmann::json& v) {
-    if (!v.is_string()) return expected("\"left\", \"center\" or \"right\"", v);
+Result<void> FieldCodec<TextAlign>::write(TextAlign& f, const nlohmann::json& v) {
+    if (!v.is_string()) return Failure{expected("\"left\", \"center\" or \"right\"", v)};
     const std::string name = v.get<std::string>();
     if (name == "left")
         f = TextAlign::Left;
@@ -29,8 +29,8 @@ std::string FieldCodec<TextAlign>::write(TextAlign& f, const nlohmann::json& v) 
     else if (name == "right")
         f = TextAlign::Right;
     else
-        return "unknown alignment '" + name + "' (left, center or right)";
-    return "";
+        return Failure{"unknown alignment '" + name + "' (left, center or right)"};
+    return {};
 }
 
 void Text::registerClass(ClassRegistry& registry) {

@@ -15,9 +15,9 @@ class ClassRegistry;
 template <>
 struct FieldCodec<TextAlign> {
     static constexpr bool settable = true;
-    static std::string load(TextAlign& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
+    static Result<void> load(TextAlign& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(TextAlign f);
-    static std::string write(TextAlign& f, const nlohmann::json& v);
+    static Result<void> write(TextAlign& f, const nlohmann::json& v);
 };
 
 // Text in the element's rectangle. By default lines wrap at the rectangle's width at the set size;

@@ -99,7 +99,7 @@ protected:
             .operation("add", &Counter::add);
         runtime_->registry().add<SoundManagerStandIn>("SoundManager");
         eng::installEngine(*runtime_);
-        ASSERT_EQ(runtime_->loadScene("Scenes/Driver.scene.json"), "");
+        ASSERT_EQ(runtime_->loadScene("Scenes/Driver.scene.json").error(), "");
         driver_ = std::make_unique<eng::Driver>(*runtime_);
     }
 

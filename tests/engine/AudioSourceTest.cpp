@@ -146,7 +146,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsAtEveryActivationFromTheSceneFile) {
             {"type": "AudioSource", "clip": "Audio/music.wav", "volume": 0.2, "loop": true, "playOnAwake": true}]},
         {"name": "Quiet", "active": false, "components": [
             {"type": "AudioSource", "clip": "Audio/music.wav", "playOnAwake": true}]}]})");
-    ASSERT_EQ(runtime_->loadScene("Scenes/s.scene.json"), "");
+    ASSERT_EQ(runtime_->loadScene("Scenes/s.scene.json").error(), "");
     auto* music = scene().find("Music")->getComponent<eng::AudioSource>();
     auto* quiet = scene().find("Quiet")->getComponent<eng::AudioSource>();
     EXPECT_TRUE(music->isPlaying());

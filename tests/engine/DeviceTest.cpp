@@ -164,7 +164,7 @@ TEST_F(DeviceTest, AppFilesLoadIgnoringUnknownKeysAndDefaultingOptionalOnes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appJson);
         Device device(log_);
-        ASSERT_EQ(device.loadSettings(c.appJson), "");
+        ASSERT_EQ(device.loadSettings(c.appJson).error(), "");
         EXPECT_EQ(device.platform(), c.expected.platform);
         EXPECT_EQ(device.applicationIdentifier(), c.expected.applicationId);
         EXPECT_EQ(device.productName(), c.expected.productName);
@@ -194,14 +194,14 @@ TEST_F(DeviceTest, ABadAppFileIsNamedWithTheFieldAndChangesNothing) {
     const fs::path good = dir_ / "good.json";
     writeFile(good, R"({"applicationIdentifier":"good.id","productName":"Good","platform":"Desk"})");
     Device device(log_);
-    ASSERT_EQ(device.loadSettings(good), "");
+    ASSERT_EQ(device.loadSettings(good).error(), "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path appJson = dir_ / "app.json";
         fs::remove(appJson);
         if (c.contents) writeFile(appJson, *c.contents);
 
-        const std::string error = device.loadSettings(appJson);
+        const std::string error = device.loadSettings(appJson).error();
         EXPECT_NE(error.find(appJson.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
         EXPECT_EQ(device.applicationIdentifier(), "good.id");

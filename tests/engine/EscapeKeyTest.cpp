@@ -95,7 +95,7 @@ TEST_F(EscapeKeyTest, EscapeBacksOutOfTheTopmostPopupElsePauses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();  // a fresh runtime and scene for each case
-        ASSERT_EQ(runtime_->loadScene("Scenes/menu.scene.json"), "");
+        ASSERT_EQ(runtime_->loadScene("Scenes/menu.scene.json").error(), "");
         for (const auto& path : c.shown) scene().find(path)->setActive(true);
         for (const auto& path : c.hidden) scene().find(path)->setActive(false);
         for (const auto& path : c.notInteractable)

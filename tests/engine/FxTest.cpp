@@ -174,7 +174,7 @@ TEST_F(FxAnimatorTest, BrokenClipsFailTheLoadNamingWhatIsWrong) {
         makeRuntime();
         writeFile(folder_.path() / "Scenes/bad.scene.json",
                   R"({"objects": )" + popup(animator(c.clips)) + "}");
-        const std::string error = runtime_->loadScene("Scenes/bad.scene.json");
+        const std::string error = runtime_->loadScene("Scenes/bad.scene.json").error();
         EXPECT_NE(error.find("Animator.clips"), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_TRUE(runtime_->scene().roots().empty());

@@ -138,7 +138,7 @@ protected:
     void setTrigger(eng::BoxCollider& collider, bool trigger) {
         const eng::ClassInfo* info = runtime_->registry().find("BoxCollider");
         ASSERT_NE(info, nullptr);
-        ASSERT_EQ(info->field("isTrigger")->write(collider, trigger), "");
+        ASSERT_EQ(info->field("isTrigger")->write(collider, trigger).error(), "");
     }
 
     void steps(int n) {
@@ -465,7 +465,7 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndCollidersAndNameBadValues) {
         SetUp();
         write("Scenes/P.scene.json",
               std::string(R"({"objects": [{"name": "thing", "components": [)") + c.component + "]}]}");
-        const std::string error = runtime_->loadScene("Scenes/P.scene.json");
+        const std::string error = runtime_->loadScene("Scenes/P.scene.json").error();
         if (*c.error == '\0') {
             EXPECT_EQ(error, "");
             continue;

@@ -49,7 +49,7 @@ protected:
                 {"name": "Fitted", "position": [0, -450], "size": [400, 80],
                  "components": [{"type": "Text", "text": "", "fontSize": 60, "color": [0, 255, 0], "bold": true,
                                  "bestFit": true, "minFontSize": 24, "singleLine": true}]}]}]})");
-        ASSERT_EQ(runtime_->loadScene("Scenes/test.scene.json"), "");
+        ASSERT_EQ(runtime_->loadScene("Scenes/test.scene.json").error(), "");
         auto target = eng::OffscreenTarget::create(960, 720);
         ASSERT_TRUE(target) << target.error();
         target_ = std::move(target.value());
@@ -131,7 +131,7 @@ TEST_F(RenderOffscreenTest, TheScreenshotIsAPngOfWhatWasDrawn) {
     draw();
     const ScratchFolder folder("render-test");
     const std::string file = (folder.path() / "shot.png").string();
-    ASSERT_EQ(renderer_->saveScreenshot(file), "");
+    ASSERT_EQ(renderer_->saveScreenshot(file).error(), "");
 
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

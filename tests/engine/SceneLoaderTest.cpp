@@ -34,7 +34,7 @@ protected:
 
     std::string load(const std::string& text) {
         write("Scenes/T.scene.json", text);
-        return runtime_->loadScene("Scenes/T.scene.json");
+        return runtime_->loadScene("Scenes/T.scene.json").error();
     }
 };
 

@@ -116,7 +116,7 @@ protected:
             {"name": "keeper", "components": [{"type": "Probe", "label": "keeper"}]},
             {"name": "level", "components": [{"type": "Probe", "label": "level"}]}
         ]})");
-        ASSERT_EQ(runtime_->loadScene("Scenes/Main.scene.json"), "");
+        ASSERT_EQ(runtime_->loadScene("Scenes/Main.scene.json").error(), "");
     }
 };
 

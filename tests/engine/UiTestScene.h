@@ -13,7 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ScratchFolder.h"
 
-// A runtime over a scratch Assets folder with the user-interface and effects rooms, a 100 x 50
+// A runtime over a scratch Assets folder with the user-interface and effects modules, a 100 x 50
 // sprite, and a receiver class whose operations note each call ("hit", "pick 3", "named bull1").
 class UiTestScene : public ::testing::Test {
 protected:
@@ -64,7 +64,7 @@ protected:
     void load(const std::string& objects) {
         std::filesystem::create_directories(folder_.path() / "Scenes");
         writeFile(folder_.path() / "Scenes/test.scene.json", R"({"objects": )" + objects + "}");
-        const std::string error = runtime_->loadScene("Scenes/test.scene.json");
+        const std::string error = runtime_->loadScene("Scenes/test.scene.json").error();
         ASSERT_EQ(error, "");
     }
 

@@ -34,7 +34,7 @@ protected:
         InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
-        ASSERT_EQ(runtime().loadScene(kScene), "");
+        ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
 

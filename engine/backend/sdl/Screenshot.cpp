@@ -8,10 +8,10 @@
 
 namespace eng {
 
-std::string writeScreenshot(Scene& scene, const std::string& file) {
+Result<void> writeScreenshot(Scene& scene, const std::string& file) {
     auto target = OffscreenTarget::create(static_cast<int>(Letterbox::kReferenceWidth),
                                           static_cast<int>(Letterbox::kReferenceHeight));
-    if (!target) return target.error();
+    if (!target) return Failure{target.error()};
     SdlRenderer renderer(target.value()->renderer(), scene.services().log);
     renderer.beginFrame();
     drawScene(scene, renderer);

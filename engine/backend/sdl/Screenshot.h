@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace eng {
 
 class Scene;
 
 // Draws the scene as it is now into a 1920 x 1080 picture in memory and writes it as a PNG. Needs
-// no window and no display. Returns an error message or "".
-std::string writeScreenshot(Scene& scene, const std::string& file);
+// no window and no display.
+Result<void> writeScreenshot(Scene& scene, const std::string& file);
 
 }  // namespace eng

@@ -113,16 +113,16 @@ void SdlRenderer::rect(const Rect& rect, const Color& color) {
     SDL_RenderFillRectF(renderer_, &dest);
 }
 
-std::string SdlRenderer::saveScreenshot(const std::string& file) const {
+Result<void> SdlRenderer::saveScreenshot(const std::string& file) const {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
-    if (!surface) return std::string("screenshot: ") + SDL_GetError();
+    if (!surface) return Failure{std::string("screenshot: ") + SDL_GetError()};
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) != 0)
-        return std::string("screenshot: cannot read the picture: ") + SDL_GetError();
+        return Failure{std::string("screenshot: cannot read the picture: ") + SDL_GetError()};
     if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
-        return "screenshot: cannot write " + file + ": " + IMG_GetError();
-    return "";
+        return Failure{"screenshot: cannot write " + file + ": " + IMG_GetError()};
+    return {};
 }
 
 void SdlRenderer::tint(SDL_Texture* texture, const Color& color) {

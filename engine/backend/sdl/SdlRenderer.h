@@ -28,8 +28,8 @@ public:
     float textWidth(const std::string& text, float fontSize, bool bold) override;
     float lineHeight(float fontSize, bool bold) override;
 
-    // The output as it is now, as a PNG file; an error message or "".
-    std::string saveScreenshot(const std::string& file) const;
+    // The output as it is now, as a PNG file.
+    Result<void> saveScreenshot(const std::string& file) const;
 
 private:
     static SDL_FRect toSdl(const PixelRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }

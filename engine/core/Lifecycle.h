@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+namespace eng {
+
+class Component;
+class SceneObject;
+class Scheduler;
+
+// The state machine every component goes through, apart from the tree that holds it:
+//   made -> awake (at its object's first activation) -> onEnable / onDisable as its object's
+//   activity and its own flag change -> start (before its first step) -> onDestroy (only if it
+//   awoke) -> dead (every handle reads empty).
+// The scene tells it of each change; it calls the hooks and keeps each component's record of
+// which it has had.
+class Lifecycle {
+public:
+    explicit Lifecycle(Scheduler& scheduler) : scheduler_(scheduler) {}
+
+    // Brings every component in the subtree in line with its object's activity.
+    void follow(SceneObject& subtree);
+    // A component's own flag changed while its object is active.
+    void followEnabled(Component& component);
+    // Starts the enabled components not started yet, then calls `hook` on every enabled one.
+    void callEach(const std::vector<Component*>& order, void (Component::*hook)());
+    // Ends a whole subtree: every end hook runs while the objects can still be looked at, then
+    // every handle to them reads empty.
+    void endTree(SceneObject& subtree);
+    // The last calls one component gets: disabled, told of its end, its calls and routines
+    // stopped; then its handles read empty.
+    void end(Component& component);
+
+private:
+    void setEnabledNotified(Component& component, bool enabled);
+    void retire(Component& component);
+
+    Scheduler& scheduler_;
+};
+
+}  // namespace eng
