@@ -25,10 +25,11 @@
 // Signing in with a social account.
 #include "engine/signin/SignIn.h"
 
-// User interface: images, texts, buttons, input fields.
+// User interface: images, texts, buttons, input fields, the pointer.
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Pointer.h"
 #include "engine/ui/Text.h"
 
 // Animation triggers and particle effects.

@@ -1058,15 +1058,26 @@ def avatar_frame(ring=GOLD, ring_d=GOLD_D):
     return cv
 
 
-def card_slot():
-    cv = Canvas(160, 160)
-    cv.add(rect(6, 6, 148, 148, 28), fill=OUT, op=0.25, stroke=WHITE, sw=4, dash=(14, 10))
+CHARGE = {"self": ("#fff27a", "#7be04a", "#3f9e2c"), "enemy": ("#ffd36b", "#ff8a3d", "#d04a2a")}
+
+
+def card_slot(team):
+    """The card's seat: a dark tray with the empty track the charge runs along."""
+    c = TEAM[team]
+    cv = Canvas(100, 100)
+    cv.add(rect(3, 5, 94, 94, 20), fill=OUT, op=0.3)
+    cv.add(rect(2, 2, 96, 96, 20), fill=c["deep"], op=0.55, stroke=OUT, sw=3)
+    cv.add(rect(6, 6, 88, 88, 17), stroke=WHITE, sw=3, op=0.25)
     return cv
 
 
-def card_charge():
-    cv = Canvas(160, 160)
-    cv.add(rect(2, 2, 156, 156, 30), fill=cv.lin([(0, "#fff27a"), (1, "#7be04a")]))
+def card_charge(team):
+    """The charge: a bright rim around the icon; the engine's fill reveals it from one side."""
+    light, mid, dark = CHARGE[team]
+    cv = Canvas(100, 100)
+    ring = rect(2, 2, 96, 96, 20) + rect(11, 11, 78, 78, 13)
+    cv.add(ring, fill=cv.lin([(0, light), (0.55, mid), (1, dark)]), evenodd=True)
+    cv.add(rect(5, 4, 90, 6, 3), fill=WHITE, op=0.55)
     return cv
 
 
@@ -1076,6 +1087,21 @@ def card_ready():
         cv.add(rect(16, 16, 144, 144, 28), stroke="#fff27a", sw=w, op=op)
     for x, y in ((18, 18), (158, 18), (18, 158), (158, 158)):
         cv.add(star(x, y, 13, 5), fill=WHITE, stroke=OUT, sw=2)
+    return cv
+
+
+def card_tray():
+    """The strip the card queue sits on."""
+    cv = Canvas(440, 180)
+    cv.add(rect(4, 10, 432, 166, 34), fill=OUT, op=0.25)
+    cv.add(rect(4, 4, 432, 166, 34), fill="#3a2c3e", op=0.55, stroke=WHITE, sw=3, dash=(16, 10))
+    return cv
+
+
+def hint_arrow():
+    """The chevron that points the hint down its lane."""
+    cv = Canvas(34, 40)
+    cv.add(poly([(6, 4), (30, 20), (6, 36), (12, 20)]), fill=WHITE, stroke=OUT, sw=3.5)
     return cv
 
 
@@ -1992,7 +2018,10 @@ def sprites():
         "avatar_frame": avatar_frame,
         "avatar_frame_self": lambda: avatar_frame(TEAM["self"]["base"], TEAM["self"]["deep"]),
         "avatar_frame_enemy": lambda: avatar_frame(TEAM["enemy"]["base"], TEAM["enemy"]["deep"]),
-        "card_slot": card_slot, "card_charge": card_charge, "card_ready": card_ready,
+        "card_slot": lambda: card_slot("self"), "card_slot_enemy": lambda: card_slot("enemy"),
+        "card_charge": lambda: card_charge("self"), "card_charge_enemy": lambda: card_charge("enemy"),
+        "card_ready": card_ready, "card_tray": card_tray, "hint_arrow": hint_arrow,
+        "next_tag": lambda: plate(150, 56, GOLD),
         "charge_bar_bg": lambda: charge_bar(False), "charge_bar_fill": lambda: charge_bar(True),
         "lane_alert_self": lambda: lane_alert("self"), "lane_alert_enemy": lambda: lane_alert("enemy"),
         "spawn_marker_self": lambda: spawn_marker("self"), "spawn_marker_enemy": lambda: spawn_marker("enemy"),

@@ -22,10 +22,15 @@ SPAWN_X = 780
 LANE_END_X = 866
 TOP_Y = 462
 PANEL_X = 590
-CARD_ROW = (-900, -405)
+# The card queue: slots in the row's frame (the cards glide between them), a row scaled so that
+# the front card stands clear of lane 5 and of the screen's edge with gaps between the cards.
+CARD_ROW = (-941, -410)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
-ENEMY_SPAWNER_ROW = (900, -405)
+CARD_SIZE = 100
+# The opponent's spawners mirror the player's front slot and the one beside it; both charge.
+ENEMY_SPAWNER_ROW = (941, -410)
+ENEMY_SPAWNER_XS = [-214, -115]
 EMOTION_X = 162
 # Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
 FADE_ZONE_X = 650
@@ -53,7 +58,7 @@ TITLE = 64
 STAT_WIN = [46, 150, 60]
 STAT_LOSS = [206, 60, 48]
 SCORE = [226, 110, 24]
-CARD_ROW_SCALE = 1.3
+CARD_ROW_SCALE = 1.65
 NAME_LIMIT = 16
 
 # --- building blocks ------------------------------------------------------------------------
@@ -134,6 +139,9 @@ PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
 BREATHE = {"tweens": [tween("scale", 1, 1.08, 1.6, "pingpong")], "loop": True}
 SPIN_PULSE = {"tweens": [tween("scale", 0.85, 1.1, 0.9, "pingpong")], "loop": True}
 FADE_OUT = {"tweens": [tween("alpha", 1, 0, 0.8, "outQuad")]}
+# Pops up and, should nothing hide it, fades by itself as its lane's hide routine would.
+ALERT = {"tweens": [tween("scale", 0.5, 1, 0.3, "outBack"), tween("alpha", 1, 0, 0.4, "inQuad", 1.1)]}
+READY_GLOW = {"tweens": [tween("scale", 1, 1.06, 0.5, "pingpong")], "loop": True}
 
 
 def label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=None, bold=False,
@@ -232,7 +240,8 @@ def spawn_point(side, x):
         pic("pulse", f"Art/ui/spawn_marker_{side}.svg", size=(110, 70),
             comps=[animator({"pulse": PULSE}, "pulse")])])
     return obj(f"{side}Spawn", (x, 0), size=(110, 110), children=[
-        pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False),
+        pic("alert", f"Art/ui/lane_alert_{side}.svg", (0, 8), (110, 90), active=False,
+            comps=[animator({"alert": ALERT}, "alert")]),
         obj("spawnArea", size=(120, 110), comps=[
             {"type": "BoxCollider", "size": [120, 110], "isTrigger": True}, {"type": "spaceChecker"}],
             children=[marker]),
@@ -341,28 +350,57 @@ def enemy_detail():
     ])
 
 
-def charge_card(name, pos, scale):
-    return obj(name, pos, size=(160, 160), scale=(scale, scale),
-               comps=[image("Art/ui/card_slot.svg", raycast=False)], children=[
-        obj("charge", size=(160, 160), comps=[image("Art/ui/card_charge.svg", fill=0, raycast=False)],
-            children=[pic("ready", "Art/ui/card_ready.svg", size=(176, 176), active=False)]),
+def charge_card(name, pos, scale, team, component):
+    """A spawner: child 0 its charge rim, whose child 0 is the ready glow; the bull icon joins as
+    child 1 when the spawner starts. The opponent's rim fills from the right."""
+    suffix = "_enemy" if team == "enemy" else ""
+    rim_scale = (-1, 1) if team == "enemy" else None
+    return obj(name, pos, size=(CARD_SIZE, CARD_SIZE), scale=(scale, scale),
+               comps=[image(f"Art/ui/card_slot{suffix}.svg", raycast=False), component], children=[
+        obj("charge", size=(CARD_SIZE, CARD_SIZE), scale=rim_scale,
+            comps=[image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False)], children=[
+            pic("ready", "Art/ui/card_ready.svg", size=(CARD_SIZE * 1.12, CARD_SIZE * 1.12), active=False,
+                comps=[animator({"glow": READY_GLOW}, "glow")])]),
     ])
 
 
+def in_row(row, x, y=CARD_Y):
+    """A point of a card row's frame on the play canvas."""
+    return (row[0] + x * CARD_ROW_SCALE, row[1] + y * CARD_ROW_SCALE)
+
+
+def card_tray(name, row, first_x, last_x):
+    left, _ = in_row(row, first_x)
+    right, y = in_row(row, last_x)
+    width = abs(right - left) + CARD_SIZE * CARD_ROW_SCALE
+    return pic(name, "Art/ui/card_tray.svg", ((left + right) / 2, y), (width, 170))
+
+
+def next_tag():
+    """Marks the front slot: the card there is the one a tap sends."""
+    x, y = in_row(CARD_ROW, CARD_SLOTS[0][1])
+    half = CARD_SIZE * CARD_SLOTS[0][2] * CARD_ROW_SCALE / 2
+    return pic("nextTag", "Art/ui/next_tag.svg", (x + half - 28, y + half - 6), (96, 36), children=[
+        label("caption", "NEXT", (0, 2), 26, 90, INK, bold=True)])
+
+
 def player_cards():
-    cards = [charge_card(f"card{slot}", (x, CARD_Y), scale) for slot, x, scale in CARD_SLOTS]
+    cards = [charge_card(f"card{slot}", (x, CARD_Y), scale, "self",
+                         {"type": "selfSpawner", "SelfInt": slot, "xPos": x, "scaleAmount": scale})
+             for slot, x, scale in CARD_SLOTS]
     return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
 def enemy_spawners():
+    front = CARD_SLOTS[0][2]
     return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
-        charge_card("enemySpawner1", (-214, CARD_Y), 0.85),
-        charge_card("enemySpawner2", (-90, CARD_Y), 0.7),
+        charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
+        for i, x in enumerate(ENEMY_SPAWNER_XS)
     ])
 
 
 # The emotion templates the player's tray offers, each button showing the face it sends
-# (tools/make_emotion_templates.py draws the same faces).
+# (tools/emotion_templates.py draws the same faces).
 PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
                    ("emoji4", "angry")]
 
@@ -387,7 +425,10 @@ def play_canvas():
         # Emotions pop up in the gap between each life panel and the pause button.
         obj("selfPartiPatent", (-EMOTION_X, TOP_Y - 16)),
         obj("enemyPartiPatent", (EMOTION_X, TOP_Y - 16)),
+        card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
+        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),
+        next_tag(),
         enemy_spawners(),
         emoji_container(),
     ])

@@ -277,26 +277,42 @@ def complete_prepare():
 
 
 def moo(t):
-    """A bull's low call: a gliding saw through two vowel formants, with a snort of breath.
-    Bigger bulls call lower and longer."""
+    """A bull's call: a gliding saw through two vowel formants, with a snort of breath. Bigger bulls
+    call lower and longer, and each type has a call of its own: the calf's rising bleat, a
+    two-syllable grunt, the plain moo, a growling moo, and a falling bellow that opens with a
+    snort."""
     rnd = random.Random(10 + t)
-    dur = [0, 0.30, 0.36, 0.43, 0.50, 0.57][t]
-    f0 = [0, 190, 150, 120, 98, 82][t]
+    dur = [0, 0.30, 0.40, 0.45, 0.55, 0.70][t]
+    f0 = [0, 230, 165, 125, 98, 78][t]
+    growl = [0, 0, 0, 0, 0.45, 0.6][t]
     n = samples(dur)
 
+    def shape(x):
+        if t == 1:
+            return 0.85 + 0.4 * x
+        if t == 5:
+            return 1.15 - 0.35 * x
+        return 0.85 + 0.3 * math.sin(math.pi * min(1.0, x * 1.3)) - 0.12 * x
+
     def pitch(s):
-        x = s / dur
-        return f0 * (0.85 + 0.3 * math.sin(math.pi * min(1.0, x * 1.3)) - 0.12 * x) * (1 + 0.01 * math.sin(TAU * 6 * s))
+        return f0 * shape(s / dur) * (1 + 0.01 * math.sin(TAU * 6 * s))
 
     src = saw_wave(pitch, n)
     vowel_a = filt(src, "band", 420 - t * 20, 3.0)
     vowel_b = filt(src, "band", 850 - t * 40, 4.0)
     body = filt(src, "low", 500 - t * 30, 0.9)
     voice = [a * 1.4 + b * 0.8 + c * 0.5 for a, b, c in zip(vowel_a, vowel_b, body)]
-    env = envelope(n, [(0, 0), (0.06, 1.0), (dur * 0.6, 0.85), (dur, 0)])
+    if t == 2:
+        env = envelope(n, [(0, 0), (0.03, 1.0), (0.13, 0.8), (0.16, 0.05), (0.19, 0.05), (0.22, 1.0),
+                           (dur * 0.8, 0.8), (dur, 0)])
+    else:
+        env = envelope(n, [(0, 0), (0.06, 1.0), (dur * 0.6, 0.85), (dur, 0)])
+    if growl:
+        env = [e * (1 - growl * 0.5 * (1 + math.sin(TAU * (34 - 4 * t) * i / SR))) for i, e in enumerate(env)]
     voice = times(voice, env)
     breath = filt(noise(n, rnd), "band", 900, 0.7)
-    breath_env = envelope(n, [(0, 0), (0.02, 0.5 + 0.1 * t), (0.09, 0.1), (dur, 0.05)])
+    snort = 0.12 if t == 5 else 0.09
+    breath_env = envelope(n, [(0, 0), (0.02, 0.5 + 0.1 * t), (snort, 0.1), (dur, 0.05)])
     return add(voice, scaled(times(breath, breath_env), 0.35 + 0.05 * t))
 
 
@@ -399,13 +415,16 @@ def spawn_complete():
 
 
 # ---------------------------------------------------------------- music
-# Eight bars at 100 beats a minute (19.2 s). Every note is mixed modulo the loop length,
-# so ringing tails wrap round to the start and the loop has no seam.
+# Sixteen bars at 100 beats a minute (38.4 s): the tune, then a calmer answer that turns back
+# to it. Every note is mixed modulo the loop length, so ringing tails wrap round to the start
+# and the loop has no seam.
 
 BPM = 100
 BEAT = 60 / BPM
 CHORDS = [("C3", "E4 G4 C5"), ("A2", "E4 A4 C5"), ("F2", "F4 A4 C5"), ("G2", "D4 G4 B4"),
-          ("C3", "E4 G4 C5"), ("E2", "E4 G4 B4"), ("F2", "F4 A4 C5"), ("G2", "D4 F4 B4")]
+          ("C3", "E4 G4 C5"), ("E2", "E4 G4 B4"), ("F2", "F4 A4 C5"), ("G2", "D4 F4 B4"),
+          ("A2", "E4 A4 C5"), ("F2", "F4 A4 C5"), ("C3", "E4 G4 C5"), ("G2", "D4 G4 B4"),
+          ("A2", "E4 A4 C5"), ("D3", "D4 F4 A4"), ("F2", "F4 A4 C5"), ("G2", "D4 F4 B4")]
 # melody as (beat within the bar, note, length in beats), one list per bar
 MELODY = [
     [(0, "E5", 1), (1, "G5", 0.5), (1.5, "A5", 0.5), (2, "G5", 1), (3, "E5", 0.5), (3.5, "D5", 0.5)],
@@ -416,6 +435,14 @@ MELODY = [
     [(0, "G5", 1), (1, "E5", 1), (2, "B4", 1), (3, "E5", 1)],
     [(0, "A5", 0.5), (0.5, "G5", 0.5), (1, "F5", 1), (2, "E5", 0.5), (2.5, "F5", 0.5), (3, "A5", 1)],
     [(0, "G5", 1.5), (1.5, "F5", 0.5), (2, "D5", 1), (3, "B4", 1)],
+    [(0, "C5", 1.5), (1.5, "B4", 0.5), (2, "A4", 1), (3, "C5", 1)],
+    [(0, "A4", 1), (1, "C5", 1), (2, "F5", 1.5), (3.5, "E5", 0.5)],
+    [(0, "E5", 1), (1, "D5", 0.5), (1.5, "C5", 0.5), (2, "G4", 2)],
+    [(0, "B4", 1), (1, "D5", 1), (2, "G5", 1), (3, "F5", 1)],
+    [(0, "E5", 1.5), (1.5, "C5", 0.5), (2, "A4", 1), (3, "E5", 1)],
+    [(0, "F5", 1), (1, "A5", 1), (2, "F5", 0.5), (2.5, "D5", 0.5), (3, "A4", 1)],
+    [(0, "C5", 0.5), (0.5, "D5", 0.5), (1, "F5", 1), (2, "A5", 1), (3, "G5", 1)],
+    [(0, "D5", 1), (1, "F5", 0.5), (1.5, "G5", 0.5), (2, "B5", 1), (3, "D6", 1)],
 ]
 
 

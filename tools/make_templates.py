@@ -2,7 +2,10 @@
 """Writes the resource templates under Assets/Resources, each at its load path.
 
 Bulls: "Self/<set>/bull<type>" and "Enemy/<set>/bull<type>" for the two art sets and the five bull
-types; the effects "hitSmoke" and the lane's strength label "strngthDisplay". Sizes and positions
+types; the cards' bull icons "Spawners/SelfSpawners/<set>/bull<type>" and
+"Spawners/EnemySpawners/<set>/bull<type>"; the lane hints "Hint/<set>/bull<type>"; the effects
+"hitSmoke" and the lane's strength label "strngthDisplay"; the emotions and the super banner
+(emotion_templates.py). Sizes and positions
 are in user-interface units; the bulls live on the battle canvas. Every sprite a template names is
 checked before anything is written, and the output is the same on every run. Only the files named
 here are written; other templates in the folder are left alone.
@@ -10,6 +13,7 @@ here are written; other templates in the folder are left alone.
 
 import os
 
+import emotion_templates
 from make_scene import ROOT, WHITE, animator, check, image, obj, text, tween, write_json
 
 OUT = os.path.join(ROOT, "Assets", "Resources")
@@ -51,7 +55,8 @@ def bull(side, art_set, t):
     controller = {"type": "BullController", "strength": STRENGTH[t], "velocityValue": speed}
     if enemy:
         controller["isEnemy"] = True
-    hit_squash = {"tweens": [tween("scale", [1.18, 0.84], [1, 1], 0.35, "outBack")]}
+    # A flash, not a squash: the root's scale is the collider's, and a strength label copies it.
+    hit_flash = {"tweens": [tween("alpha", 1, 0.4, 0.3, "pingpong")]}
     gallop = {"tweens": [tween("position", [0, 0], [0, 7], run, "pingpong"),
                          tween("scale", [1, 1], [1.03, 0.96], run, "pingpong")], "loop": True}
     flash = {"tweens": [tween("scale", 0.5, 1.7, 0.45, "outQuad"), tween("alpha", 1, 0, 0.45, "inQuad")]}
@@ -84,7 +89,7 @@ def bull(side, art_set, t):
             obj("hit", (w * 0.45, 0), comps=[particles(
                 "Art/fx/hit_star.svg", 9, 0, 0.55, 230, 150, facing(90, mirrored), 26, 10, 380)]),
             obj("dust", (-w * 0.3, feet + 4), comps=[particles(
-                "Art/fx/dust.svg", 2, 14, 0.55, 70, 50, facing(160, mirrored), 22, 40, -40, DUST,
+                "Art/fx/dust.svg", 0, 14, 0.55, 70, 50, facing(160, mirrored), 22, 40, -40, DUST,
                 loop=True, play=True)]),
         ]),
     ]
@@ -92,13 +97,13 @@ def bull(side, art_set, t):
         controller,
         {"type": "Body", "bodyType": "dynamic", "mass": 2 * STRENGTH[t]},
         {"type": "BoxCollider", "size": [round(w * 0.82, 2), round(h * 0.7, 2)]},
-        animator({"onHit": hit_squash}),
+        animator({"onHit": hit_flash}),
     ], children=children)
 
 
 def hit_smoke():
-    puff = {"tweens": [tween("scale", 0.4, 1.5, 0.9, "outQuad"), tween("alpha", 1, 0, 0.9, "inQuad", 0.5)]}
-    return obj("hitSmoke", size=(120, 120), comps=[image("Art/fx/smoke.svg", raycast=False),
+    puff = {"tweens": [tween("scale", 0.4, 1.3, 0.8, "outQuad"), tween("alpha", 0.9, 0, 0.7, "inQuad", 0.3)]}
+    return obj("hitSmoke", size=(84, 84), comps=[image("Art/fx/smoke.svg", raycast=False),
                                                    animator({"puff": puff}, "puff")], children=[
         obj("sparks", comps=[particles("Art/fx/hit_spark.svg", 5, 0, 0.35, 160, 360, 90, 40, 10)]),
         obj("dust", comps=[particles("Art/fx/dust.svg", 8, 0, 0.8, 120, 80, 90, 30, 56, 60, DUST)]),
@@ -106,12 +111,30 @@ def hit_smoke():
 
 
 def strength_display():
-    pop = {"tweens": [tween("scale", 0.4, 1, 0.35, "outBack")]}
     return obj("strngthDisplay", size=(140, 60), tag="strngthDisplay", comps=[
-        image("Art/ui/strength_back.svg", raycast=False), animator({"pop": pop}, "pop")], children=[
+        image("Art/ui/strength_back.svg", raycast=False)], children=[
         obj("selfTotal", (-34, 2), size=(60, 48), comps=[text("0", 34, WHITE, bold=True)]),
         obj("enemyTotal", (34, 2), size=(60, 48), comps=[text("0", 34, WHITE, bold=True)]),
     ])
+
+
+# A card's icon is drawn at 1.2 times this inside its 100-unit card, leaving a rim for the charge.
+ICON_SIZE = (64, 64)
+
+
+def card_icon(team, art_set, t):
+    return obj(f"bull{t}", size=ICON_SIZE, comps=[image(f"Art/cards/{team}{art_set}_bull{t}.svg", raycast=False)])
+
+
+def hint(art_set, t):
+    """The ghost of the coming bull by its lane; it lets taps through to the lane below."""
+    w, h = BULL_SIZE[t]
+    glow = {"tweens": [tween("alpha", 0.9, 0.45, 0.7, "pingpong")], "loop": True}
+    nudge = {"tweens": [tween("position", [-6, 0], [6, 0], 0.7, "pingpong")], "loop": True}
+    return obj(f"bull{t}", size=(w, h), comps=[image(f"Art/hint/self{art_set}_bull{t}.svg", raycast=False),
+                                               animator({"glow": glow}, "glow")], children=[
+        obj("arrow", (w / 2 + 22, 0), size=(34, 40), comps=[image("Art/ui/hint_arrow.svg", raycast=False),
+                                                           animator({"nudge": nudge}, "nudge")])])
 
 
 def templates():
@@ -120,8 +143,14 @@ def templates():
         for art_set in ART_SETS:
             for t in TYPES:
                 out[f"{side}/{art_set}/bull{t}"] = bull(side, art_set, t)
+    for art_set in ART_SETS:
+        for t in TYPES:
+            out[f"Spawners/SelfSpawners/{art_set}/bull{t}"] = card_icon("self", art_set, t)
+            out[f"Spawners/EnemySpawners/{art_set}/bull{t}"] = card_icon("enemy", art_set, t)
+            out[f"Hint/{art_set}/bull{t}"] = hint(art_set, t)
     out["hitSmoke"] = hit_smoke()
     out["strngthDisplay"] = strength_display()
+    out.update(emotion_templates.templates())
     return out
 
 

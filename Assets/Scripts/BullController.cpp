@@ -1,5 +1,6 @@
 #include "Assets/Scripts/BullController.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 
@@ -20,6 +21,18 @@ constexpr float kLowLife = 0.2f;
 constexpr size_t kLabelAtMembers = 8;
 constexpr float kLabelX = 80, kLabelY = 75;
 constexpr size_t kLabelChild = 8;
+
+constexpr int kSuperAtDrivers = 3;
+constexpr double kSuperLife = 2;
+
+// Life-label values at which the opponent reacts, closed ranges in the order they are tested.
+struct LifeWindow {
+    int low, high;
+};
+constexpr std::array<LifeWindow, 8> kLifeWindows = {
+    {{80, 81}, {60, 61}, {50, 51}, {35, 36}, {23, 24}, {21, 22}, {12, 14}, {3, 6}}};
+// The opponent is sad about its own life only from the fifth window on.
+constexpr size_t kOwnLowWindows = 4;
 
 BullController* bullOn(const eng::SceneObject* object) { return eng::componentOn<BullController>(object); }
 
@@ -150,13 +163,71 @@ void BullController::scoreAt(const EndSide& side) {
     if (eng::Text* label = eng::componentOn<eng::Text>(scene().findByName(side.lifeLabel)))
         label->setText(std::to_string(lifeLabelValue(*label) - damage));
     removeFromList(object());
+    if (!isEnemy && !canShowSuper) superShow(laneName);
     warnIfLow(side.panel);
+    manageEmoji();
     scene().destroy(&object());
 }
 
 void BullController::leaveWithoutDamage() {
     removeFromList(object());
+    manageEmoji();
     scene().destroy(&object());
+}
+
+void BullController::manageEmoji() {
+    if (isEnemy) {
+        reactToLife("sTotalLife", 0, "happy");
+        reactToLife("eTotalLife", kOwnLowWindows, "sad");
+    } else {
+        reactToLife("eTotalLife", 0, "sad");
+    }
+}
+
+// Every window is tested on its own, reading the label afresh, so a match never stops the tests.
+void BullController::reactToLife(const char* labelName, size_t firstWindow, const std::string& emotion) {
+    for (size_t i = firstWindow; i < kLifeWindows.size(); ++i) {
+        const eng::Text* label = eng::componentOn<eng::Text>(scene().findByName(labelName));
+        GameManager* gm = director();
+        if (!label || !gm) return;
+        const int value = lifeLabelValue(*label);
+        if (value >= kLifeWindows[i].low && value <= kLifeWindows[i].high) gm->spawnEnemyEmoji(emotion);
+    }
+}
+
+// Counts the player's engaged bulls of the lane that drive forward, the arriving one included,
+// and marks each so that it never counts again at its own arrival.
+void BullController::superShow(const std::string& laneCheckObj) {
+    const eng::SceneObject* laneBulls = scene().findByName(laneCheckObj + "Bulls");
+    const eng::SceneObject* container = laneBulls ? laneBulls->child(0) : nullptr;
+    tempListObj = container ? container->ref() : eng::Ref<eng::SceneObject>();
+    if (!tempListObj) return;
+    int count = 0;
+    for (const auto& child : tempListObj->children()) {
+        BullController* bull = bullOn(child.get());
+        if (!bull || !bull->isHited || !drivesForward(*bull)) continue;
+        bull->canShowSuper = true;
+        ++count;
+    }
+    if (count < kSuperAtDrivers) return;
+    showSuperBanner();
+    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onSuper();
+}
+
+// The contact with the lane end has just stopped this, the arriving bull's body, so it is judged by
+// the velocity it drives with; every other bull by its body's.
+bool BullController::drivesForward(const BullController& bull) const {
+    if (&bull == this) return velocityValue > 0;
+    const eng::Body* body = bull.object().getComponent<eng::Body>();
+    return body && body->velocity().x > 0;
+}
+
+// The banner keeps the world position its template gives it.
+void BullController::showSuperBanner() {
+    eng::SceneObject* banner = scene().instantiate("superImage");
+    if (!banner) return;
+    banner->setParent(scene().findByName("playArea"), true);
+    scene().destroy(banner, kSuperLife);
 }
 
 void BullController::showDamage(eng::SceneObject& leaves, int damage) {

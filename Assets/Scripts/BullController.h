@@ -44,6 +44,11 @@ public:
     void removeFromList(const eng::SceneObject& bull);
     void displayStrength(const std::vector<eng::Ref<eng::SceneObject>>& tempList, int sTotal, int eTotal);
 
+    // The opponent's reactions to both life labels, run on a bull as it is removed.
+    void manageEmoji();
+    // The super banner and sound when at least three engaged player bulls of the lane drive forward.
+    void superShow(const std::string& laneCheckObj);
+
     // The bull type: the digit behind "bull" at the start of the object's name; 0 without one.
     int bullType() const;
 
@@ -63,6 +68,9 @@ private:
     void showDamage(eng::SceneObject& leaves, int damage);
     void warnIfLow(const char* panelName);
     void puffSmoke();
+    void reactToLife(const char* labelName, size_t firstWindow, const std::string& emotion);
+    bool drivesForward(const BullController& bull) const;
+    void showSuperBanner();
     void attachStrengthLabel(eng::SceneObject& host);
     eng::Ref<eng::SceneObject> findStrengthLabel() const;
     void fadeStep();

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/GameClasses.h"
 
+#include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -7,6 +8,7 @@
 #include "Assets/Scripts/SigninSampleScript.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/cloudss.h"
+#include "Assets/Scripts/selfSpawner.h"
 #include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
 
@@ -17,6 +19,8 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     spaceChecker::registerClass(registry);
     cloudss::registerClass(registry);
     SoundManager::registerClass(registry);
+    selfSpawner::registerClass(registry);
+    ArtificialIntelligence::registerClass(registry);
     Profile_Picture_Avatar::registerClass(registry);
     SigninSampleScript::registerClass(registry);
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/Utils_.h"
+#include "Assets/Scripts/selfSpawner.h"
+#include "Assets/Scripts/spaceChecker.h"
 #include "engine/Game.h"
 
 namespace {
@@ -16,6 +19,8 @@ constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
 constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
+constexpr double kAlertTime = 1.5;
+constexpr float kHintOffset = 0.65f;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
@@ -94,6 +99,7 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
+        .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
         .operation("GameLost", &GameManager::GameLost)
         .operation("spawnEnemyEmoji", &GameManager::spawnEnemyEmoji)
@@ -215,6 +221,7 @@ void GameManager::fixedUpdate() {
     easeBar(enemyLife, enemyLifeValue);
     if (selfLifeValue <= 0 && !eng::isShown(lostCanvas)) GameLost();
     if (enemyLifeValue <= 0 && !eng::isShown(winCanvas)) GameWon();
+    laneTap();
 }
 
 void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
@@ -608,4 +615,124 @@ void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
 
 std::string GameManager::counterText(const std::string& key) const {
     return std::to_string(prefs().getInt(key, 0));
+}
+
+void GameManager::laneTap() {
+    if (!eng::pointerReleased(*this)) return;
+    eng::SceneObject* lane = eng::currentSelected(*this);
+    if (!lane || lane->tag() != "lane") return;
+    eng::SceneObject* marker = lane->child(2);
+    if (!marker) return;
+    aiObj = marker->ref();
+    objTOFade = aiObj;
+    // Off and on again, so that its appearance starts over.
+    marker->setActive(false);
+    marker->setActive(true);
+    if (spawnBlocked(lane, kSelfSpawn)) {
+        if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) {
+            alert->setActive(false);
+            alert->setActive(true);
+        }
+        return;
+    }
+    hintUpdate(*marker);
+    armFrontCard();
+}
+
+void GameManager::armFrontCard() {
+    if (!spawnerParent) return;
+    for (const auto& child : spawnerParent->children())
+        if (auto* card = child->getComponent<selfSpawner>()) card->readyForSpawn = card->SelfInt == 1;
+}
+
+void GameManager::hintUpdate(eng::SceneObject& posObj) {
+    const eng::SceneObject* row = scene().findByName("selfSpawners");
+    if (row)
+        for (const auto& child : row->children())
+            if (const auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1)
+                if (const eng::SceneObject* icon = child->child(1)) hintString = icon->name();
+    if (!hintObj) {
+        if (hintString.empty()) return;
+        eng::SceneObject* hint = scene().instantiate("Hint/" + std::to_string(selfInt) + "/" + hintString,
+                                                     scene().findByName("HintObjParent"));
+        if (!hint) return;
+        hint->transform().setLocalScale({1, 1, 1});
+        hintObj = hint->ref();
+    }
+    const eng::SceneObject* spawn = posObj.parent() ? posObj.parent()->child(kSelfSpawn) : nullptr;
+    if (!spawn) return;
+    const eng::Vec3 at = spawn->transform().position();
+    hintObj->transform().setPosition({at.x + kHintOffset, at.y, at.z});
+}
+
+void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
+    if (hintObj) scene().destroy(hintObj.get());
+    const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
+    // Blocked: the armed card calls again on its next step.
+    if (!lane || spawnBlocked(lane, kSelfSpawn)) return;
+    createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
+    if (const eng::SceneObject* row = crntSpawner.parent())
+        for (const auto& child : row->children())
+            if (auto* card = child->getComponent<selfSpawner>()) card->checkSelfIntVal();
+    if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) alert->setActive(true);
+    startRoutine(alertFalseWait(objTOFade));
+    objTOFade.reset();
+    if (auto* card = crntSpawner.getComponent<selfSpawner>()) card->afterSpawn();
+}
+
+eng::Routine GameManager::alertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
+    return hideAlertAfter(std::move(parentObj), kSelfSpawn);
+}
+
+void GameManager::spawnEnemy(const std::string& currentBullName) {
+    if (!aiObj && !spawnObjs.empty())
+        aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
+    const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
+    if (!lane || spawnBlocked(lane, kEnemySpawn)) return;
+    createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
+    if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
+    startRoutine(enemyAlertFalseWait(aiObj));
+    aiObj.reset();
+}
+
+eng::Routine GameManager::enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
+    return hideAlertAfter(std::move(parentObj), kEnemySpawn);
+}
+
+eng::Routine GameManager::hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint) {
+    co_await eng::seconds(kAlertTime);
+    const eng::SceneObject* lane = laneChild ? laneChild->parent() : nullptr;
+    if (eng::SceneObject* alert = lane ? lane->descendant({spawnPoint, 0}) : nullptr) alert->setActive(false);
+}
+
+// The bull comes from `templateFolder` and stands at the lane's spawn point, in the lane's
+// container of its side, facing the other end.
+eng::SceneObject* GameManager::createBull(const std::string& templateFolder, const std::string& bullName,
+                                          const eng::SceneObject& lane, size_t spawnPoint) {
+    const eng::SceneObject* laneBulls = scene().findByName(lane.name() + "Bulls");
+    eng::SceneObject* container = laneBulls ? laneBulls->child(spawnPoint) : nullptr;
+    if (!container) {
+        log().error("GameManager: lane '" + lane.name() + "' has no bull container for its side");
+        return nullptr;
+    }
+    eng::SceneObject* bull = scene().instantiate(templateFolder + "/" + bullName, container);
+    if (!bull) return nullptr;
+    if (auto* unit = bull->getComponent<BullController>()) {
+        unit->laneName = lane.name();
+        unit->isEnemy = spawnPoint == kEnemySpawn;
+    }
+    if (const eng::SceneObject* spawn = lane.child(spawnPoint))
+        bull->transform().setPosition(spawn->transform().position());
+    bull->transform().setLocalScale({spawnPoint == kEnemySpawn ? -1.0f : 1.0f, 1, 1});
+    return bull;
+}
+
+bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) {
+    const eng::SceneObject* area = lane ? lane->descendant({spawnPoint, 1}) : nullptr;
+    const auto* checker = eng::componentOn<spaceChecker>(area);
+    return checker && checker->isFull;
+}
+
+bool GameManager::spawnersCharge() const {
+    return !eng::isShown(homeCanvas) && !eng::isShown(winCanvas) && !eng::isShown(lostCanvas);
 }

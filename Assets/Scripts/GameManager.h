@@ -118,6 +118,23 @@ public:
     // Shows an arrival's damage text; every call hides it 1.2 s later.
     void disableTxt(eng::SceneObject& txt);
     eng::Routine vlTxtDisable(eng::Ref<eng::SceneObject> txt);
+    // Shows the hint of the front card's bull by the lane of `posObj`, or moves the live one there.
+    void hintUpdate(eng::SceneObject& posObj);
+    // Sends the front card's bull into the pending lane, unless its start is blocked, and moves
+    // the queue on.
+    void spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner);
+    eng::Routine alertFalseWait(eng::Ref<eng::SceneObject> parentObj);
+    // Sends an opponent bull into the target lane, unless the opponent's end of it is blocked.
+    void spawnEnemy(const std::string& currentBullName);
+    eng::Routine enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj);
+
+    // A lane's spawn points by child position: the player's, then the opponent's.
+    static constexpr size_t kSelfSpawn = 0;
+    static constexpr size_t kEnemySpawn = 1;
+    // Whether the spawn area at one end of `lane` holds a bull that blocks new ones there.
+    static bool spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint);
+    // The spawners charge while neither the home screen nor a result screen shows.
+    bool spawnersCharge() const;
 
     // Menus and popups. Every popup closes alike: the click, "popBack", hidden 0.7 s later.
     void settingBtn();
@@ -178,4 +195,11 @@ private:
     std::string counterText(const std::string& key) const;
     void leaveMatch();
     void easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue);
+    // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the
+    // front card when the player's end of it is free.
+    void laneTap();
+    void armFrontCard();
+    eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
+                                 const eng::SceneObject& lane, size_t spawnPoint);
+    eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);
 };

@@ -1,22 +1,14 @@
-#!/usr/bin/env python3
-"""Writes the emotion templates "emoji1" .. "emoji5" and the super banner "superImage" under
-Assets/Resources.
+"""The emotion templates "emoji1" .. "emoji5" and the super banner "superImage", for
+make_templates.py.
 
 An emotion is made a child of its anchor on the play canvas and given a scale of 108 there, so
 its sizes below are in units of 1/108 of a user-interface unit: EMOTION_SIZE draws at about 140
 reference units. The banner is created at its own position in world units and then moved under
 the battle canvas's "playArea", keeping that world position. Both animate a child of their root,
-since the root's scale and position are set by the code that shows them. Only the files named
-here are written, and the output is the same on every run.
+since the root's scale and position are set by the code that shows them.
 """
 
-import json
-import os
-import sys
-
-from make_scene import ROOT, WHITE, animator, image, obj, tween
-
-OUT = os.path.join(ROOT, "Assets", "Resources")
+from make_scene import WHITE, animator, image, obj, tween
 
 EMOTION_SCALE = 108
 EMOTION_DRAWN = 140
@@ -65,29 +57,3 @@ def templates():
     out = {f"emoji{n}": emotion(n, face) for n, face in EMOTIONS.items()}
     out["superImage"] = super_image()
     return out
-
-
-def sprites_of(o):
-    for c in o.get("components", []):
-        if c.get("sprite"):
-            yield c["sprite"]
-    for child in o.get("children", []):
-        yield from sprites_of(child)
-
-
-def main():
-    all_templates = templates()
-    missing = [f"{name}: missing asset '{s}'" for name, o in all_templates.items() for s in sprites_of(o)
-               if not os.path.isfile(os.path.join(ROOT, "Assets", s))]
-    if missing:
-        sys.exit("make_emotion_templates:\n  " + "\n  ".join(missing))
-    os.makedirs(OUT, exist_ok=True)
-    for name, o in sorted(all_templates.items()):
-        with open(os.path.join(OUT, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(o, f, indent=1, ensure_ascii=False)
-            f.write("\n")
-    print(f"wrote {len(all_templates)} templates")
-
-
-if __name__ == "__main__":
-    main()
