@@ -173,7 +173,7 @@ Json Driver::click(DriverRequest& request) {
     const Rect rect = object->transform().worldRect();
     const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
     // Seen before the frame: the click itself may change what is there.
-    const Json hit = objectPathOrNull(ui->topmostAt(point));
+    const Json hit = coveringOverlay() ? Json(coveringOverlay()) : objectPathOrNull(ui->topmostAt(point));
     runtime_.input().pointerDown(point);
     runtime_.input().pointerUp(point);
     runtime_.runFrames(1);
@@ -332,11 +332,6 @@ Json Driver::log(DriverRequest&) {
     return success("lines", lines);
 }
 
-// The Android bridge has no module yet: nothing has been shown or started.
-Json Driver::toasts(DriverRequest&) { return success("toasts", Json::array()); }
-
-Json Driver::shares(DriverRequest&) { return success("shares", Json::array()); }
-
 Json Driver::urls(DriverRequest&) { return success("urls", runtime_.device().urlsOpened()); }
 
 // The sound manager plays on its own object's source (the main one) or on temporary objects made
@@ -352,19 +347,6 @@ Json Driver::sounds(DriverRequest&) {
         list.push_back(sound);
     }
     return success("sounds", list);
-}
-
-// The advertising module has no network yet: the steering arguments are checked, the state is empty.
-Json Driver::ads(DriverRequest& request) {
-    request.optionalFlag("fill");
-    request.optionalSeconds("latency");
-    request.optionalFlag("close");
-    if (request.failed()) return {};
-    Json answer = success();
-    answer["banners"] = Json::array();
-    answer["interstitialHeld"] = false;
-    answer["showing"] = false;
-    return answer;
 }
 
 Json Driver::reload(DriverRequest&) {

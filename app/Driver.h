@@ -11,6 +11,7 @@ class Runtime;
 class SceneObject;
 class Component;
 class DriverRequest;
+class SimulatedAdNetwork;
 struct ClassInfo;
 struct FieldInfo;
 
@@ -63,6 +64,9 @@ private:
     Json quit(DriverRequest& request);
 
     Json advance(long long frames);
+    // What the platform has put over the scene ("interstitial", "share sheet"), or nullptr.
+    const char* coveringOverlay() const;
+    Json adState(const SimulatedAdNetwork& network) const;
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
     // The scene's first component of the request's "type" class, active or not, and its class;

@@ -25,6 +25,13 @@
 // Signing in with a social account.
 #include "engine/signin/SignIn.h"
 
+// The phone's platform: the Android bridge (Java classes and objects by name), the advertising
+// SDK, and the main loop that other threads hand their results to.
+#include "engine/ads/AdSdk.h"
+#include "engine/android/AndroidBridge.h"
+#include "engine/android/Java.h"
+#include "engine/core/TaskQueue.h"
+
 // User interface: images, texts, buttons, input fields, the pointer.
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

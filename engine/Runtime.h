@@ -28,6 +28,7 @@ struct RuntimeOptions {
     std::filesystem::path assetsDir;
     std::filesystem::path dataDir;
     std::uint64_t seed = 1;
+    std::string platform;  // empty: the platform app.json names
     bool headless = false;
     bool echoLog = true;
 };

@@ -21,6 +21,7 @@ LANE_SIZE = (1680, 120)
 SPAWN_X = 780
 LANE_END_X = 866
 TOP_Y = 462
+PAUSE_Y = 372
 PANEL_X = 590
 # The card queue: slots in the row's frame (the cards glide between them), a row scaled so that
 # the front card stands clear of lane 5 and of the screen's edge with gaps between the cards.
@@ -420,8 +421,9 @@ def play_canvas():
     return canvas_root("PlayCanvas", 2, [
         self_detail(),
         enemy_detail(),
-        round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, TOP_Y), "Art/ui/btn_round_orange.svg",
-                     "GameManager.pause", size=112),
+        # Below the banner ad, which sits between the two life panels.
+        round_button("pauseBtn", "Art/ui/icon_pause.svg", (0, PAUSE_Y), "Art/ui/btn_round_orange.svg",
+                     "GameManager.pause", size=104),
         # Emotions pop up in the gap between each life panel and the pause button.
         obj("selfPartiPatent", (-EMOTION_X, TOP_Y - 16)),
         obj("enemyPartiPatent", (EMOTION_X, TOP_Y - 16)),
@@ -447,10 +449,27 @@ def stat_pair(name, pos, win_name, lose_name, active=True, caption=INK):
     ])
 
 
+PREPARE = "HomeCanvas/prepareCanvas"
+
+
+def prepare_manager():
+    # On the title: without network the search hides it with the indicators and stops there.
+    side = lambda s: f"{PREPARE}/{s}Side"
+    return {"type": "prepareManager",
+            "selfImage": f"{side('self')}/frame/selfImage", "enemyImage": f"{side('enemy')}/frame/enemyImage",
+            "selfName": f"{side('self')}/selfName", "enemyName": f"{side('enemy')}/enemyName",
+            "selfWin": f"{side('self')}/selfRecord/selfWin", "selfLose": f"{side('self')}/selfRecord/selfLose",
+            "enemyWin": f"{side('enemy')}/enemyResult/enemyWin",
+            "enemyLose": f"{side('enemy')}/enemyResult/enemyLose",
+            "enemyResult": f"{side('enemy')}/enemyResult", "findObj": f"{PREPARE}/findObj"}
+
+
 def prepare_screen():
+    title = label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True)
+    title["components"].append(prepare_manager())
     return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[22, 48, 86])],
                children=[
-        label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True),
+        title,
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
@@ -672,12 +691,14 @@ def avatar_popup():
 
 
 def status_popup(name, caption, active=False):
+    # The caption's dots are animated by fetchingData.
     return obj(name, size=SCREEN, active=active,
                comps=[image(None, color=DIM), animator({"popIn": POP_IN}, "popIn")], children=[
         pic("panel", "Art/ui/popup_panel.svg", size=(760, 360), raycast=True, children=[
             pic("spinner", "Art/ui/spinner.svg", (0, 50), (120, 120),
                 comps=[animator({"spin": SPIN_PULSE}, "spin")]),
-            label("info", caption, (0, -80), LABEL + 8, 680, INK, bold=True),
+            obj("info", (0, -80), size=(680, (LABEL + 8) * 1.4),
+                comps=[text(caption, LABEL + 8, INK, bold=True), {"type": "fetchingData", "info": caption}]),
         ]),
     ])
 
@@ -852,12 +873,32 @@ def profile_picture_avatar():
     }])
 
 
+# Web addresses the game opens or shares.
+SETTINGS = {
+    "storeHost": "play.google.com",
+    "privacyPolicyUrl": "https://www.lanestampede.com/privacy-policy.html",
+}
+
+
+def ad_manager():
+    # The advertising network's published test units.
+    return obj("Ad_Manager", comps=[{"type": "Ad_Manager_Script",
+                                     "AndroidBannerID": "ca-app-pub-3940256099942544/6300978111",
+                                     "AndroidInterstitialID": "ca-app-pub-3940256099942544/1033173712"}])
+
+
+def toast_message():
+    return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
+
+
 def scene():
-    return {"objects": [
+    return {"settings": SETTINGS, "objects": [
         game_manager(),
         info_manager(),
         sound_manager(),
         profile_picture_avatar(),
+        toast_message(),
+        ad_manager(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -878,11 +919,12 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "soundBtn", "musicBtn", "asource", "textComponent", "placeholder", "statusText",
               "All_Images", "Name_Field", "Main_Pic", "Lobby_Img", "Game_Img", "Oppo_Game", "Game_Name",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
-              "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name"}
-ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
-                "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
-                "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",
-                "Nonet", "spawnCompleteClip"}
+              "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
+              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
+ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
+                "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
+                "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
+                "lostClip", "Nonet", "spawnCompleteClip"}
 
 
 def index_paths(objects, prefix="", out=None):

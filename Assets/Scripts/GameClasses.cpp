@@ -1,5 +1,6 @@
 #include "Assets/Scripts/GameClasses.h"
 
+#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
@@ -7,13 +8,17 @@
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 #include "Assets/Scripts/SigninSampleScript.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/cloudss.h"
+#include "Assets/Scripts/fetchingData.h"
+#include "Assets/Scripts/prepareManager.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
 
 void registerGameClasses(eng::ClassRegistry& registry) {
     GameManager::registerClass(registry);
+    Ad_Manager_Script::registerClass(registry);
     InfoManager::registerClass(registry);
     BullController::registerClass(registry);
     spaceChecker::registerClass(registry);
@@ -23,4 +28,7 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     ArtificialIntelligence::registerClass(registry);
     Profile_Picture_Avatar::registerClass(registry);
     SigninSampleScript::registerClass(registry);
+    ToastMessage::registerClass(registry);
+    prepareManager::registerClass(registry);
+    fetchingData::registerClass(registry);
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
+#include "Assets/Scripts/ShareIntent.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "Assets/Scripts/spaceChecker.h"
@@ -21,6 +24,7 @@ constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
+constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
@@ -149,6 +153,7 @@ void GameManager::awake() {
 }
 
 void GameManager::playOffline() {
+    startRoutine(isshowads());
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
     sound(&SoundManager::onButtonClick);
@@ -158,9 +163,10 @@ void GameManager::playOffline() {
 }
 
 void GameManager::playOnline() {
+    startRoutine(isshowads());
     if (!device().networkReachable()) {
         sound(&SoundManager::onNonet);
-        log().info(kOnlineStartNoNetwork);
+        toast(kOnlineStartNoNetwork);
         return;
     }
     sound(&SoundManager::onButtonClick);
@@ -250,9 +256,9 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
+    leaveMatch();
     sound(&SoundManager::onButtonClick);
     isRestart = false;
-    leaveMatch();
 }
 
 void GameManager::PauseHomeBack() {
@@ -267,6 +273,7 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::restartGame() {
+    leaveMatch();
     if (device().networkReachable()) {
         sound(&SoundManager::onButtonClick);
         isRestart = true;
@@ -274,14 +281,21 @@ void GameManager::restartGame() {
         sound(&SoundManager::onButtonClick);
     } else {
         sound(&SoundManager::onNonet);
-        log().info(kNoNetwork);
+        toast(kNoNetwork);
     }
-    leaveMatch();
 }
 
-// With no interstitial to close, the reload that its closing brings happens at once, so that
-// leaving a match always works.
-void GameManager::leaveMatch() { scene().reloadScene(); }
+// Starting a match shows no advertisement: the routine only waits.
+eng::Routine GameManager::isshowads() { co_await eng::seconds(kShowAdsWait); }
+
+// The interstitial's closing reloads the scene. With none ready to show, the reload happens at
+// once, so that leaving a match always works.
+void GameManager::leaveMatch() {
+    Ad_Manager_Script* ads = Ad_Manager_Script::instance.get();
+    const bool ready = ads && ads->heldInterstitial() && ads->heldInterstitial()->canShowAd();
+    if (ads) ads->ShowInterstitialAd();
+    if (!ready) scene().reloadScene();
+}
 
 void GameManager::disableTxt(eng::SceneObject& txt) {
     txt.setActive(true);
@@ -500,18 +514,27 @@ void GameManager::openProfile() {
 
 void GameManager::rate() {
     sound(&SoundManager::onButtonClick);
-    device().openUrl("https://" + device().storeHost() +
-                     "/store/apps/details?id=" + device().applicationIdentifier() + "&hl=en");
+    device().openUrl(ShareIntent::storePage(*this));
 }
 
 void GameManager::shareScore() {
     sound(&SoundManager::onButtonClick);
-    log().info("share score " + std::to_string(prefs().getInt("win", 0)));
+    ShareIntent::ShareScore(*this, std::to_string(prefs().getInt("win", 0)));
 }
 
-void GameManager::shareApp() { sound(&SoundManager::onButtonClick); }
+void GameManager::shareApp() {
+    sound(&SoundManager::onButtonClick);
+    ShareIntent::shareApp(*this);
+}
 
-void GameManager::Privacy_policy_Btn() { device().openUrl("https://lanestampede.example/privacy"); }
+void GameManager::Privacy_policy_Btn() {
+    const eng::Result<std::string> address = scene().setting("privacyPolicyUrl");
+    if (!address) {
+        log().error("GameManager: " + address.error());
+        return;
+    }
+    device().openUrl(address.value());
+}
 
 void GameManager::achievement() {}
 
@@ -581,11 +604,13 @@ void GameManager::signInFailed(const std::string& reason) {
     toast(kSignInFailed);
 }
 
-void GameManager::toast(const std::string& text) { log().info(text); }
-
 // The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.
 void GameManager::sound(void (SoundManager::*effect)()) const {
     if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) (sounds->*effect)();
+}
+
+void GameManager::toast(const std::string& text) {
+    if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
 }
 
 InfoManager* GameManager::identity() const {

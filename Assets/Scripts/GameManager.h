@@ -168,6 +168,9 @@ public:
     void achievement();
     eng::Routine popDisableWait(eng::Ref<eng::SceneObject> pop);
 
+    // The advertising routine of the match starts.
+    eng::Routine isshowads();
+
 private:
     void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
     void closePopup(const eng::Ref<eng::SceneObject>& popup);
@@ -177,7 +180,6 @@ private:
     void askSignIn(eng::SignInKind kind, int loginKind);
     void signedIn(int loginKind);
     void signInFailed(const std::string& reason);
-    void toast(const std::string& text);
     // A sign-in asked for and not yet answered: further presses wait for it.
     bool signingIn_ = false;
 
@@ -188,6 +190,8 @@ private:
     void showEmotion(const std::string& templateName, const char* anchorName);
     void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
+    // Through the scene's toast bridge, found when needed.
+    void toast(const std::string& text);
     // The name an ended match is counted against.
     std::string recordName() const;
     void addOne(const std::string& key);

@@ -26,12 +26,15 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
     const nlohmann::json& root = parsed.value();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
+    std::map<std::string, std::string> settings;
+    if (const Result<void> read = readSettings(root, path, settings); !read) return read;
     Forest built;
     scene_.beginConstruction();
     const Result<void> builtAll =
         buildForest(root["objects"].get_ref<const nlohmann::json::array_t&>(), path, built);
     scene_.endConstruction();
     if (!builtAll) return builtAll;
+    scene_.setSettings(std::move(settings));
     std::vector<SceneObject*> added;
     for (auto& object : built) {
         added.push_back(object.get());
@@ -39,6 +42,20 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
     }
     for (SceneObject* object : added)
         if (object->alive()) scene_.wake(*object);
+    return {};
+}
+
+// The optional "settings" object: text values by key.
+Result<void> SceneLoader::readSettings(const nlohmann::json& root, const std::string& file,
+                                       std::map<std::string, std::string>& out) {
+    const auto found = root.find("settings");
+    if (found == root.end()) return {};
+    if (!found->is_object()) return at(file, "", "settings", "must be an object of texts");
+    for (const auto& [key, value] : found->items()) {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty())
+            return at(file, "", "settings: " + key, "must be a text that is not empty");
+        out[key] = value.get<std::string>();
+    }
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -25,13 +26,17 @@ public:
     SceneLoader(Scene& scene, const ClassRegistry& registry, AssetStore& assets)
         : scene_(scene), registry_(registry), assets_(assets) {}
 
-    // A scene file ({"objects": [...]}, path below Assets): its objects become new roots.
+    // A scene file ({"settings": {key: text...}, "objects": [...]}, path below Assets): its objects
+    // become new roots and its settings the scene's.
     Result<void> loadScene(const std::string& path);
     // A copy of a template under `parent` (a root when nullptr), named "<name>(copy)".
     Result<SceneObject*> instantiate(const Template& templ, SceneObject* parent);
 
 private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
+
+    static Result<void> readSettings(const nlohmann::json& root, const std::string& file,
+                                     std::map<std::string, std::string>& out);
 
     // Objects of the file (a template's one object in place, not copied per instance).
     Result<void> buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);

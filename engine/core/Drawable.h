@@ -38,6 +38,7 @@ struct TextDraw {
 struct RectDraw {
     Rect rect;
     Color color;
+    float radius = 0;  // of rounded corners; half the height makes a pill
 };
 
 // Where a drawable puts what it draws; the render module passes each call on to its renderer.

@@ -28,6 +28,13 @@ SceneObject* Scene::instantiate(const std::string& path, SceneObject* parent) {
     return host_.instantiateTemplate(path, parent);
 }
 
+Result<std::string> Scene::setting(const std::string& key) const {
+    const auto found = settings_.find(key);
+    if (found == settings_.end())
+        return Result<std::string>::failure("the scene has no setting \"" + key + "\"");
+    return found->second;
+}
+
 void Scene::addRoot(std::unique_ptr<SceneObject> object) { insertRoot(std::move(object), roots_.size()); }
 
 void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {

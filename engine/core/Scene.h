@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
@@ -66,6 +68,9 @@ public:
         return found;
     }
 
+    // The scene file's settings (web addresses and the like): text by key, or why there is none.
+    Result<std::string> setting(const std::string& key) const;
+    void setSettings(std::map<std::string, std::string> settings) { settings_ = std::move(settings); }
     // The component of the registered class `className` that a call by name goes to: the first
     // active and enabled one in tree order, else the first not destroyed; nullptr if none. The
     // one look-up for buttons, the driver, tests and game code.
@@ -125,6 +130,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;
     std::vector<Ref<SceneObject>> kept_;
+    std::map<std::string, std::string> settings_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Component*> order_;
     unsigned long long version_ = 1, orderVersion_ = 0;

@@ -30,7 +30,6 @@ const SettingField settingFields[] = {
     {"applicationIdentifier", &DeviceSettings::applicationId, true},
     {"productName", &DeviceSettings::productName, true},
     {"platform", &DeviceSettings::platform, false},
-    {"storeHost", &DeviceSettings::storeHost, false},
 };
 
 Result<void> readField(const json& doc, const SettingField& field, DeviceSettings& out) {
@@ -127,11 +126,11 @@ bool Device::realNetworkReachable() {
 
 const std::string& Device::platform() const { return settings_.platform; }
 
+void Device::setPlatform(std::string platform) { settings_.platform = std::move(platform); }
+
 const std::string& Device::applicationIdentifier() const { return settings_.applicationId; }
 
 const std::string& Device::productName() const { return settings_.productName; }
-
-const std::string& Device::storeHost() const { return settings_.storeHost; }
 
 bool Device::openUrl(const std::string& url) {
     if (const Result<void> allowed = checkUrl(url); !allowed) {

@@ -14,17 +14,20 @@ struct DeviceSettings {
     std::string platform = "Android";
     std::string applicationId;
     std::string productName;
-    std::string storeHost;
 };
 
 // What the game asks of the phone it runs on: network, identity of the app, web addresses,
 // frame rate and screen sleep.
 class Device {
 public:
+    // The platforms the program presents itself as.
+    static constexpr const char* kAndroid = "Android";
+    static constexpr const char* kDesktop = "Desktop";
+
     explicit Device(Log& log);
 
     // Reads app.json: {"applicationIdentifier": "...", "productName": "...", "platform": "...",
-    // "storeHost": "...", ...}; unknown keys are ignored. Returns an error naming the file and the
+    // ...}; unknown keys are ignored. Returns an error naming the file and the
     // field, or empty; on error the settings stay as they were.
     Result<void> loadSettings(const std::filesystem::path& appJson);
     const DeviceSettings& settings() const;
@@ -36,9 +39,10 @@ public:
     static bool realNetworkReachable();
 
     const std::string& platform() const;
+    // Overrides the platform of app.json (the desktop program's --platform).
+    void setPlatform(std::string platform);
     const std::string& applicationIdentifier() const;
     const std::string& productName() const;
-    const std::string& storeHost() const;
 
     // Only http:// and https:// addresses are accepted; others are refused with a log line and
     // false. Accepted addresses are recorded and, when launching is on, handed to xdg-open as one

@@ -16,6 +16,12 @@ public:
     virtual void text(const TextDraw& draw) = 0;
     // A plain rectangle (no sprite): placeholder backgrounds and full-screen overlays.
     virtual void rect(const Rect& rect, const Color& color) = 0;
+    // A rectangle with rounded corners (a radius of half the height makes a pill); by default a
+    // plain one, for renderers that only record.
+    virtual void roundedRect(const Rect& rect, float radius, const Color& color) {
+        (void)radius;
+        this->rect(rect, color);
+    }
     // Width of a line of text as `text()` would draw it (reference units); by default an
     // estimate, so that renderers without fonts still place the caret sensibly.
     virtual float textWidth(const std::string& text, float fontSize, bool bold) {

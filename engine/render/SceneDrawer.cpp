@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
@@ -51,7 +52,10 @@ public:
         renderer_.text(shown);
     }
     void rect(const RectDraw& draw) override {
-        renderer_.rect(look_.place(draw.rect), look_.color(draw.color));
+        if (draw.radius > 0)
+            renderer_.roundedRect(look_.place(draw.rect), draw.radius * look_.k, look_.color(draw.color));
+        else
+            renderer_.rect(look_.place(draw.rect), look_.color(draw.color));
     }
 
     Look look_;
@@ -107,8 +111,11 @@ void drawScene(Scene& scene, Renderer& renderer) {
         return renderer.textWidth(text, fontSize, bold);
     };
     frame.lineHeight = [&renderer](float fontSize, bool bold) { return renderer.lineHeight(fontSize, bold); };
-    Walk walk(renderer, std::move(frame));
+    const PlatformOverlays overlays(services.systems);
+    Walk walk(renderer, frame);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
+    ToRenderer sink(renderer);
+    overlays.draw(frame, sink);
 }
 
 }  // namespace eng

@@ -263,7 +263,8 @@ TEST_F(DriverTest, ServiceRequestsAnswerTheirLists) {
     EXPECT_EQ(ask(R"({"op":"prefs"})")["prefs"], (Json{{"clicks", 1}}));
 
     EXPECT_EQ(ask(R"({"op":"toasts"})"), (Json{{"ok", true}, {"toasts", Json::array()}}));
-    EXPECT_EQ(ask(R"({"op":"shares"})"), (Json{{"ok", true}, {"shares", Json::array()}}));
+    EXPECT_EQ(ask(R"({"op":"shares"})"),
+              (Json{{"ok", true}, {"shares", Json::array()}, {"sheetOpen", false}}));
     EXPECT_EQ(ask(R"({"op":"urls"})"), (Json{{"ok", true}, {"urls", Json::array()}}));
     EXPECT_EQ(ask(R"({"op":"sounds"})"), (Json{{"ok", true}, {"sounds", Json::array()}}));
     EXPECT_EQ(ask(R"({"op":"ads","fill":false,"latency":0.5})")["ok"], true);

@@ -157,9 +157,8 @@ TEST_F(DeviceTest, AppFilesLoadIgnoringUnknownKeysAndDefaultingOptionalOnes) {
         eng::DeviceSettings expected;
     };
     const std::vector<Case> cases = {
-        {fs::path(STAMPEDE_ASSETS_DIR) / "app.json",
-         {"Android", "com.lanestampede.game", "Lane Stampede", "play.google.com"}},
-        {minimal, {"Android", "a.b", "P", ""}},
+        {fs::path(STAMPEDE_ASSETS_DIR) / "app.json", {"Android", "com.lanestampede.game", "Lane Stampede"}},
+        {minimal, {"Android", "a.b", "P"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appJson);
@@ -168,7 +167,6 @@ TEST_F(DeviceTest, AppFilesLoadIgnoringUnknownKeysAndDefaultingOptionalOnes) {
         EXPECT_EQ(device.platform(), c.expected.platform);
         EXPECT_EQ(device.applicationIdentifier(), c.expected.applicationId);
         EXPECT_EQ(device.productName(), c.expected.productName);
-        EXPECT_EQ(device.storeHost(), c.expected.storeHost);
     }
 }
 

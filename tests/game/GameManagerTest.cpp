@@ -185,7 +185,7 @@ TEST_F(DirectorTest, OnlineStartNeedsNetworkAndALogin) {
     setNetwork(false);
     prefs().setInt(Utils_::LOGGED, Utils_::Fb);
     click("HomeCanvas/PlayOnlineBtn");
-    EXPECT_TRUE(runtime().log().contains("Network unvailble, please try again"));
+    EXPECT_TRUE(toasted("Network unvailble, please try again"));
     EXPECT_FALSE(shown("PopupCanvas/fetchingPop"));
 
     setNetwork(true);
@@ -208,7 +208,7 @@ TEST_F(DirectorTest, OnlineStartRunsFetchingThenPrepareThenWaiting) {
     EXPECT_TRUE(shown("HomeCanvas/prepareCanvas"));
     EXPECT_EQ(label(kEnemyLabel), identity().EnemyName);
 
-    director().startGame();
+    runUntilSearchEnds();
     runSeconds(2.4);
     EXPECT_TRUE(shown("HomeCanvas"));
     runSeconds(0.2);
@@ -230,7 +230,7 @@ TEST_F(DirectorTest, RestartGoesStraightIntoAMatchUntilHome) {
     loseNow();
     click("LostCanvas/content/RestartBtn");
     EXPECT_TRUE(GameManager::isRestart);
-    finishFrame();
+    closeInterstitial();
     for (int reloads = 0; reloads < 3; ++reloads) {
         EXPECT_FALSE(shown("HomeCanvas")) << reloads;
         EXPECT_FALSE(shown(kLostScreen));
@@ -248,7 +248,7 @@ TEST_F(DirectorTest, OnlineRestartWaitsForTheLastOpponent) {
     playOnlineAgainst("Thunder");
     winNow();
     click("WinCanvas/content/RestartBtn");
-    finishFrame();
+    closeInterstitial();
     EXPECT_FALSE(shown("HomeCanvas"));
     EXPECT_TRUE(shown("PopupCanvas/waitingOpponetPop"));
     runSeconds(2.5 + 3.1);
@@ -266,14 +266,15 @@ TEST_F(DirectorTest, RestartWithoutNetworkKeepsTheFlag) {
         GameManager::isRestart = false;
         InfoManager::isGuest = c.guest;
         setNetwork(false);
-        runtime().log().takeLines();
+        finishFrame();  // the toast bridge of a freshly loaded scene is set up in its first frame
+        const size_t before = toastTexts().size();
         director().restartGame();
         EXPECT_FALSE(GameManager::isRestart) << c.guest;
-        bool toasted = false;
-        for (const auto& line : runtime().log().takeLines())
-            toasted = toasted || line.text == "Network Unvailble, please try again..";
-        EXPECT_EQ(toasted, c.toast) << c.guest;
-        finishFrame();
+        const auto texts = toastTexts();
+        const bool shownNow =
+            texts.size() > before && texts.back() == "Network Unvailble, please try again..";
+        EXPECT_EQ(shownNow, c.toast) << c.guest;
+        closeInterstitial();
         setNetwork(true);
     }
 }
@@ -299,7 +300,7 @@ TEST_F(DirectorTest, PauseHomeBackOfflineReturnsHome) {
     click("PlayCanvas/pauseBtn");
     click("PauseCanvas/panel/HomeBtn");
     EXPECT_EQ(pref("lose"), 0);
-    finishFrame();
+    closeInterstitial();
     EXPECT_TRUE(shown("HomeCanvas"));
     EXPECT_FALSE(shown("PauseCanvas"));
 }
@@ -372,6 +373,9 @@ TEST_F(DirectorTest, EveryDirectorButtonAndResultSoundsAtItsMoment) {
          },
          {tap}},
     };
+    // Leaving a match asks for the interstitial each time; the one shown stays up meanwhile.
+    expectError("Interstitial ad is not ready yet.");
+    expectError("An ad is already showing.");
     for (const auto& c : cases) {
         reload();
         setNetwork(true);

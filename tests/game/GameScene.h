@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Utils_.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/Runtime.h"
+#include "engine/ads/AdsSystem.h"
+#include "engine/android/AndroidSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
@@ -32,8 +36,13 @@ protected:
         GameManager::isSound = true;
         InfoManager::isGuest = false;
         InfoManager::instance.reset();
+        Ad_Manager_Script::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
+        // Ads fill at once: the first interstitial is held after the first frame.
+        auto settings = network().settings();
+        settings.latency = 0;
+        network().setSettings(settings);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
@@ -42,6 +51,7 @@ protected:
         for (const auto& line : runtime().log().lines())
             if (line.error && !expected(line.text)) ADD_FAILURE() << "error logged: " << line.text;
         InfoManager::instance.reset();
+        Ad_Manager_Script::instance.reset();
     }
 
     // An error line holding `fragment` is what the test provokes, not a fault.
@@ -108,6 +118,40 @@ protected:
     void setNetwork(bool reachable) { runtime().device().setNetworkOverride(reachable); }
     int pref(const std::string& key) { return prefs().getInt(key, 0); }
 
+    eng::SimulatedAdNetwork& network() { return runtime().systems().find<eng::AdsSystem>()->network(); }
+    // After a request to leave: the player closes the interstitial once its close button shows,
+    // and the scene reloads.
+    void closeInterstitial() {
+        if (!network().showing()) finishFrame();
+        if (!network().showing()) {
+            // A shown interstitial is not shown again: the request loads a new one and says so.
+            expectError("Interstitial ad is not ready yet.");
+            return;
+        }
+        runSeconds(eng::SimulatedAdNetwork::kCloseDelay);
+        ASSERT_TRUE(network().closeShowing());
+        rt_->runFrames(2);
+    }
+    // The prepare screen's search, until it has handed over to the director.
+    void runUntilSearchEnds() {
+        const std::string result = "HomeCanvas/prepareCanvas/enemySide/enemyResult";
+        for (int frame = 0; frame < 8 * 60 && !shown(result); ++frame) rt_->runFrames(1);
+        ASSERT_TRUE(shown(result));
+    }
+
+    eng::AndroidRuntime& android() { return runtime().system<eng::AndroidSystem>()->android(); }
+    // Every toast text so far, in order, once the UI thread has run what it was given.
+    std::vector<std::string> toastTexts() {
+        android().uiThread().settle();
+        std::vector<std::string> texts;
+        for (const auto& toast : android().toasts().all()) texts.push_back(toast.text);
+        return texts;
+    }
+    bool toasted(const std::string& text) {
+        const auto texts = toastTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
     // The online start as far as the prepare screen, which then settles on `opponent` and hands
     // over to the director as its search would; ends once the opponent has arrived.
     void playOnlineAgainst(const std::string& opponent) {
@@ -115,16 +159,16 @@ protected:
         click("HomeCanvas/PlayOnlineBtn");
         runSeconds(4.7);
         ASSERT_TRUE(shown("HomeCanvas/prepareCanvas"));
+        runUntilSearchEnds();
         identity().EnemyName = opponent;
         identity().EnemyProfile = runtime().assets().sprite("Art/avatars/" + opponent + ".svg").value();
-        director().startGame();
         runSeconds(2.5 + 3.1);
         ASSERT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
     }
 
     void goHomeFrom(const std::string& resultScreen) {
         click(resultScreen + "/content/HomeBtn");
-        finishFrame();
+        closeInterstitial();
     }
 
     void winNow() {

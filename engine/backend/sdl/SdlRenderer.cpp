@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace eng {
 
@@ -111,6 +112,37 @@ void SdlRenderer::rect(const Rect& rect, const Color& color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), alpha(color.a));
     SDL_RenderFillRectF(renderer_, &dest);
+}
+
+// A triangle fan from the centre round the outline: four quarter circles joined by straight edges.
+void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color) {
+    if (color.a <= 0) return;
+    const PixelRect box = toPixelRect(box_, rect);
+    const float r = std::clamp(radius * box_.scale, 0.0f, std::min(box.w, box.h) / 2);
+    constexpr int kSteps = 10;
+    const SDL_Color tone{channel(color.r), channel(color.g), channel(color.b), alpha(color.a)};
+    const SDL_FPoint corners[4] = {{box.x + box.w - r, box.y + r},
+                                   {box.x + r, box.y + r},
+                                   {box.x + r, box.y + box.h - r},
+                                   {box.x + box.w - r, box.y + box.h - r}};
+    std::vector<SDL_Vertex> outline;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int i = 0; i <= kSteps; ++i) {
+            const double angle = (corner + static_cast<double>(i) / kSteps) * M_PI / 2;
+            outline.push_back({{corners[corner].x + r * static_cast<float>(std::cos(angle)),
+                                corners[corner].y - r * static_cast<float>(std::sin(angle))},
+                               tone,
+                               {0, 0}});
+        }
+    const SDL_Vertex centre{{box.x + box.w / 2, box.y + box.h / 2}, tone, {0, 0}};
+    std::vector<SDL_Vertex> triangles;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        triangles.push_back(centre);
+        triangles.push_back(outline[i]);
+        triangles.push_back(outline[(i + 1) % outline.size()]);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
 }
 
 Result<void> SdlRenderer::saveScreenshot(const std::string& file) const {

@@ -25,6 +25,7 @@ public:
     void sprite(const SpriteDraw& draw) override;
     void text(const TextDraw& draw) override;
     void rect(const Rect& rect, const Color& color) override;
+    void roundedRect(const Rect& rect, float radius, const Color& color) override;
     float textWidth(const std::string& text, float fontSize, bool bold) override;
     float lineHeight(float fontSize, bool bold) override;
 

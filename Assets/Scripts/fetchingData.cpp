@@ -1,0 +1,25 @@
+#include "Assets/Scripts/fetchingData.h"
+
+#include "engine/Game.h"
+
+namespace {
+constexpr double kStep = 0.5;
+const char* const kDots[] = {"", " .", " ..", " ..."};
+}  // namespace
+
+void fetchingData::registerClass(eng::ClassRegistry& registry) {
+    registry.add<fetchingData>("fetchingData")
+        .field("info", &fetchingData::info)
+        .operation("txtWait", &fetchingData::txtWait);
+}
+
+void fetchingData::start() {
+    txtWait();
+    scheduleRepeating("txtWait", kStep, kStep);
+}
+
+void fetchingData::txtWait() {
+    const int phase = checkr++;
+    eng::setText(object().getRef<eng::Text>(), info + kDots[phase]);
+    if (phase == 3) checkr = 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/ads/SimulatedAdNetwork.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/System.h"
+
+namespace eng {
+
+// Runs the simulated ad network in the frame: a showing interstitial takes the pointer, and
+// after the updates the network's thread delivers what has come due on the game clock, before
+// the main loop runs the tasks its callbacks posted.
+class AdsSystem : public System {
+public:
+    AdsSystem(Log& log, const Clock& clock, Input& input);
+
+    SimulatedAdNetwork& network() { return network_; }
+    const SimulatedAdNetwork& network() const { return network_; }
+
+    void processInput(Scene&) override;
+    void afterUpdate(Scene&) override;
+
+private:
+    void handle(const InputEvent& event);
+
+    const Clock& clock_;
+    Input& input_;
+    bool pressedOnAd_ = false;
+    SimulatedAdNetwork network_;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#include "engine/android/UiThread.h"
+
+namespace eng {
+
+UiThread::UiThread() : thread_([this] { loop(); }) {}
+
+UiThread::~UiThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void UiThread::post(Runnable task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void UiThread::settle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && !running_; });
+}
+
+void UiThread::loop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) break;  // stopping, and nothing left to run
+        Runnable task = std::move(tasks_.front());
+        tasks_.pop_front();
+        running_ = true;
+        lock.unlock();
+        task();
+        lock.lock();
+        running_ = false;
+        if (tasks_.empty()) idle_.notify_all();
+    }
+    idle_.notify_all();
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/android/Java.h"
+
+namespace eng {
+
+// Android's UI thread: a real thread that runs posted tasks one at a time, in order.
+class UiThread {
+public:
+    UiThread();
+    ~UiThread();
+    UiThread(const UiThread&) = delete;
+    UiThread& operator=(const UiThread&) = delete;
+
+    // Returns at once; the task runs later on the UI thread.
+    void post(Runnable task);
+    // Waits until every task posted so far has run (the main loop's hand-over point).
+    void settle();
+    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+private:
+    void loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Runnable> tasks_;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace eng
