@@ -164,8 +164,10 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
 
 
 def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
+    # The caption keeps to one line and shrinks when the button is narrow for it.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
-        label("label", caption, (0, 4), font, size[0] - 40, WHITE, bold=True)])
+        obj("label", (0, 4), size=(size[0] - 40, font * 1.4), comps=[
+            {**text(caption, font, WHITE, bold=True), "bestFit": True, "minFontSize": 24, "singleLine": True}])])
 
 
 def round_button(name, icon, pos, sprite="Art/ui/btn_round_blue.svg", operation=None, caption=None,
@@ -316,9 +318,9 @@ def damage_text(x):
 
 def nickname(name, pos):
     # The nickname under a player's picture: the one chosen in the avatar picker, or the rival's.
-    return pic(name, "Art/ui/name_plate.svg", pos, (210, 46), children=[
-        obj("name", (0, 1), size=(190, 38), comps=[
-            {**text("", 28, WHITE, bold=True), "bestFit": True, "minFontSize": 16, "singleLine": True}])])
+    return pic(name, "Art/ui/name_plate.svg", pos, (270, 46), children=[
+        obj("name", (0, 1), size=(250, 38), comps=[
+            {**text("", 28, WHITE, bold=True), "bestFit": True, "minFontSize": 13, "singleLine": True}])])
 
 
 def self_detail():
@@ -332,7 +334,7 @@ def self_detail():
         life_bar("self", False),
         damage_text(-120),
         label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True),
-        nickname("selfNickname", (-252, -96)),
+        nickname("selfNickname", (-222, -96)),
     ])
 
 
@@ -347,7 +349,7 @@ def enemy_detail():
         life_bar("enemy", True),
         damage_text(120),
         label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True),
-        nickname("enemyNickname", (252, -96)),
+        nickname("enemyNickname", (222, -96)),
     ])
 
 
@@ -646,8 +648,7 @@ def profile_popup():
 def wifi_popup():
     return popup("Wifi_Multicanvas", "WIFI MULTIPLAYER", [
         pic("icon", "Art/ui/icon_wifi.svg", (0, 80), (170, 170)),
-        label("note", "Battles with a friend on the same Wi-Fi are on their way.", (0, -60), SMALL_LABEL, 940,
-              INK),
+        label("note", "Friends on the same Wi-Fi can battle soon!", (0, -60), SMALL_LABEL, 940, INK),
         label("note2", "Until then, sign in and play rivals online!", (0, -125), SMALL_LABEL, 940, INK),
         close_button((460, 250), "GameManager.wifi_multiplayertBack"),
     ], (1020, 600))
