@@ -13,6 +13,7 @@
 #include "engine/assets/ClassRegistry.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/Screenshot.h"
+#include "engine/core/Input.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
@@ -65,20 +66,25 @@ size_t utf8Length(const std::string& text) {
     return n;
 }
 
+std::string knownKeys() {
+    std::string out;
+    for (const std::string_view name : kKeyNames) out += (out.empty() ? "" : ", ") + std::string(name);
+    return out;
+}
+
 }  // namespace
 
 Driver::Driver(Runtime& runtime)
-    : runtime_(runtime), handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
-                                   {"click", &Driver::click},     {"type", &Driver::type},
-                                   {"network", &Driver::network}, {"get", &Driver::get},
-                                   {"find", &Driver::find},       {"field", &Driver::field},
-                                   {"set", &Driver::set},         {"buttons", &Driver::buttons},
-                                   {"prefs", &Driver::prefs},     {"log", &Driver::log},
-                                   {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
-                                   {"urls", &Driver::urls},       {"sounds", &Driver::sounds},
-                                   {"ads", &Driver::ads},         {"signin", &Driver::signin},
-                                   {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
-                                   {"quit", &Driver::quit}} {}
+    : runtime_(runtime),
+      handlers_{
+          {"run", &Driver::run},       {"frames", &Driver::frames},   {"click", &Driver::click},
+          {"type", &Driver::type},     {"key", &Driver::key},         {"network", &Driver::network},
+          {"get", &Driver::get},       {"find", &Driver::find},       {"field", &Driver::field},
+          {"set", &Driver::set},       {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
+          {"log", &Driver::log},       {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
+          {"urls", &Driver::urls},     {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
+          {"signin", &Driver::signin}, {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
+          {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 
@@ -200,6 +206,29 @@ Json Driver::type(DriverRequest& request) {
     answer["text"] = typedInto ? Json(typedInto->text()) : Json(nullptr);
     answer["activeInHierarchy"] = reachable;
     return answer;
+}
+
+// As the window passes keys on: F12 writes a screenshot to the data folder, F11 would change the
+// window (the driver has none), the rest reach the game as key events in the next frame.
+Json Driver::key(DriverRequest& request) {
+    const std::string name = request.text("name");
+    if (request.failed()) return {};
+    if (name == "F12") {
+        const std::string file = screenshotFileIn(runtime_.options().dataDir);
+        if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written)
+            request.fail("screenshot: " + written.error());
+        return success("path", file);
+    }
+    if (name == "F11") {
+        request.fail("F11 toggles the window's fullscreen, and the driver has no window");
+        return {};
+    }
+    if (!isKeyName(name)) {
+        request.fail("unknown key '" + name + "' (F11, F12, " + knownKeys() + ")");
+        return {};
+    }
+    runtime_.input().key(name);
+    return advance(1);
 }
 
 Json Driver::network(DriverRequest& request) {

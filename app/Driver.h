@@ -46,6 +46,7 @@ private:
     Json frames(DriverRequest& request);
     Json click(DriverRequest& request);
     Json type(DriverRequest& request);
+    Json key(DriverRequest& request);
     Json network(DriverRequest& request);
     Json get(DriverRequest& request);
     Json find(DriverRequest& request);

@@ -102,7 +102,11 @@ std::string programUsage() {
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys, in the window:\n"
+           "  Escape              back out of a popup; resume on the pause screen; else pause the match\n"
+           "  F11                 fullscreen on and off\n"
+           "  F12                 write a screenshot into the data folder\n";
 }
 
 }  // namespace eng

@@ -26,12 +26,11 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/device/Device.h"
 #include "engine/render/SceneDrawer.h"
-#include "engine/ui/EscapeKey.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
-constexpr const char* kPauseOperation = "GameManager.pause";  // what Escape does in a running match
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
 
 int fail(const std::string& message, int code) {
@@ -61,18 +60,8 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
 // The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
 void startAutoplay(eng::Runtime&) {}
 
-std::string screenshotName() {
-    const std::time_t now = std::time(nullptr);
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    return std::string("screenshot-") + stamp + ".png";
-}
-
 void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
-    const std::filesystem::path folder = runtime.options().dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string file = (folder / screenshotName()).string();
+    const std::string file = eng::screenshotFileIn(runtime.options().dataDir);
     if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
         runtime.log().error(saved.error());
         return;
@@ -118,7 +107,6 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        if (events.escape) eng::pressEscape(runtime.scene(), kPauseOperation);
         runtime.frame(secondsSince(last));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
@@ -141,6 +129,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
 
 // Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
 int runHeadless(eng::Runtime& runtime) {
+    std::fputs("stampede: the bot plays on with no window and no sound; Ctrl+C ends\n", stderr);
     auto last = std::chrono::steady_clock::now();
     while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -163,6 +152,7 @@ int runGame(const eng::ProgramOptions& options) {
     eng::Runtime runtime(runtimeOptions(options));
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
+    if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
     std::unique_ptr<eng::SdlWindow> window;
     if (options.wantsWindow()) {
         auto opened = eng::SdlWindow::open(runtime.device().productName());
@@ -187,6 +177,8 @@ int startSdlVideo(const eng::ProgramOptions& options) {
     return 0;
 }
 
+void preferPresentDisplays();
+
 // Video for a window, or for the offscreen driver when only a picture is wanted; the driver reads
 // its requests with SDL left alone, so that an interrupt still ends it.
 int startSdl(const eng::ProgramOptions& options) {
@@ -200,7 +192,39 @@ int startSdl(const eng::ProgramOptions& options) {
         return fail(std::string("SDL does not start: ") + SDL_GetError(), 1);
     }
     if (!displayPresent()) return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
+    preferPresentDisplays();
     return startSdlVideo(options);
+}
+
+// Without this, SDL also tries Wayland where only X11 is set, and libwayland prints a line about
+// XDG_RUNTIME_DIR before the program can say anything. A driver the user names is kept.
+void preferPresentDisplays() {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::string drivers;
+    if (wayland && *wayland) drivers = "wayland";
+    if (x11 && *x11) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The folder is checked before the runtime reads anything from it, so that the first line the
+// player sees names the flag.
+int checkAssets(const eng::ProgramOptions& options) {
+    const std::filesystem::path folder = options.assetsDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return fail("--assets: '" + folder.string() + "' is not a folder", 1);
+    if (!std::filesystem::is_regular_file(folder / kScene, ec))
+        return fail(
+            "--assets: '" + folder.string() + "' has no " + kScene + "; is it the game's Assets folder?", 1);
+    return 0;
+}
+
+// Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
+int checkHeadlessWork(const eng::ProgramOptions& options) {
+    if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty()) return 0;
+    return fail("--headless alone has nothing to do: add --drive, --autoplay or --screenshot FILE", 1);
 }
 
 }  // namespace
@@ -213,6 +237,8 @@ int main(int argc, char** argv) {
         std::fputs(eng::programUsage().c_str(), stdout);
         return 0;
     }
+    if (const int bad = checkAssets(options.value())) return bad;
+    if (const int bad = checkHeadlessWork(options.value())) return bad;
     const int started = startSdl(options.value());
     const int code = started != 0 ? started : runGame(options.value());
     SDL_Quit();

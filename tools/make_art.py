@@ -1278,24 +1278,6 @@ def cloud_shape(cx, cy, w, h, seed=1, lumps=5):
     return shapes
 
 
-def lose_cloud():
-    cv = Canvas(800, 460)
-    parts = cloud_shape(400, 200, 620, 230, seed=3)
-    cv.add(xform(oriented(union(*parts)), T(0, 14)), fill=OUT, op=0.25)
-    cv.outline(parts, 14)
-    cv.add(oriented(union(*parts)), fill=cv.lin([(0, "#b9bfca"), (1, "#7b8291")]))
-    cv.add(ellipse(330, 120, 130, 40), fill=WHITE, op=0.25)
-    for x in range(190, 640, 60):
-        y = 330 + (x % 120) * 0.3
-        cv.add(line((x, y), (x - 14, y + 48)), stroke="#6fb6f0", sw=9)
-    cv.add(poly([(410, 250), (360, 350), (400, 350), (370, 445), (460, 320), (418, 320), (450, 250)]), fill=GOLD,
-           stroke=OUT, sw=6)
-    cv.add(circle(330, 190, 12), fill=OUT)
-    cv.add(circle(470, 190, 12), fill=OUT)
-    cv.add(path("M 350 240 Q 400 205 450 240"), stroke=OUT, sw=9)
-    return cv
-
-
 def lose_plate():
     """A plate split in two: the loss screen's emblem."""
     cv = Canvas(400, 400)
@@ -1758,10 +1740,9 @@ def tree(cv, x, y, s=1.0, col="#4f9a3a"):
 def meadow_background():
     cv = Canvas(1920, 1080)
     cv.add(rect(0, 0, 1920, 460), fill=cv.lin([(0, SKY_T), (1, SKY_B)]))
-    cv.add(circle(1640, 120, 140), fill=cv.rad([(0, "#fff6c0", 0.9), (1, "#fff6c0", 0)]))
-    cv.add(circle(1640, 120, 62), fill="#fff1a0", stroke="#ffd66a", sw=6)
     cv.add(hills(250, 90, 6, 2), fill="#b5e08f")
-    for x, s in ((140, 0.9), (420, 0.7), (1180, 0.8), (1480, 0.65), (1800, 0.9)):
+    # No tree at the far left: the home screen's LOGIN caption stands there.
+    for x, s in ((300, 0.8), (540, 0.7), (1180, 0.8), (1480, 0.65), (1800, 0.9)):
         tree(cv, x, 232 + (x % 40) * 0.4, s, "#6bb64a")
     cv.add(hills(300, 70, 5, 5), fill="#98d46e")
     cv.add(rect(0, 330, 1920, 750), fill=cv.lin([(0, "#8fd16a"), (0.5, "#7cc35a"), (1, "#68b04a")]))
@@ -1769,22 +1750,17 @@ def meadow_background():
     for k in range(6):
         y = 420 + k * 110
         cv.add(rect(0, y, 1920, 46), fill=WHITE, op=0.035)
-    rnd = random.Random(21)
-    spots = []
-    for _ in range(14):
-        side = rnd.random()
-        if side < 0.35:
-            x, y = rnd.uniform(20, 110), rnd.uniform(360, 1060)
-        elif side < 0.7:
-            x, y = rnd.uniform(1810, 1900), rnd.uniform(360, 1060)
-        else:
-            x, y = rnd.uniform(40, 1880), rnd.uniform(930, 1070)
-        spots.append((x, y))
-    for k, (x, y) in enumerate(sorted(spots, key=lambda p: p[1])):
-        if k % 3 == 0:
-            flower(cv, x, y - 20, ("#ffffff", "#ff8fb0", "#ffd84a")[k % 3 == 0 and (k // 3) % 3], s=0.8)
-        else:
-            grass_tuft(cv, x, y, 0.8, "#5aa844", "#9fdc78", edge="#3f8a30")
+    # The field itself stays bare: flowers and tufts are placed by each screen where no lane post,
+    # caption or button stands.
+    return cv
+
+
+def sun():
+    """The sun with its glow, placed by each screen where it can be seen."""
+    cv = Canvas(280, 280)
+    cv.add(circle(140, 140, 140), fill=cv.rad([(0, "#fff6c0", 0.9), (1, "#fff6c0", 0)]))
+    cv.add(circle(140, 140, 62), fill="#fff1a0", stroke="#ffd66a", sw=6)
+    cv.add(circle(122, 122, 20), fill=WHITE, op=0.35)
     return cv
 
 
@@ -1793,7 +1769,8 @@ def lane_strip(variant):
     w, h = 1680, 120
     cv = Canvas(w, h)
     top, bot = (DIRT_L, DIRT) if variant == "a" else ("#e0b47c", "#c89860")
-    cv.add(rect(0, 8, w, h - 16, 18), fill=cv.lin([(0, top), (1, bot)]))
+    # Square ends: the lane runs on under the posts that stand at them.
+    cv.add(rect(0, 8, w, h - 16, 0), fill=cv.lin([(0, top), (1, bot)]))
     cv.add(rect(0, h - 34, w, 18, 0), fill=DIRT_D, op=0.25)
     rnd = random.Random(3 if variant == "a" else 8)
     for _ in range(26):
@@ -1812,7 +1789,6 @@ def lane_strip(variant):
             d += "L %f %f " % (x, edge_y + sign * (10 if k % 2 == 0 else 16))
         d += "L %f %f Z" % (w, edge_y)
         cv.add(path(d), fill=GRASS, stroke=GRASS_D, sw=2.5)
-    cv.add(rect(1, 1, w - 2, h - 2, 20), stroke=GRASS_D, sw=2, op=0.6)
     return cv
 
 
@@ -2031,9 +2007,9 @@ def sprites():
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,
         "super_banner": super_banner, "super_ribbon": lambda: super_banner(word=False), "super_burst": super_burst,
         "damage_back": damage_back, "strength_back": strength_back,
-        "win_burst": win_burst, "win_star": big_star, "lose_cloud": lose_cloud, "lose_plate": lose_plate,
+        "win_burst": win_burst, "win_star": big_star, "lose_plate": lose_plate,
         "title_win": lambda: title_word("YOU WIN!", ("#fff27a", "#ff9a26")),
-        "title_lose": lambda: title_word("YOU LOSE", ("#d6e4f5", "#7b8aa6")),
+        "title_lose": lambda: title_word("YOU LOSE", ("#ffc2a8", "#e4473b")),
         "input_field": lambda: plate(600, 100, WHITE, inset=False),
         "name_plate": lambda: plate(360, 70, "#3a2c3e"),
         "stat_plate": lambda: plate(300, 90, "#fbe6bf"),
@@ -2050,7 +2026,7 @@ def sprites():
     for name, make in AVATARS.items():
         out["avatars/%s.svg" % name] = make
     scenery = {
-        "meadow": meadow_background, "lane_a": lambda: lane_strip("a"), "lane_b": lambda: lane_strip("b"),
+        "meadow": meadow_background, "sun": sun, "lane_a": lambda: lane_strip("a"), "lane_b": lambda: lane_strip("b"),
         "lane_end_self": lambda: lane_end("self"), "lane_end_enemy": lambda: lane_end("enemy"),
         "cloud1": lambda: cloud(1), "cloud2": lambda: cloud(2), "cloud3": lambda: cloud(3),
         "grass_tuft1": lambda: tuft_file(1), "grass_tuft2": lambda: tuft_file(2),

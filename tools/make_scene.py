@@ -61,6 +61,8 @@ STAT_LOSS = [206, 60, 48]
 SCORE = [226, 110, 24]
 CARD_ROW_SCALE = 1.65
 NAME_LIMIT = 16
+PLAY_SUN = (165, 455)
+HOME_SUN = (680, 420)
 
 # --- building blocks ------------------------------------------------------------------------
 
@@ -101,17 +103,34 @@ def image(sprite, color=None, fill=None, raycast=None, aspect=None):
     return c
 
 
-def text(value, size=LABEL, color=WHITE, align=None, bold=False):
+def text(value, size=LABEL, color=WHITE, align=None, bold=False, fit=None, outline=None):
+    """`fit` is the smallest size the text may shrink to so that it fits its box ("line" for one
+    line at 60% of its size); `outline` an outline colour that keeps it readable on art."""
     c = {"type": "Text", "text": value, "fontSize": size, "color": color}
     if align:
         c["alignment"] = align
     if bold:
         c["bold"] = True
+    if fit:
+        c["bestFit"] = True
+        c["minFontSize"] = round(size * 0.6) if fit == "line" else fit
+        c["singleLine"] = fit == "line"
+    if outline:
+        c["outlineColor"] = outline
+        c["outlineWidth"] = 4
+        c["shadowColor"] = [*outline[:3], 0.55]
+        c["shadowOffset"] = [0, -5]
     return c
 
 
-def button(operation=None, arg=None):
-    c = {"type": "Button"}
+# How far each kind of button goes in when pressed and swells under a mouse; its tints are the
+# engine's (pressed a darker grey, dimmed to half when not interactable).
+PRESS = {"wide": (0.95, 1.03), "round": (0.9, 1.06), "tile": (0.93, 1.04)}
+
+
+def button(operation=None, arg=None, kind="wide"):
+    pressed, hovered = PRESS[kind]
+    c = {"type": "Button", "pressedScale": pressed, "highlightedScale": hovered}
     if operation:
         c["onClick"] = operation
     if arg is not None:
@@ -146,15 +165,9 @@ READY_GLOW = {"tweens": [tween("scale", 1, 1.06, 0.5, "pingpong")], "loop": True
 
 
 def label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=None, bold=False,
-          active=True):
-    return obj(name, pos, size=(width, size * 1.4), active=active,
-               comps=[text(value, size, color, align, bold)])
-
-
-def name_label(name, value, pos=(0, 0), size=LABEL, width=440, color=WHITE, align=None):
-    """A player's name: one line that shrinks to its box, so a name of sixteen wide letters fits."""
-    return obj(name, pos, size=(width, size * 1.4), comps=[
-        {**text(value, size, color, align, True), "bestFit": True, "minFontSize": 18, "singleLine": True}])
+          active=True, fit=None, outline=None, lines=1):
+    return obj(name, pos, size=(width, size * 1.4 * lines), active=active,
+               comps=[text(value, size, color, align, bold, fit, outline)])
 
 
 def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=True, comps=(),
@@ -166,8 +179,7 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
 def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
     # The caption keeps to one line and shrinks when the button is narrow for it.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
-        obj("label", (0, 4), size=(size[0] - 40, font * 1.4), comps=[
-            {**text(caption, font, WHITE, bold=True), "bestFit": True, "minFontSize": 24, "singleLine": True}])])
+        label("label", caption, (0, 4), font, size[0] - 56, WHITE, bold=True, fit="line")])
 
 
 def round_button(name, icon, pos, sprite="Art/ui/btn_round_blue.svg", operation=None, caption=None,
@@ -175,8 +187,8 @@ def round_button(name, icon, pos, sprite="Art/ui/btn_round_blue.svg", operation=
     kids = [pic("icon", icon, size=(size * 0.62, size * 0.62))]
     if caption:
         kids.append(label("caption", caption, (0, -size * 0.5 - 34), SMALL_LABEL, 240, CREAM,
-                          bold=True))
-    return obj(name, pos, size=(size, size), comps=[image(sprite), button(operation)],
+                          bold=True, fit="line", outline=INK))
+    return obj(name, pos, size=(size, size), comps=[image(sprite), button(operation, kind="round")],
                children=[*kids, *children])
 
 
@@ -198,7 +210,7 @@ def popup(name, title, panel_children, panel_size=(900, 600)):
     """A hidden popup: a dim layer over the screen and the panel (child 0) with its title."""
     w, h = panel_size
     panel = pic("panel", "Art/ui/popup_panel.svg", size=panel_size, raycast=True, children=[
-        label("title", title, (0, title_y(h)), TITLE, w - 160, CREAM, bold=True),
+        label("title", title, (0, title_y(h)), TITLE, w - 200, CREAM, bold=True, fit="line"),
         *panel_children,
     ])
     return obj(name, size=SCREEN, active=False,
@@ -224,11 +236,11 @@ def background_canvas():
         pic("flower3", "Art/scenery/flower_white.svg", (200, -485), (40, 60)),
         pic("rock2", "Art/scenery/rock.svg", (310, -505), (90, 58)),
         pic("bush2", "Art/scenery/bush.svg", (440, -470), (160, 100)),
-        pic("grass2", "Art/scenery/grass_tuft2.svg", (-930, 350), (80, 52)),
-        pic("grass3", "Art/scenery/grass_tuft1.svg", (930, 350), (80, 52)),
     ])
     return canvas_root("BackgroundCanvas", 0, [
         pic("meadow", "Art/scenery/meadow.svg", size=SCREEN),
+        # Beside the pause button, between the two life panels, where the match leaves sky.
+        pic("sun", "Art/scenery/sun.svg", PLAY_SUN, (280, 280)),
         clouds,
         decor,
     ])
@@ -313,7 +325,7 @@ def life_bar(side, mirrored):
 def damage_text(x):
     return obj("damageText", (x, -112), size=(150, 84), active=False, comps=[
         image("Art/ui/damage_back.svg", raycast=False),
-        text("-1", 56, WHITE, bold=True)])
+        text("-1", 56, WHITE, bold=True, fit="line")])
 
 
 def nickname(name, pos):
@@ -330,10 +342,10 @@ def self_detail():
         pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (-252, 0), (136, 136), children=[
             pic("playerDp", PLAYER_AVATARS[0], size=(112, 112))]),
         leaves("BlowingLeaves1", 200),
-        name_label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left"),
+        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit="line"),
         life_bar("self", False),
         damage_text(-120),
-        label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True),
+        label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
         nickname("selfNickname", (-222, -96)),
     ])
 
@@ -345,10 +357,10 @@ def enemy_detail():
         pic("enemyDp", GUEST_RIVAL_DP, (252, 0), (112, 112), children=[
             pic("frame", "Art/ui/avatar_frame_enemy.svg", size=(136, 136))]),
         leaves("BlowingLeaves2", -20),
-        name_label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right"),
+        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit="line"),
         life_bar("enemy", True),
         damage_text(120),
-        label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True),
+        label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
         nickname("enemyNickname", (222, -96)),
     ])
 
@@ -414,7 +426,7 @@ def emoji_container():
     return obj("EmojiContainer", (0, -478), size=(560, 130),
                comps=[image("Art/ui/emoji_tray.svg")], children=[
         obj(name, (first + i * step, 4), size=(84, 84),
-            comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name)])
+            comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name, kind="tile")])
         for i, (name, face) in enumerate(PLAYER_EMOTIONS)
     ])
 
@@ -444,8 +456,8 @@ def play_canvas():
 def stat_pair(name, pos, win_name, lose_name, active=True, caption=INK):
     return obj(name, pos, size=(300, 90), active=active,
                comps=[image("Art/ui/stat_plate.svg", raycast=False)], children=[
-        label(win_name, "0", (-75, -2), LABEL + 4, 140, STAT_WIN, bold=True),
-        label(lose_name, "0", (75, -2), LABEL + 4, 140, STAT_LOSS, bold=True),
+        label(win_name, "0", (-75, -2), LABEL + 4, 130, STAT_WIN, bold=True, fit="line"),
+        label(lose_name, "0", (75, -2), LABEL + 4, 130, STAT_LOSS, bold=True, fit="line"),
         label("winsCaption", "WON", (-75, 72), SMALL_LABEL, 150, caption, bold=True),
         label("lossesCaption", "LOST", (75, 72), SMALL_LABEL, 150, caption, bold=True),
     ])
@@ -475,7 +487,7 @@ def prepare_screen():
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
-            name_label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE),
+            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
             stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
         ]),
         pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
@@ -485,7 +497,7 @@ def prepare_screen():
                 pic("searching", "Art/ui/spinner.svg", size=(120, 120),
                     comps=[animator({"spin": SPIN_PULSE}, "spin")]),
             ]),
-            name_label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE),
+            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
             stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False, caption=CREAM),
         ]),
         label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
@@ -495,22 +507,32 @@ def prepare_screen():
 def login_button():
     # The avatar shown on the login button is its child 0's child 0.
     return obj("LoginBtn", (-820, 430), size=(150, 150),
-               comps=[image("Art/ui/btn_round_blue.svg"), button("GameManager.OnSocialLogin")],
+               comps=[image("Art/ui/btn_round_blue.svg"), button("GameManager.OnSocialLogin", kind="round")],
                children=[
         pic("frame", "Art/ui/avatar_frame.svg", size=(124, 124), children=[
             pic("avatar", DEFAULT_DP, size=(104, 104))]),
-        label("caption", "LOGIN", (0, -112), SMALL_LABEL, 240, CREAM, bold=True),
+        label("caption", "LOGIN", (0, -112), SMALL_LABEL, 240, CREAM, bold=True, fit="line", outline=INK),
     ])
 
 
 def profile_button():
     # The lobby's picture of the player's chosen avatar: a tap opens the avatar picker.
     return obj("profileBtn", (820, 430), size=(150, 150),
-               comps=[image("Art/ui/btn_round_green.svg"), button("GameManager.ProfileBtn")], children=[
+               comps=[image("Art/ui/btn_round_green.svg"), button("GameManager.ProfileBtn", kind="round")], children=[
         pic("frame", "Art/ui/avatar_frame.svg", size=(124, 124), children=[
             pic("avatar", PLAYER_AVATARS[0], size=(104, 104))]),
-        label("caption", "PROFILE", (0, -112), SMALL_LABEL, 240, CREAM, bold=True),
+        label("caption", "PROFILE", (0, -112), SMALL_LABEL, 240, CREAM, bold=True, fit="line", outline=INK),
     ])
+
+
+def home_decor():
+    """Flowers and tufts at the sides of the home screen, clear of every caption and button."""
+    spots = [("grass_tuft1", (-860, -40), (80, 52)), ("flower_yellow", (-790, -130), (40, 60)),
+             ("flower_pink", (-880, -250), (40, 60)), ("grass_tuft2", (-700, -480), (80, 52)),
+             ("grass_tuft2", (860, -60), (80, 52)), ("flower_white", (800, -170), (40, 60)),
+             ("flower_pink", (880, -300), (40, 60)), ("grass_tuft1", (720, -480), (80, 52))]
+    return obj("decor", children=[pic(f"{kind}{i}", f"Art/scenery/{kind}.svg", pos, size)
+                                  for i, (kind, pos, size) in enumerate(spots)])
 
 
 def home_canvas():
@@ -523,6 +545,8 @@ def home_canvas():
     first = -spacing * (len(menu) - 1) / 2
     return canvas_root("HomeCanvas", 4, [
         pic("backdrop", "Art/scenery/meadow.svg", size=SCREEN, raycast=True),
+        pic("sun", "Art/scenery/sun.svg", HOME_SUN, (280, 280)),
+        home_decor(),
         obj("glow", (0, 265), size=(620, 620), comps=[image("Art/ui/win_burst.svg", color=[255, 255, 255, 0.7], raycast=False),
                                                       animator({"breathe": BREATHE}, "breathe")]),
         pic("logo", "Art/ui/logo.svg", (0, 250), (820, 361)),
@@ -543,22 +567,21 @@ def home_canvas():
 
 
 def toggle(name, icon, caption, pos, operation):
-    return obj(name, pos, size=(150, 150), comps=[image("Art/ui/btn_round_green.svg"), button(operation)],
+    return obj(name, pos, size=(150, 150), comps=[image("Art/ui/btn_round_green.svg"), button(operation, kind="round")],
                children=[pic("icon", icon, size=(92, 92)),
-                         label("caption", caption, (0, -114), LABEL, 240, INK, bold=True)])
+                         label("caption", caption, (0, -114), LABEL, 240, INK, bold=True, fit="line")])
 
 
 def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
     # The caption shrinks to its button: "DISCONNECT" is as long as a caption gets here.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
-        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[
-            {**text(caption, 34, WHITE, bold=True), "bestFit": True, "minFontSize": 18, "singleLine": True}])])
+        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit="line")])])
 
 
 def signin_panel():
     # The account service's status: its buttons and the history the panel's script keeps.
     script = "PopupCanvas/settingCanvas/panel/signinPanel"
-    status = {**text("", 32, INK, "left"), "bestFit": True, "minFontSize": 20}
+    status = text("", 32, INK, "left", fit=20)
     return obj("signinPanel", (290, -30), size=(560, 500),
                comps=[{"type": "SigninSampleScript", "statusText": f"{script}/statusBox/status"}], children=[
         label("caption", "GAME SERVICES", (0, 205), LABEL, 540, INK, bold=True),
@@ -638,7 +661,7 @@ def profile_popup():
             pic("avatar", DEFAULT_DP, size=(166, 166))]),
         close_button((400, 250), "GameManager.backFromLogin"),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -80), (400, 78), children=[
-            name_label("name", "Player", (0, 0), LABEL, 370, WHITE)]),
+            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit="line")]),
         wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), "GameManager.SocialLogout",
                     (360, 100)),
     ]
@@ -663,7 +686,7 @@ def avatar_tile(i, sprite):
     pos = (-380 + col * step_x, 95 - row * step_y)
     # Tiles start unframed-dark; the picker frames the chosen one when the player picks.
     return obj(f"tile{i}", pos, size=(150, 150),
-               comps=[image("Art/ui/Dark_Img.svg"), button("Profile_Picture_Avatar.Select_Avatar", i)],
+               comps=[image("Art/ui/Dark_Img.svg"), button("Profile_Picture_Avatar.Select_Avatar", i, kind="tile")],
                children=[pic("avatar", sprite, size=(118, 118))])
 
 
@@ -676,7 +699,7 @@ def name_field():
         {"type": "InputField", "text": "Guest123", "characterLimit": NAME_LIMIT,
          "textComponent": f"{field}/text", "placeholder": f"{field}/placeholder"}], children=[
         obj("text", size=(510, 62), comps=[shown]),
-        label("placeholder", "Your name", (0, 0), LABEL, 510, [120, 110, 120], "left"),
+        label("placeholder", "Your name", (0, 0), LABEL, 510, [120, 110, 120], "left", fit="line"),
     ])
 
 
@@ -691,15 +714,17 @@ def avatar_popup():
     ], (1200, 800))
 
 
-def status_popup(name, caption, active=False):
-    # The caption's dots are animated by fetchingData.
+def status_popup(name, title, caption, active=False):
+    # The caption starts at a fixed place, so that the dots fetchingData adds do not shift it.
+    w, h = 760, 400
     return obj(name, size=SCREEN, active=active,
                comps=[image(None, color=DIM), animator({"popIn": POP_IN}, "popIn")], children=[
-        pic("panel", "Art/ui/popup_panel.svg", size=(760, 360), raycast=True, children=[
-            pic("spinner", "Art/ui/spinner.svg", (0, 50), (120, 120),
+        pic("panel", "Art/ui/popup_panel.svg", size=(w, h), raycast=True, children=[
+            label("title", title, (0, title_y(h)), TITLE - 8, w - 200, CREAM, bold=True, fit="line"),
+            pic("spinner", "Art/ui/spinner.svg", (0, 20), (120, 120),
                 comps=[animator({"spin": SPIN_PULSE}, "spin")]),
-            obj("info", (0, -80), size=(680, (LABEL + 8) * 1.4),
-                comps=[text(caption, LABEL + 8, INK, bold=True), {"type": "fetchingData", "info": caption}]),
+            obj("info", (30, -100), size=(560, (LABEL + 8) * 1.4), comps=[
+                text(caption, LABEL + 8, INK, "left", True, fit="line"), {"type": "fetchingData", "info": caption}]),
         ]),
     ])
 
@@ -712,8 +737,8 @@ def popup_canvas():
         profile_popup(),
         wifi_popup(),
         avatar_popup(),
-        status_popup("fetchingPop", "Fetching data"),
-        status_popup("waitingOpponetPop", "Waiting for opponent"),
+        status_popup("fetchingPop", "GOING ONLINE", "Fetching data"),
+        status_popup("waitingOpponetPop", "GET READY", "Waiting for opponent"),
     ])
 
 
@@ -736,7 +761,7 @@ def player_block(name, pos, frame, avatar):
     return obj(name, pos, children=[
         pic("frame", frame, (0, 125), (190, 190), children=[pic("avatar", avatar, size=(158, 158))]),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -22), (380, 74), children=[
-            name_label("name", "Player", (0, 0), LABEL, 350, WHITE)]),
+            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit="line")]),
         stat_pair("stats", (0, -185), "wins", "losses"),
     ])
 
@@ -744,15 +769,15 @@ def player_block(name, pos, frame, avatar):
 def records():
     # Child 0 the score line, child 1 the player, child 2 the opponent.
     return obj("records", (0, -30), children=[
-        label("ratio", "0 : 0", (0, 95), TITLE + 16, 380, SCORE, bold=True),
+        label("ratio", "0 : 0", (0, 95), TITLE + 16, 360, SCORE, bold=True, fit="line"),
         player_block("player", (-300, 0), "Art/ui/avatar_frame_self.svg", PLAYER_AVATARS[0]),
         player_block("enemy", (300, 0), "Art/ui/avatar_frame_enemy.svg", GUEST_RIVAL_DP),
-        label("ratioCaption", "HEAD TO HEAD", (0, 175), SMALL_LABEL, 380, INK, bold=True),
+        label("ratioCaption", "HEAD TO HEAD", (0, 175), SMALL_LABEL, 360, INK, bold=True, fit="line"),
     ])
 
 
 def result_canvas(name, order, won):
-    burst = ("Art/ui/win_burst.svg", (900, 900)) if won else ("Art/ui/lose_cloud.svg", (1000, 575))
+    # The loss has no burst: a cloud behind its title showed as a grey dome between the words.
     panel = "Art/ui/result_panel.svg" if won else "Art/ui/result_panel_lose.svg"
     title = "Art/ui/title_win.svg" if won else "Art/ui/title_lose.svg"
     accent = "Art/ui/win_star.svg" if won else "Art/ui/lose_plate.svg"
@@ -760,15 +785,22 @@ def result_canvas(name, order, won):
         pic("left", accent, (-600, 300), (170, 170), comps=[animator({"breathe": BREATHE}, "breathe")]),
         pic("right", accent, (600, 300), (170, 170), comps=[animator({"breathe": BREATHE}, "breathe")]),
     ])
-    # The records are child 6 of child 1.
+    # The records are child 6 of child 1. The panel's cream face ends 0.82 of its height below its
+    # top; the buttons stand inside it with a margin.
+    burst = (pic("burst", "Art/ui/win_burst.svg", (0, 120), (900, 900), comps=[animator({"breathe": BREATHE}, "breathe")])
+             if won else obj("burst"))
+    panel_y, panel_h = -70, 800
+    face_bottom = panel_y + panel_h / 2 - panel_h * 656 / 700
+    button_h = 104
+    button_y = face_bottom + 32 + button_h / 2
     content = obj("content", comps=[animator({"popIn": POP_IN}, "popIn")], children=[
-        pic("burst", burst[0], (0, 120), burst[1], comps=[animator({"breathe": BREATHE}, "breathe")]),
-        pic("panel", panel, (0, -50), (1120, 720), raycast=True),
+        burst,
+        pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
-        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-290, -330), "GameManager.homeBack",
-                    (360, 112)),
-        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (130, -330), "GameManager.restartGame",
-                    (360, 112)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-290, button_y), "GameManager.homeBack",
+                    (360, button_h)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (130, button_y), "GameManager.restartGame",
+                    (360, button_h)),
         accents,
         records(),
         round_button("shareScoreBtn", "Art/ui/icon_share.svg", (420, -330), "Art/ui/btn_round_orange.svg",

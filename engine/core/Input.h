@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,14 @@ struct InputEvent {
     Vec2 position;
     std::string text;  // Text: the typed characters; Key: the key's name ("Backspace", "Escape", ...)
 };
+
+// The keys that reach the game as key events, by the engine's names.
+inline constexpr std::array<std::string_view, 10> kKeyNames{"Backspace", "Escape", "Enter", "Tab",  "Delete",
+                                                            "Left",      "Right",  "Up",    "Down", "Space"};
+
+inline bool isKeyName(std::string_view name) {
+    return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+}
 
 class Input {
 public:

@@ -17,21 +17,22 @@ bool clickable(const Button& button) {
 }
 
 // Starts at an active canvas and stops at inactive objects, so each object's own flag is enough.
-void collectButtons(SceneObject& object, std::vector<Button*>& out) {
+void collectButtons(SceneObject& object, const Reachable& reachable, std::vector<Button*>& out) {
     if (!object.activeSelf()) return;
     for (const auto& component : object.components())
-        if (auto* button = dynamic_cast<Button*>(component.get()); button && clickable(*button))
+        if (auto* button = dynamic_cast<Button*>(component.get());
+            button && clickable(*button) && reachable(*button))
             out.push_back(button);
-    for (const auto& child : object.children()) collectButtons(*child, out);
+    for (const auto& child : object.children()) collectButtons(*child, reachable, out);
 }
 
 // Every clickable button, the one drawn on top first: canvases in reverse draw order.
-std::vector<Button*> buttonsTopmostFirst(const Scene& scene) {
+std::vector<Button*> buttonsTopmostFirst(const Scene& scene, const Reachable& reachable) {
     std::vector<Button*> all;
     const std::vector<Canvas*> canvases = Canvas::inDrawOrder(scene);
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
         std::vector<Button*> inCanvas;
-        collectButtons((*canvas)->object(), inCanvas);
+        collectButtons((*canvas)->object(), reachable, inCanvas);
         all.insert(all.end(), inCanvas.rbegin(), inCanvas.rend());
     }
     return all;
@@ -48,8 +49,8 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 }  // namespace
 
-Button* pressEscape(Scene& scene, const std::string& pauseOperation) {
-    const std::vector<Button*> buttons = buttonsTopmostFirst(scene);
+Button* pressEscape(Scene& scene, const std::string& pauseOperation, const Reachable& reachable) {
+    const std::vector<Button*> buttons = buttonsTopmostFirst(scene, reachable);
     Button* chosen =
         firstWhere(buttons, [](const OperationRef& op) { return contains(op.operation, "resume"); });
     if (!chosen)

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EscapeKey.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 
@@ -123,7 +124,18 @@ void UiSystem::typeText(const std::string& text) {
     if (InputField* field = selectedField()) field->type(text);
 }
 
+bool UiSystem::reachable(const Button& button) {
+    if (!button.isActiveAndEnabled() || !button.interactable()) return false;
+    const Rect rect = button.object().transform().worldRect();
+    const Vec2 centre{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
+    return interactableAt(centre) == &button;
+}
+
 void UiSystem::pressKey(const std::string& key) {
+    if (key == "Escape") {
+        pressEscape(scene_, pauseOperation_, [this](const Button& button) { return reachable(button); });
+        return;
+    }
     if (key != "Backspace") return;
     if (InputField* field = selectedField()) field->backspace();
 }

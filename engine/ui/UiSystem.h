@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +46,11 @@ public:
     bool hasMouse() const { return hasMouse_; }
     bool pointerHeld() const { return held_; }
 
+    // The operation ("Class.operation") that Escape calls in a running match; the game's to name.
+    void setPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
+    // Whether a player could click the button now: the topmost hit at its centre leads to it.
+    bool reachable(const Button& button);
+
     // Every raycast target under the point (reference units), topmost first.
     std::vector<Hit> hitTest(Vec2 referencePoint);
     SceneObject* topmostAt(Vec2 referencePoint);
@@ -68,6 +74,7 @@ private:
     bool released_ = false;
     bool hasMouse_ = false;
     bool held_ = false;
+    std::string pauseOperation_;
 };
 
 }  // namespace eng

@@ -153,6 +153,35 @@ TEST_F(ProgramTest, ScreenshotShowsTheScreenAsItIsNow) {
     EXPECT_EQ(session.finish(), 0);
 }
 
+// Keys reach the game as the window passes them on: Escape pauses only the running match and
+// resumes on the pause screen; F12 writes a picture into the data folder.
+TEST_F(ProgramTest, KeysGoThroughTheRealKeyPath) {
+    ProgramSession session(data_.path());
+    const std::string pause = directorField(session, "pauseCanvas");
+    auto escape = [&] {
+        Json answer = session.ask(R"({"op":"key","name":"Escape"})");
+        EXPECT_EQ(answer["ok"], true) << answer;
+        session.ask(R"({"op":"run","seconds":1})");
+    };
+    escape();
+    EXPECT_EQ(get(session, pause)["activeInHierarchy"], false) << "home: nothing to pause";
+    playOffline(session);
+    escape();
+    EXPECT_EQ(get(session, pause)["activeInHierarchy"], true);
+    escape();
+    EXPECT_EQ(get(session, pause)["activeInHierarchy"], false);
+    // Only the avatar picker's own values, which it stores every frame: no match was counted.
+    const Json picker = {{"Profile_Name", "Guest123"}, {"Profile_Pic", 0}};
+    EXPECT_EQ(session.ask(R"({"op":"prefs"})")["prefs"], picker);
+
+    Json shot = session.ask(R"({"op":"key","name":"F12"})");
+    ASSERT_EQ(shot["ok"], true) << shot;
+    const std::string file = shot["path"];
+    EXPECT_EQ(file.rfind(data_.path().string(), 0), 0u) << file;
+    EXPECT_EQ(readFile(file).substr(1, 3), "PNG");
+    EXPECT_EQ(session.finish(), 0);
+}
+
 // Every kind of bad request gets an error that names the problem; the program answers the next.
 TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
     struct Case {
@@ -178,6 +207,9 @@ TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
         {"{\"op\":\"set\",\"type\":\"GameManager\",\"field\":\"selfLifeValue\",\"value\":\"full\"}",
          "expected a number, found a text"},
         {"{\"op\":\"screenshot\"}", "missing \"path\""},
+        {"{\"op\":\"key\"}", "key: missing \"name\""},
+        {"{\"op\":\"key\",\"name\":\"Q\"}", "unknown key 'Q' (F11, F12, Backspace, Escape"},
+        {"{\"op\":\"key\",\"name\":\"F11\"}", "the driver has no window"},
         {"{\"op\":\"screenshot\",\"path\":\"/no/such/folder/shot.png\"}", "screenshot:"},
     };
     ProgramSession session(data_.path());

@@ -100,7 +100,8 @@ TEST_F(EscapeKeyTest, EscapeBacksOutOfTheTopmostPopupElsePauses) {
         for (const auto& path : c.hidden) scene().find(path)->setActive(false);
         for (const auto& path : c.notInteractable)
             scene().find(path)->getComponent<eng::Button>()->setInteractable(false);
-        eng::Button* clicked = eng::pressEscape(scene(), "GameManager.pause");
+        eng::Button* clicked =
+            eng::pressEscape(scene(), "GameManager.pause", [](const eng::Button&) { return true; });
         EXPECT_EQ(clicked != nullptr, !c.calls.empty());
         EXPECT_EQ(calls_, c.calls);
         calls_.clear();

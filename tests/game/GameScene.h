@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 // The real scene on the headless runtime, fixed seed, manual clock. The class-wide flags start
 // as at a fresh start of the app.
@@ -39,6 +40,7 @@ protected:
         Ad_Manager_Script::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed);
         registerGameClasses(runtime().registry());
+        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
         // Ads fill at once: the first interstitial is held after the first frame.
         auto settings = network().settings();
         settings.latency = 0;

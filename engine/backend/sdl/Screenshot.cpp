@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/Screenshot.h"
 
+#include <ctime>
+
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -16,6 +18,15 @@ Result<void> writeScreenshot(Scene& scene, const std::string& file) {
     renderer.beginFrame();
     drawScene(scene, renderer);
     return renderer.saveScreenshot(file);
+}
+
+std::string screenshotFileIn(const std::filesystem::path& dataFolder) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::error_code ec;
+    std::filesystem::create_directories(dataFolder, ec);
+    return (dataFolder / (std::string("screenshot-") + stamp + ".png")).string();
 }
 
 }  // namespace eng

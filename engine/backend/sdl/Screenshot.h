@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Result.h"
@@ -11,5 +12,9 @@ class Scene;
 // Draws the scene as it is now into a 1920 x 1080 picture in memory and writes it as a PNG. Needs
 // no window and no display.
 Result<void> writeScreenshot(Scene& scene, const std::string& file);
+
+// Where F12 puts a screenshot: a file named by the local time in the data folder, which it makes
+// when missing.
+std::string screenshotFileIn(const std::filesystem::path& dataFolder);
 
 }  // namespace eng

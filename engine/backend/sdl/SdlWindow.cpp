@@ -134,7 +134,8 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key, Input& input, WindowEven
     const SDL_Keycode code = key.keysym.sym;
     if (code == SDLK_F11 && !key.repeat) toggleFullscreen();
     if (code == SDLK_F12 && !key.repeat) out.screenshot = true;
-    if (code == SDLK_ESCAPE && !key.repeat) out.escape = true;
+    // Held, Escape would pause and resume by turns; typing keys repeat as they should.
+    if (code == SDLK_ESCAPE && key.repeat) return;
     if (const char* name = keyName(code)) input.key(name);
 }
 

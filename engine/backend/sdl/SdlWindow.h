@@ -15,7 +15,6 @@ class Input;
 // What the program itself answers among the events of one frame.
 struct WindowEvents {
     bool quit = false;
-    bool escape = false;
     bool screenshot = false;
 };
 
