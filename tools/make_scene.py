@@ -61,6 +61,7 @@ STAT_LOSS = [206, 60, 48]
 SCORE = [226, 110, 24]
 CARD_ROW_SCALE = 1.65
 NAME_LIMIT = 16
+NAME_FIT = ("line", 16)
 PLAY_SUN = (165, 455)
 HOME_SUN = (680, 420)
 
@@ -105,16 +106,18 @@ def image(sprite, color=None, fill=None, raycast=None, aspect=None):
 
 def text(value, size=LABEL, color=WHITE, align=None, bold=False, fit=None, outline=None):
     """`fit` is the smallest size the text may shrink to so that it fits its box ("line" for one
-    line at 60% of its size); `outline` an outline colour that keeps it readable on art."""
+    line at 60% of its size, ("line", n) for one line at n); `outline` an outline colour that keeps it readable on art."""
     c = {"type": "Text", "text": value, "fontSize": size, "color": color}
     if align:
         c["alignment"] = align
     if bold:
         c["bold"] = True
     if fit:
+        # ("line", n): one line down to size n, for names that may run to sixteen wide letters.
+        one_line = fit == "line" or isinstance(fit, tuple)
         c["bestFit"] = True
-        c["minFontSize"] = round(size * 0.6) if fit == "line" else fit
-        c["singleLine"] = fit == "line"
+        c["minFontSize"] = fit[1] if isinstance(fit, tuple) else round(size * 0.6) if fit == "line" else fit
+        c["singleLine"] = one_line
     if outline:
         c["outlineColor"] = outline
         c["outlineWidth"] = 4
@@ -342,7 +345,7 @@ def self_detail():
         pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (-252, 0), (136, 136), children=[
             pic("playerDp", PLAYER_AVATARS[0], size=(112, 112))]),
         leaves("BlowingLeaves1", 200),
-        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit="line"),
+        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit=NAME_FIT),
         life_bar("self", False),
         damage_text(-120),
         label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
@@ -357,7 +360,7 @@ def enemy_detail():
         pic("enemyDp", GUEST_RIVAL_DP, (252, 0), (112, 112), children=[
             pic("frame", "Art/ui/avatar_frame_enemy.svg", size=(136, 136))]),
         leaves("BlowingLeaves2", -20),
-        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit="line"),
+        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit=NAME_FIT),
         life_bar("enemy", True),
         damage_text(120),
         label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
@@ -487,7 +490,7 @@ def prepare_screen():
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
-            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
+            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
             stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
         ]),
         pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
@@ -497,7 +500,7 @@ def prepare_screen():
                 pic("searching", "Art/ui/spinner.svg", size=(120, 120),
                     comps=[animator({"spin": SPIN_PULSE}, "spin")]),
             ]),
-            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
+            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
             stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False, caption=CREAM),
         ]),
         label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
@@ -575,7 +578,7 @@ def toggle(name, icon, caption, pos, operation):
 def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
     # The caption shrinks to its button: "DISCONNECT" is as long as a caption gets here.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
-        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit="line")])])
+        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit=("line", 16))])])
 
 
 def signin_panel():
@@ -661,7 +664,7 @@ def profile_popup():
             pic("avatar", DEFAULT_DP, size=(166, 166))]),
         close_button((400, 250), "GameManager.backFromLogin"),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -80), (400, 78), children=[
-            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit="line")]),
+            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit=NAME_FIT)]),
         wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), "GameManager.SocialLogout",
                     (360, 100)),
     ]
@@ -761,7 +764,7 @@ def player_block(name, pos, frame, avatar):
     return obj(name, pos, children=[
         pic("frame", frame, (0, 125), (190, 190), children=[pic("avatar", avatar, size=(158, 158))]),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -22), (380, 74), children=[
-            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit="line")]),
+            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit=NAME_FIT)]),
         stat_pair("stats", (0, -185), "wins", "losses"),
     ])
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Result.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Result.h"
 #include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
