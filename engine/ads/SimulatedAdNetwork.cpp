@@ -43,6 +43,8 @@ public:
     double clock() const;
     void advanceTo(double now);
     void stop();
+    // Jobs left at the end hold the core themselves; dropping them lets it go.
+    void dropJobs();
     void runThread();
 
     Log& log;
@@ -90,6 +92,12 @@ void AdNetworkCore::advanceTo(double now) {
     roundPending_ = true;
     wake_.notify_one();
     done_.wait(lock, [this] { return !roundPending_ || stopping_; });
+}
+
+void AdNetworkCore::dropJobs() {
+    std::vector<Job> dropped;
+    std::lock_guard lock(jobsMutex_);
+    dropped.swap(jobs_);
 }
 
 void AdNetworkCore::stop() {
@@ -243,6 +251,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(Log& log)
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->stop();
     thread_.join();
+    core_->dropJobs();
 }
 
 std::shared_ptr<BannerView> SimulatedAdNetwork::createBannerView(const std::string& adUnitId, AdSize size,
