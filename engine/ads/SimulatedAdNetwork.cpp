@@ -43,8 +43,8 @@ public:
     double clock() const;
     void advanceTo(double now);
     void stop();
-    // Jobs left at the end hold the core themselves; dropping them lets it go.
-    void dropJobs();
+    // Jobs left at the end and the ad showing then hold the core themselves; dropping them lets it go.
+    void release();
     void runThread();
 
     Log& log;
@@ -94,10 +94,15 @@ void AdNetworkCore::advanceTo(double now) {
     done_.wait(lock, [this] { return !roundPending_ || stopping_; });
 }
 
-void AdNetworkCore::dropJobs() {
+void AdNetworkCore::release() {
     std::vector<Job> dropped;
-    std::lock_guard lock(jobsMutex_);
-    dropped.swap(jobs_);
+    std::shared_ptr<SimInterstitial> shown;
+    {
+        std::lock_guard lock(jobsMutex_);
+        dropped.swap(jobs_);
+    }
+    std::lock_guard lock(stateMutex);
+    shown.swap(showingAd);
 }
 
 void AdNetworkCore::stop() {
@@ -251,7 +256,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(Log& log)
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->stop();
     thread_.join();
-    core_->dropJobs();
+    core_->release();
 }
 
 std::shared_ptr<BannerView> SimulatedAdNetwork::createBannerView(const std::string& adUnitId, AdSize size,
