@@ -31,14 +31,23 @@ Result<void> parseAfter(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
+Result<void> parseMatches(const std::string& text, ProgramOptions& out) {
+    int matches = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), matches);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || matches < 1)
+        return Failure{"--matches needs a whole number from 1 up, not '" + text + "'"};
+    out.matches = matches;
+    return {};
+}
+
 Result<void> notEmpty(const char* flag, const std::string& text, std::string& field) {
     if (text.empty()) return Failure{std::string(flag) + " needs a non-empty value"};
     field = text;
     return {};
 }
 
-constexpr std::array<std::string_view, 5> kValueFlags{"--seed", "--after", "--data-dir", "--assets",
-                                                      "--screenshot"};
+constexpr std::array<std::string_view, 8> kValueFlags{"--seed",       "--after",   "--data-dir", "--assets",
+                                                      "--screenshot", "--matches", "--record",   "--replay"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -47,8 +56,11 @@ bool takesValue(const std::string& flag) {
 Result<void> readValue(const std::string& flag, const std::string& value, ProgramOptions& out) {
     if (flag == "--seed") return parseSeed(value, out);
     if (flag == "--after") return parseAfter(value, out);
+    if (flag == "--matches") return parseMatches(value, out);
     if (flag == "--data-dir") return notEmpty("--data-dir", value, out.dataDir);
     if (flag == "--assets") return notEmpty("--assets", value, out.assetsDir);
+    if (flag == "--record") return notEmpty("--record", value, out.record);
+    if (flag == "--replay") return notEmpty("--replay", value, out.replay);
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
@@ -66,11 +78,30 @@ bool readSwitch(const std::string& arg, ProgramOptions& out) {
     return true;
 }
 
+// A replay plays what was recorded: nothing else may steer the match or be recorded over it.
+Result<void> checkReplayFlags(const ProgramOptions& options) {
+    const bool several = options.matches && *options.matches > 1;
+    if (several && !options.record.empty() && options.record.find("%n") == std::string::npos)
+        return Failure{"--record FILE needs %n in FILE (the match's number) with --matches above 1"};
+    if (!options.record.empty() && (options.drive || !options.screenshot.empty()))
+        return Failure{"--record does not go with --drive or --screenshot"};
+    if (options.replay.empty()) return {};
+    if (options.autoplay || options.matches || !options.record.empty())
+        return Failure{"--replay does not go with --autoplay, --matches or --record"};
+    if (options.drive || !options.screenshot.empty() || options.seed)
+        return Failure{"--replay does not go with --drive, --screenshot or --seed (the file holds its seed)"};
+    return {};
+}
+
 Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
     if (afterGiven && options.screenshot.empty()) return Failure{"--after goes with --screenshot FILE"};
     if (options.drive && !options.screenshot.empty())
         return Failure{"--drive and --screenshot do not go together"};
-    return {};
+    if (options.matches && !(options.headless && options.autoplay))
+        return Failure{"--matches goes with --headless --autoplay"};
+    if (options.matches && (options.drive || !options.screenshot.empty()))
+        return Failure{"--matches does not go with --drive or --screenshot"};
+    return checkReplayFlags(options);
 }
 
 }  // namespace
@@ -99,6 +130,13 @@ std::string programUsage() {
            "  --assets DIR        the game's Assets folder\n"
            "  --headless          no window and no sound\n"
            "  --autoplay          a simple bot plays the player's side\n"
+           "  --matches N         with --headless --autoplay: play N offline matches as fast as\n"
+           "                      possible, print one line per match, then end\n"
+           "  --record FILE       write each match's replay to FILE (%n in FILE: the match's number;\n"
+           "                      without it, FILE holds the latest match)\n"
+           "  --replay FILE       play a recorded match: in the window at normal speed, or with\n"
+           "                      --headless as fast as possible, printing the result and the\n"
+           "                      final state digest (exit 3 when the replay drifts)\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"

@@ -16,6 +16,12 @@ struct ProgramOptions {
     std::string assetsDir;
     bool headless = false;
     bool autoplay = false;
+    // With --headless --autoplay: how many matches to play back to back before the program ends.
+    std::optional<int> matches;
+    // --record FILE: each match's replay goes there ("%n" in it: the match's number).
+    std::string record;
+    // --replay FILE: plays that recording instead of a match.
+    std::string replay;
     bool drive = false;
     std::string screenshot;
     double after = 0;

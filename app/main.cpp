@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
+#include "app/Replays.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,6 +28,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -32,6 +36,11 @@ namespace {
 
 constexpr const char* kScene = "Scenes/Game.scene.json";
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not replayed as game time
+// A frame's game time is always 1/60 s, so that every match can be replayed exactly; a slow
+// machine runs several game frames for one it draws.
+constexpr double kFrameSeconds = eng::Runtime::kFrame;
+// A bot's match that has not ended after this much game time will not end.
+constexpr double kLongestMatch = 3600;
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -57,8 +66,15 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     return out;
 }
 
-// The bot of --autoplay joins here once the game brings one; until then the flag changes nothing.
-void startAutoplay(eng::Runtime&) {}
+// The bot of --autoplay, when asked for; its taps go in before each frame.
+std::unique_ptr<Autoplay> makeAutoplay(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    if (!options.autoplay) return nullptr;
+    return std::make_unique<Autoplay>(runtime, runtime.options().seed);
+}
+
+void botTurn(Autoplay* bot) {
+    if (bot) bot->beforeFrame();
+}
 
 void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
     const std::string file = eng::screenshotFileIn(runtime.options().dataDir);
@@ -82,6 +98,39 @@ double secondsSince(std::chrono::steady_clock::time_point& last) {
     return std::clamp(elapsed, 0.0, kLongestFrame);
 }
 
+// Whole game frames of 1/60 s as the wall clock makes them due; the remainder waits for the next
+// turn. A replay's frames before its match (the home screen) are run at once.
+class FrameClock {
+public:
+    int due(eng::Runtime& runtime, Replays& replays) {
+        backlog_ += secondsSince(last_);
+        const int frames = static_cast<int>((backlog_ + 1e-9) / kFrameSeconds);
+        backlog_ -= frames * kFrameSeconds;
+        return frames + framesBeforeMatch(runtime, replays);
+    }
+
+private:
+    static int framesBeforeMatch(eng::Runtime& runtime, Replays& replays) {
+        const eng::ReplaySystem& system = replays.system();
+        if (!system.playing()) return 0;
+        const long long left = system.current().matchFrame - 1 - system.playedFrames(runtime.scene());
+        return static_cast<int>(std::max(0LL, left));
+    }
+
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    double backlog_ = 0;
+};
+
+// Runs the frames that are due, each with the bot's turn before it; a watch-again request starts
+// its replay between two frames.
+void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
+    for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
+        botTurn(bot);
+        runtime.frame(kFrameSeconds);
+        replays.watchAgainIfAsked();
+    }
+}
+
 // Tells SDL only when the game changes its mind, not at every frame.
 void applyScreenSleep(eng::Runtime& runtime, std::optional<bool>& applied) {
     const bool neverSleep = runtime.device().neverSleep();
@@ -99,15 +148,15 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
-int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot) {
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
-    auto last = std::chrono::steady_clock::now();
+    FrameClock clock;
     std::optional<bool> neverSleep;
     while (!runtime.quitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        runtime.frame(secondsSince(last));
+        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
@@ -119,8 +168,13 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window) {
     return 0;
 }
 
-int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    runtime.runSeconds(options.after);
+// The bot, if any, plays up to the picture, so that it shows a match in progress.
+int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Autoplay* bot) {
+    const long long frames = std::llround(options.after / eng::Runtime::kFrame);
+    for (long long i = 0; i < frames; ++i) {
+        botTurn(bot);
+        runtime.frame(eng::Runtime::kFrame);
+    }
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
         return fail(written.error(), 1);
     runtime.quit();
@@ -128,13 +182,48 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options) {
 }
 
 // Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
-int runHeadless(eng::Runtime& runtime) {
-    std::fputs("stampede: the bot plays on with no window and no sound; Ctrl+C ends\n", stderr);
-    auto last = std::chrono::steady_clock::now();
+int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
+    std::fputs(bot ? "stampede: the bot plays on with no window and no sound; Ctrl+C ends\n"
+                   : "stampede: the game runs on with no window and no sound; Ctrl+C ends\n",
+               stderr);
+    FrameClock clock;
     while (!runtime.quitRequested() && !SDL_QuitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        runtime.frame(secondsSince(last));
+        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
         paceFrame(runtime, frameStart);
+    }
+    runtime.quit();
+    return 0;
+}
+
+// --headless --replay FILE: as fast as the machine allows, to the recording's end or the first
+// step at which it drifts.
+int runReplay(eng::Runtime& runtime, Replays& replays) {
+    const eng::ReplaySystem& system = replays.system();
+    while (!system.playbackEnded() && !runtime.quitRequested()) runtime.frame(kFrameSeconds);
+    runtime.quit();
+    std::printf("%s\n", replays.resultLine().c_str());
+    std::fflush(stdout);
+    if (const auto& drift = system.drift())
+        return fail("the replay drifts at step " + std::to_string(drift->step) + ": " + drift->what, 3);
+    return 0;
+}
+
+// --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
+// allows, with one line per match on standard output.
+int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int matches) {
+    size_t printed = 0;
+    while (printed < static_cast<size_t>(matches)) {
+        bot.beforeFrame();
+        runtime.frame(eng::Runtime::kFrame);
+        if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
+        for (; printed < bot.finished().size(); ++printed)
+            std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
+        std::fflush(stdout);
+        if (bot.sinceLastResult() > kLongestMatch)
+            return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
+                            std::to_string(static_cast<int>(kLongestMatch)) + " s of game time",
+                        1);
     }
     runtime.quit();
     return 0;
@@ -148,11 +237,20 @@ void attachSound(eng::Runtime& runtime) {
     if (auto mixer = eng::MixerBackend::create(runtime.log())) audio->setBackend(std::move(mixer));
 }
 
-int runGame(const eng::ProgramOptions& options) {
+// The window, the bot's matches and a plain headless run record every match (for watching again,
+// and for --record); the driver and the screenshot do not.
+std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
+    if (options.drive || !options.screenshot.empty()) return nullptr;
+    return std::make_unique<Replays>(runtime, options.record);
+}
+
+int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     eng::Runtime runtime(runtimeOptions(options));
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
     if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
+    // A check run of a replay leaves the player's records as they are, on disk as well.
+    if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;
     if (options.wantsWindow()) {
         auto opened = eng::SdlWindow::open(runtime.device().productName());
@@ -160,12 +258,27 @@ int runGame(const eng::ProgramOptions& options) {
         window = std::move(opened.value());
         attachSound(runtime);
     }
+    const std::unique_ptr<Replays> replays = makeReplays(runtime, options);
     if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
-    if (options.autoplay) startAutoplay(runtime);
+    if (replay) replays->play(*replay);
+    const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
     if (options.drive) return runDriver(runtime);
-    if (!options.screenshot.empty()) return runScreenshot(runtime, options);
-    if (window) return runWindow(runtime, *window);
-    return runHeadless(runtime);
+    if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
+    if (window) return runWindow(runtime, *window, *replays, bot.get());
+    if (replay) return runReplay(runtime, *replays);
+    return runHeadless(runtime, *replays, bot.get());
+}
+
+// A replay is read whole and checked before anything starts, so that a broken one touches nothing.
+std::optional<eng::Replay> readReplayFlag(const eng::ProgramOptions& options, std::string& error) {
+    if (options.replay.empty()) return std::nullopt;
+    eng::Result<eng::Replay> read = eng::readReplay(options.replay, Replays::programVersion());
+    if (!read) {
+        error = read.error();
+        return std::nullopt;
+    }
+    return std::move(read.value());
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
@@ -223,8 +336,11 @@ int checkAssets(const eng::ProgramOptions& options) {
 
 // Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
 int checkHeadlessWork(const eng::ProgramOptions& options) {
-    if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty()) return 0;
-    return fail("--headless alone has nothing to do: add --drive, --autoplay or --screenshot FILE", 1);
+    if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty() ||
+        !options.replay.empty())
+        return 0;
+    return fail(
+        "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
 }  // namespace
@@ -239,8 +355,11 @@ int main(int argc, char** argv) {
     }
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
+    std::string replayError;
+    const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
+    if (!replayError.empty()) return fail(replayError, 1);
     const int started = startSdl(options.value());
-    const int code = started != 0 ? started : runGame(options.value());
+    const int code = started != 0 ? started : runGame(options.value(), replay);
     SDL_Quit();
     return code;
 }

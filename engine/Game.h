@@ -49,5 +49,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 
+// Replays: whether the match is being watched again, and asking to watch it again.
+#include "engine/replay/ReplaySystem.h"
+
 // Sound sources and clips.
 #include "engine/audio/AudioSource.h"

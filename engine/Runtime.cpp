@@ -72,23 +72,9 @@ const ClassInfo* Runtime::describe(const Component& component) const {
 }
 
 void Runtime::frame(double dt) {
-    ++clock_.frames;
-    clock_.frameTime += dt;
-    clock_.now = clock_.frameTime;
-    clock_.deltaTime = dt;
-
+    clock_.beginFrame(dt);
     systems_.each([&](System& s) { s.processInput(*scene_); });
-
-    int steps = 0;
-    while (clock_.fixedTime + kFixedStep <= clock_.frameTime + 1e-9) {
-        if (steps == kMaxFixedStepsPerFrame) {
-            clock_.fixedTime = clock_.frameTime;  // too far behind: drop the backlog
-            break;
-        }
-        clock_.fixedTime += kFixedStep;
-        runFixedStep();
-        ++steps;
-    }
+    for (int steps = 0; clock_.takeFixedStep(steps, kMaxFixedStepsPerFrame); ++steps) runFixedStep();
 
     clock_.now = clock_.frameTime;
     clock_.deltaTime = dt;
@@ -103,6 +89,7 @@ void Runtime::frame(double dt) {
 
     systems_.each([&](System& s) { s.updateSound(*scene_); });
     prefs_->tick(clock_.now);
+    systems_.each([&](System& s) { s.endFrame(*scene_); });
 }
 
 void Runtime::runFixedStep() {
@@ -125,13 +112,27 @@ void Runtime::runUpdate() {
 
 void Runtime::reload() {
     reloadRequested_ = false;
+    replaceScene({});
+}
+
+void Runtime::replaceScene(const std::function<void()>& beforeLoad) {
     systems_.each([&](System& s) { s.beforeReload(*scene_); });
     prefs_->save();
     scheduler_.clear();
     scene_->clearForReload();
     scene_->flushDestroyed();
+    if (beforeLoad) beforeLoad();
     if (const Result<void> loaded = loadScene(scenePath_); !loaded) log_.error(loaded.error());
     systems_.each([&](System& s) { s.afterReload(*scene_); });
+}
+
+void Runtime::reloadAt(const Clock& clock, std::uint64_t seed, const std::function<void()>& beforeLoad) {
+    reloadRequested_ = false;
+    replaceScene([&] {
+        clock_ = clock;
+        random_.seed(seed);
+        if (beforeLoad) beforeLoad();
+    });
 }
 
 void Runtime::runFrames(long long n) {

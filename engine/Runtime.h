@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,11 @@ public:
     SceneObject* instantiateTemplate(const std::string& path, SceneObject* parent) override;
     const ClassInfo* describe(const Component& component) const override;
 
+    // Between frames: loads the scene again as if the clock stood at `clock` and the generator had
+    // just been seeded with `seed`; `beforeLoad` runs once the old scene is gone. A replay starts
+    // here, from the moment its recording began.
+    void reloadAt(const Clock& clock, std::uint64_t seed, const std::function<void()>& beforeLoad);
+
     // One frame of `dt` seconds of game time.
     void frame(double dt);
     // The manual clock: whole frames of 1/60 s.
@@ -91,6 +97,7 @@ private:
     void runFixedStep();
     void runUpdate();
     void reload();
+    void replaceScene(const std::function<void()>& beforeLoad);
 
     RuntimeOptions options_;
     Log log_;

@@ -800,14 +800,17 @@ def result_canvas(name, order, won):
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
-        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-290, button_y), "GameManager.homeBack",
-                    (360, button_h)),
-        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (130, button_y), "GameManager.restartGame",
-                    (360, button_h)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-370, button_y), "GameManager.homeBack",
+                    (330, button_h)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (370, button_y), "GameManager.restartGame",
+                    (330, button_h)),
         accents,
         records(),
-        round_button("shareScoreBtn", "Art/ui/icon_share.svg", (420, -330), "Art/ui/btn_round_orange.svg",
-                     "GameManager.shareScore", size=112),
+        # After the records, which stay child 6.
+        wide_button("WatchAgainBtn", "WATCH AGAIN", "Art/ui/btn_blue.svg", (0, button_y), "GameManager.watchAgain",
+                    (330, button_h), font=LABEL - 4),
+        round_button("shareScoreBtn", "Art/ui/icon_share.svg", (470, 225), "Art/ui/btn_round_orange.svg",
+                     "GameManager.shareScore", size=96),
     ])
     return canvas_root(name, order, [dim(), content], active=False)
 

@@ -23,6 +23,7 @@ public:
     void update() override;
     void enemySpwanWaiter();
     void selfDefiner();
+    float charged() const { return fillAmt; }
 
 private:
     bool charging(const GameManager& director) const;

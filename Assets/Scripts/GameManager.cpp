@@ -103,6 +103,7 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
         .operation("restartGame", &GameManager::restartGame)
+        .operation("watchAgain", &GameManager::watchAgain)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
         .operation("GameWon", &GameManager::GameWon)
         .operation("GameLost", &GameManager::GameLost)
@@ -283,6 +284,11 @@ void GameManager::restartGame() {
         sound(&SoundManager::onNonet);
         toast(kNoNetwork);
     }
+}
+
+void GameManager::watchAgain() {
+    sound(&SoundManager::onButtonClick);
+    eng::watchAgain(*this);
 }
 
 // Starting a match shows no advertisement: the routine only waits.
@@ -627,7 +633,11 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
-void GameManager::addOne(const std::string& key) { prefs().setInt(key, prefs().getInt(key, 0) + 1); }
+// A match watched again was counted when it was played.
+void GameManager::addOne(const std::string& key) {
+    if (eng::replaying(*this)) return;
+    prefs().setInt(key, prefs().getInt(key, 0) + 1);
+}
 
 void GameManager::addOneFor(const std::string& opponent, const char* suffix) {
     // Without a name the opponent's keys would be the player's own counters.
@@ -671,11 +681,7 @@ void GameManager::armFrontCard() {
 }
 
 void GameManager::hintUpdate(eng::SceneObject& posObj) {
-    const eng::SceneObject* row = scene().findByName("selfSpawners");
-    if (row)
-        for (const auto& child : row->children())
-            if (const auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1)
-                if (const eng::SceneObject* icon = child->child(1)) hintString = icon->name();
+    readFrontCardBull();
     if (!hintObj) {
         if (hintString.empty()) return;
         eng::SceneObject* hint = scene().instantiate("Hint/" + std::to_string(selfInt) + "/" + hintString,
@@ -688,6 +694,16 @@ void GameManager::hintUpdate(eng::SceneObject& posObj) {
     if (!spawn) return;
     const eng::Vec3 at = spawn->transform().position();
     hintObj->transform().setPosition({at.x + kHintOffset, at.y, at.z});
+}
+
+void GameManager::readFrontCardBull() {
+    const eng::SceneObject* row = scene().findByName("selfSpawners");
+    if (!row) return;
+    for (const auto& child : row->children()) {
+        const auto* card = child->getComponent<selfSpawner>();
+        const eng::SceneObject* icon = child->child(1);
+        if (card && card->SelfInt == 1 && icon) hintString = icon->name();
+    }
 }
 
 void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
@@ -756,6 +772,10 @@ bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) 
     const eng::SceneObject* area = lane ? lane->descendant({spawnPoint, 1}) : nullptr;
     const auto* checker = eng::componentOn<spaceChecker>(area);
     return checker && checker->isFull;
+}
+
+std::vector<std::string> GameManager::namesShown() const {
+    return {playerName ? playerName->text() : "", enemyName ? enemyName->text() : ""};
 }
 
 bool GameManager::spawnersCharge() const {

@@ -106,6 +106,8 @@ public:
     void homeBack();
     void PauseHomeBack();
     void restartGame();
+    // Plays the match whose result shows again from its start; nothing is counted again.
+    void watchAgain();
 
     void GameWon();
     void GameLost();
@@ -135,6 +137,8 @@ public:
     static bool spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint);
     // The spawners charge while neither the home screen nor a result screen shows.
     bool spawnersCharge() const;
+    // The names on the play screen: the player's, then the opponent's.
+    std::vector<std::string> namesShown() const;
 
     // Menus and popups. Every popup closes alike: the click, "popBack", hidden 0.7 s later.
     void settingBtn();
@@ -203,6 +207,8 @@ private:
     // front card when the player's end of it is free.
     void laneTap();
     void armFrontCard();
+    // The front card's bull name into `hintString`.
+    void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
     eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);

@@ -44,6 +44,8 @@ public:
     void selfDefiner();
     // The card step: glide to the slot, charge, show the charge, and spawn when full and armed.
     void fixedUpdate() override;
+    // The charge as the card holds it (it may pass 1).
+    float charged() const { return fillAmt; }
 
 private:
     void placeIcon(int type);

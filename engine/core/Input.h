@@ -40,6 +40,7 @@ public:
 
     std::vector<InputEvent> take() { return std::exchange(events_, {}); }
     bool empty() const { return events_.empty(); }
+    const std::vector<InputEvent>& pending() const { return events_; }
 
 private:
     std::vector<InputEvent> events_;

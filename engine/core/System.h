@@ -26,12 +26,16 @@ public:
     // 6. End of the frame, once everything has moved: voices start and stop as the frame asked.
     //    Drawing is not a system's job: the program draws the scene when it presents a frame.
     virtual void updateSound(Scene&) {}
+    // 7. The very end of the frame, when its state is final.
+    virtual void endFrame(Scene&) {}
 };
 
 // The systems of one runtime, in the order added; looked up by type.
 class Systems {
 public:
     void add(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+    // Ahead of every other: for a system that must see the frame's input before anyone takes it.
+    void addFirst(std::unique_ptr<System> system) { systems_.insert(systems_.begin(), std::move(system)); }
     template <class S>
     S* find() const {
         for (const auto& s : systems_)

@@ -126,7 +126,7 @@ void Preferences::store(const std::string& key, Value value) {
 bool Preferences::hasKey(const std::string& key) const { return values_.contains(key); }
 
 void Preferences::save() {
-    if (!dirty_) return;
+    if (!dirty_ || inMemoryOnly_) return;
     if (const Result<void> written = writeFile(); !written) {
         log_.error("Preferences: could not save " + file_.string() + ": " + written.error());
         return;

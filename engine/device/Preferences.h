@@ -25,6 +25,8 @@ public:
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
+    // From now on writes stay in memory and nothing reaches the file (a replay checked headless).
+    void keepInMemory() { inMemoryOnly_ = true; }
     // Writes now if dirty; a failure is logged and the store stays dirty.
     void save();
     // Called each frame with the game clock: saves at most once a second while dirty.
@@ -51,6 +53,7 @@ private:
     bool dirty_ = false;
     // An unreadable file that could not be moved aside: saving over it would lose it.
     bool unreadableInPlace_ = false;
+    bool inMemoryOnly_ = false;
     std::optional<double> lastTickSave_;
 };
 

@@ -47,9 +47,18 @@ void deliver(const PairSide& self, const PairSide& other, Call call) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(b2Vec2(0, 0)) {
-    world_.SetContactListener(&recorder_);
-    world_.SetAllowSleeping(false);
+PhysicsSystem::PhysicsSystem() { makeWorld(); }
+
+void PhysicsSystem::makeWorld() {
+    world_ = std::make_unique<b2World>(b2Vec2(0, 0));
+    world_->SetContactListener(&recorder_);
+    world_->SetAllowSleeping(false);
+}
+
+void PhysicsSystem::afterReload(Scene&) {
+    if (world_->GetBodyCount() != 0) return;
+    makeWorld();
+    overlaps_.clear();
 }
 
 // The world frees its bodies without calling back; the components are gone by now.
@@ -71,7 +80,7 @@ void PhysicsSystem::afterFixedUpdate(Scene& scene) {
     enterPending(scene.services().clock.fixedSteps);
     placeMovedBodies();
     recorder_.startStep();
-    world_.Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
+    world_->Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     const std::vector<ContactEvent> events = recorder_.finishStep();
     followBodies();
     dispatch(events);
@@ -94,7 +103,7 @@ void PhysicsSystem::bodyDisabled(Body& body, long long step) {
         colliderOf(f).fixture_ = nullptr;
         colliderOf(f).serial_ = 0;
     }
-    world_.DestroyBody(handle);
+    world_->DestroyBody(handle);
     body.anchor_.handle = nullptr;
     dropStalePairs();
     // Colliders that stay live stand on their own from the next step.
@@ -126,7 +135,7 @@ void PhysicsSystem::enterBody(Body& body) {
     const Vec3 position = object.transform().position();
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
-    body.anchor_ = {&object, world_.CreateBody(&def), &body, position};
+    body.anchor_ = {&object, world_->CreateBody(&def), &body, position};
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
         if (!collider || !collider->isActiveAndEnabled()) continue;
@@ -148,7 +157,7 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     }
     const Vec3 position = object.transform().position();
     const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
-    collider.ownAnchor_ = {&object, world_.CreateBody(&def), nullptr, position};
+    collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position};
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
 
@@ -171,7 +180,7 @@ void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
 void PhysicsSystem::leaveWorld(Collider& collider) {
     if (!collider.fixture_) return;
     if (b2Body* own = collider.ownAnchor_.handle) {
-        world_.DestroyBody(own);
+        world_->DestroyBody(own);
         collider.ownAnchor_.handle = nullptr;
     } else {
         b2Body* host = collider.fixture_->GetBody();
@@ -196,7 +205,7 @@ void PhysicsSystem::dropStalePairs() {
 }
 
 void PhysicsSystem::placeMovedBodies() {
-    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         BodyAnchor& anchor = anchorOf(body);
         const Vec3 position = anchor.object->transform().position();
         const bool moved = position.x != anchor.synced.x || position.y != anchor.synced.y;
@@ -224,7 +233,7 @@ bool PhysicsSystem::refreshShapes(b2Body& body) {
 }
 
 void PhysicsSystem::followBodies() {
-    for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         if (body->GetType() == b2_staticBody) continue;
         BodyAnchor& anchor = anchorOf(body);
         Transform& transform = anchor.object->transform();

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -33,6 +34,9 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     void afterFixedUpdate(Scene& scene) override;
+    // A scene load starts from a new world when no body outlives the old scene: Box2D's order of
+    // contacts follows its history, and a match must play the same whatever came before it.
+    void afterReload(Scene& scene) override;
 
     // Components that become live during fixed step `step` enter the world at the step after it.
     void bodyEnabled(Body& body, long long step);
@@ -42,7 +46,7 @@ public:
 
     // Trigger pairs overlapping now.
     size_t overlapCount() const { return overlaps_.size(); }
-    const b2World& world() const { return world_; }
+    const b2World& world() const { return *world_; }
 
     static b2BodyType b2TypeOf(BodyType type);
 
@@ -73,7 +77,9 @@ private:
     void dispatchContact(const ContactEvent& event);
     void dispatchOverlaps();
 
-    b2World world_;
+    void makeWorld();
+
+    std::unique_ptr<b2World> world_;
     ContactRecorder recorder_;
     std::vector<Pending> pendingBodies_;
     std::vector<Pending> pendingColliders_;

@@ -57,7 +57,8 @@ TEST(FirstRun, WhatCannotBeDoneIsSaidInOneLineOfTheProgramsOwn) {
         {"an assets folder without the scene", "", "--headless --drive --assets /", 1,
          "stampede: --assets: '/' has no Scenes/Game.scene.json"},
         {"headless with nothing to do", "", "--headless", 1,
-         "stampede: --headless alone has nothing to do: add --drive, --autoplay or --screenshot FILE"},
+         "stampede: --headless alone has nothing to do: add --drive, --autoplay, --replay FILE or "
+         "--screenshot FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

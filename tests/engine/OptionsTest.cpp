@@ -19,6 +19,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         s += "assets=" + o.assetsDir + " ";
         if (o.headless) s += "headless ";
         if (o.autoplay) s += "autoplay ";
+        if (o.matches) s += "matches=" + std::to_string(*o.matches) + " ";
         if (o.drive) s += "drive ";
         if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
         if (o.help) s += "help ";
@@ -32,6 +33,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--data-dir", "/tmp/d", "--assets", "/x"}, "data=/tmp/d assets=/x window"},
         {{"--headless"}, "assets=A headless no-window"},
         {{"--autoplay"}, "assets=A autoplay window"},
+        {{"--headless", "--autoplay", "--matches", "3"}, "assets=A headless autoplay matches=3 no-window"},
         {{"--headless", "--drive"}, "assets=A headless drive no-window"},
         {{"--drive"}, "assets=A drive no-window"},
         {{"--headless", "--screenshot", "s.png", "--after", "1.5"},
@@ -69,6 +71,11 @@ TEST(Options, BadFlagsAreNamedInTheError) {
         {{"--screenshot", ""}, "--screenshot needs a non-empty value"},
         {{"--data-dir", ""}, "--data-dir needs a non-empty value"},
         {{"--drive", "--screenshot", "s.png"}, "--drive and --screenshot do not go together"},
+        {{"--headless", "--autoplay", "--matches", "0"}, "--matches needs a whole number from 1 up, not '0'"},
+        {{"--headless", "--autoplay", "--matches", "two"},
+         "--matches needs a whole number from 1 up, not 'two'"},
+        {{"--autoplay", "--matches", "2"}, "--matches goes with --headless --autoplay"},
+        {{"--headless", "--matches", "2"}, "--matches goes with --headless --autoplay"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");

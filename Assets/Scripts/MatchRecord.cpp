@@ -1,0 +1,128 @@
+#include "Assets/Scripts/MatchRecord.h"
+
+#include <bit>
+#include <cstring>
+
+#include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/BullController.h"
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/selfSpawner.h"
+#include "engine/Game.h"
+
+namespace {
+
+// FNV-1a over the bytes of each value, in a fixed order.
+class Fnv {
+public:
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+    }
+    // Floats by their bits, so the least difference shows; -0 and 0 are one position.
+    void add(float value) {
+        const std::uint32_t bits = value == 0.0f ? 0u : std::bit_cast<std::uint32_t>(value);
+        add(&bits, sizeof bits);
+    }
+    void add(int value) { add(&value, sizeof value); }
+    void add(const std::string& text) {
+        add(static_cast<int>(text.size()));
+        add(text.data(), text.size());
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+void addBulls(eng::Scene& scene, const char* tag, Fnv& hash) {
+    for (const eng::SceneObject* bull : scene.findAllWithTag(tag)) {
+        const auto* unit = bull->getComponent<BullController>();
+        if (!unit) continue;
+        hash.add(unit->laneName);
+        hash.add(unit->isEnemy ? 1 : 0);
+        hash.add(bull->name().size() > 4 ? bull->name()[4] - '0' : 0);
+        const eng::Vec3 at = bull->transform().position();
+        hash.add(at.x);
+        hash.add(at.y);
+    }
+}
+
+bool shown(const eng::Ref<eng::SceneObject>& screen) { return eng::isShown(screen); }
+
+bool flag(const nlohmann::json& setup, const char* key, bool fallback) {
+    const auto it = setup.find(key);
+    return it != setup.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+void applyName(const nlohmann::json& setup, const char* key, std::string& name) {
+    const auto it = setup.find(key);
+    if (it != setup.end() && it->is_string()) name = it->get<std::string>();
+}
+
+}  // namespace
+
+eng::MatchRules MatchRecord::rules() {
+    return {&MatchRecord::digest,     &MatchRecord::setup,  &MatchRecord::applySetup,
+            &MatchRecord::matchBegun, &MatchRecord::result, &MatchRecord::describe};
+}
+
+std::uint64_t MatchRecord::digest(eng::Scene& scene) {
+    Fnv hash;
+    addBulls(scene, "selfBull", hash);
+    addBulls(scene, "enemyBull", hash);
+    if (const GameManager* director = scene.findObjectOfType<GameManager>()) {
+        hash.add(director->selfLifeValue);
+        hash.add(director->enemyLifeValue);
+    }
+    for (const selfSpawner* card : scene.findObjectsOfType<selfSpawner>()) {
+        hash.add(card->SelfInt);
+        hash.add(card->charged());
+    }
+    for (const ArtificialIntelligence* spawner : scene.findObjectsOfType<ArtificialIntelligence>())
+        hash.add(spawner->charged());
+    return hash.value();
+}
+
+nlohmann::json MatchRecord::setup() {
+    nlohmann::json out{{"restart", GameManager::isRestart},
+                       {"guest", InfoManager::isGuest},
+                       {"music", GameManager::isMusic},
+                       {"sound", GameManager::isSound}};
+    if (const InfoManager* info = InfoManager::instance.get()) {
+        out["selfName"] = info->SelfName;
+        out["enemyName"] = info->EnemyName;
+    }
+    return out;
+}
+
+void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
+    GameManager::isRestart = flag(setup, "restart", GameManager::isRestart);
+    InfoManager::isGuest = flag(setup, "guest", InfoManager::isGuest);
+    GameManager::isMusic = flag(setup, "music", GameManager::isMusic);
+    GameManager::isSound = flag(setup, "sound", GameManager::isSound);
+    // The identity outlives reloads; a fresh program has the scene's own until its first frame.
+    if (InfoManager* info = scene.findObjectOfType<InfoManager>()) {
+        applyName(setup, "selfName", info->SelfName);
+        applyName(setup, "enemyName", info->EnemyName);
+    }
+}
+
+bool MatchRecord::matchBegun(eng::Scene& scene) {
+    const GameManager* director = scene.findObjectOfType<GameManager>();
+    return director && director->spawnersCharge();
+}
+
+std::string MatchRecord::result(eng::Scene& scene) {
+    const GameManager* director = scene.findObjectOfType<GameManager>();
+    if (!director) return "";
+    const bool won = shown(director->winCanvas), lost = shown(director->lostCanvas);
+    if (won && lost) return "both";
+    return won ? "win" : lost ? "loss" : "";
+}
+
+nlohmann::json MatchRecord::describe(eng::Scene& scene) {
+    const GameManager* director = scene.findObjectOfType<GameManager>();
+    if (!director) return nlohmann::json::object();
+    return {{"artSets", {director->selfInt, director->enemyInt}}, {"names", director->namesShown()}};
+}

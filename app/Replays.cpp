@@ -1,0 +1,55 @@
+#include "app/Replays.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "Assets/Scripts/MatchRecord.h"
+#include "engine/Runtime.h"
+
+Replays::Replays(eng::Runtime& runtime, std::string recordPattern)
+    : runtime_(runtime), recordPattern_(std::move(recordPattern)) {
+    auto system = std::make_unique<eng::ReplaySystem>(MatchRecord::rules(), programVersion(),
+                                                      [this](const eng::Replay& replay) { write(replay); });
+    system_ = system.get();
+    runtime_.systems().addFirst(std::move(system));
+    // The first load is recorded like every later one.
+    system_->beginRecording(runtime_.scene(), runtime_.options().seed);
+}
+
+std::string Replays::programVersion() { return STAMPEDE_VERSION; }
+
+std::string Replays::recordFile(const std::string& pattern, int number) {
+    std::string file = pattern;
+    for (size_t at = file.find("%n"); at != std::string::npos; at = file.find("%n", at))
+        file.replace(at, 2, std::to_string(number));
+    return file;
+}
+
+void Replays::play(const eng::Replay& replay) {
+    runtime_.reloadAt(replay.start, replay.seed, [&] { system_->beginPlayback(runtime_.scene(), replay); });
+}
+
+bool Replays::watchAgainIfAsked() {
+    if (!system_->takeWatchAgain() || !system_->lastRecorded()) return false;
+    const eng::Replay replay = *system_->lastRecorded();
+    play(replay);
+    return true;
+}
+
+void Replays::write(const eng::Replay& replay) {
+    ++recorded_;
+    if (recordPattern_.empty()) return;
+    const eng::Result<void> written = eng::writeReplay(recordFile(recordPattern_, recorded_), replay);
+    if (written) return;
+    runtime_.log().error(written.error());
+    if (writeError_.empty()) writeError_ = written.error();
+}
+
+std::string Replays::resultLine() const {
+    const eng::Replay& replay = system_->current();
+    const double seconds = static_cast<double>(replay.frames - replay.matchFrame + 1) * eng::Replay::kFrame;
+    char text[200];
+    std::snprintf(text, sizeof text, "replay: %s after %.1f s of game time; final digest %s",
+                  replay.result.c_str(), seconds, eng::digestText(system_->lastDigest()).c_str());
+    return text;
+}

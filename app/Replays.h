@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/replay/ReplaySystem.h"
+
+namespace eng {
+class Runtime;
+}
+
+// The program's side of replays: the engine's replay system with the game's rules, the --record
+// files that finished matches go to, and starting a playback from a file or the last match.
+class Replays {
+public:
+    // `recordPattern`: where finished matches are written ("%n": the match's number), or "".
+    Replays(eng::Runtime& runtime, std::string recordPattern);
+
+    static std::string programVersion();
+    // The file of match `number` (from 1).
+    static std::string recordFile(const std::string& pattern, int number);
+
+    eng::ReplaySystem& system() { return *system_; }
+    // Plays `replay` from its start; the scene reloads at once.
+    void play(const eng::Replay& replay);
+    // Between frames: starts the last match again if the game asked to watch it; true if so.
+    bool watchAgainIfAsked();
+    int recorded() const { return recorded_; }
+    // The first failure to write a recording, or "".
+    const std::string& writeError() const { return writeError_; }
+    // A line for a replay that has ended: its result, length and final digest.
+    std::string resultLine() const;
+
+private:
+    void write(const eng::Replay& replay);
+
+    eng::Runtime& runtime_;
+    std::string recordPattern_;
+    eng::ReplaySystem* system_ = nullptr;
+    int recorded_ = 0;
+    std::string writeError_;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/System.h"
+#include "engine/replay/Replay.h"
+
+namespace eng {
+
+class Component;
+
+// What the engine asks of the game to record and replay its matches; the program fills it in,
+// since only the game knows its state and when a match begins and ends.
+struct MatchRules {
+    // A hash of everything that decides the match, after a fixed step.
+    std::function<std::uint64_t(Scene&)> digest;
+    // What the game carries into a scene load (class-wide flags, names), and putting it back.
+    std::function<nlohmann::json()> setup;
+    std::function<void(Scene&, const nlohmann::json&)> applySetup;
+    // Whether a match is being played in this frame, and its result once it has one ("" before).
+    std::function<bool(Scene&)> matchBegun;
+    std::function<std::string(Scene&)> result;
+    // The match's art sets and names, noted when it ends.
+    std::function<nlohmann::json(Scene&)> describe;
+};
+
+// Where a replay first differs from its recording.
+struct ReplayDrift {
+    long long step = 0;
+    std::string what;
+};
+
+// Records every scene load as a possible match: at each load it seeds the generator afresh (so
+// that a match depends on nothing before it) and notes the clock; then every input of every frame
+// and a state digest every 50 steps, until the game reports the match's result. Or it plays a
+// recording back: the recorded inputs replace the live ones, frame by frame, and each digest is
+// checked at its step. Added first, so that it sees a frame's input before anyone takes it.
+class ReplaySystem : public System {
+public:
+    using Finished = std::function<void(const Replay&)>;
+
+    ReplaySystem(MatchRules rules, std::string program, Finished finished);
+
+    // The recording of the scene load about to happen, with the generator seeded by `seed`.
+    void beginRecording(Scene& scene, std::uint64_t seed);
+    // Plays `replay` from now on: called as the scene reloads at the replay's start, once the old
+    // scene is gone.
+    void beginPlayback(Scene& scene, Replay replay);
+
+    bool recording() const { return mode_ == Mode::Recording; }
+    bool playing() const { return mode_ == Mode::Playing; }
+    // The replay just played has come to its end (or drifted); cleared by the next playback.
+    bool playbackEnded() const { return playbackEnded_; }
+    const std::optional<ReplayDrift>& drift() const { return drift_; }
+    std::uint64_t lastDigest() const { return lastDigest_; }
+    const Replay& current() const { return replay_; }
+    // Frames of the recording or replay run so far.
+    long long playedFrames(const Scene& scene) const { return frameOf(scene); }
+    // The last match recorded to its end, for watching again.
+    const std::optional<Replay>& lastRecorded() const { return lastRecorded_; }
+
+    // The game asks to watch its last match again; the program takes the request between frames.
+    void requestWatchAgain() { watchAgainRequested_ = true; }
+    bool takeWatchAgain() { return std::exchange(watchAgainRequested_, false); }
+
+    void processInput(Scene& scene) override;
+    void endFixedStep(Scene& scene) override;
+    void beforeReload(Scene& scene) override;
+    void endFrame(Scene& scene) override;
+
+private:
+    enum class Mode { Idle, Recording, Playing };
+
+    long long frameOf(const Scene& scene) const;
+    long long stepOf(const Scene& scene) const;
+    void recordInput(Scene& scene);
+    void playInput(Scene& scene);
+    void checkDigest(long long step, std::uint64_t digest);
+    void finishRecording(Scene& scene, const std::string& result);
+    void finishPlayback(Scene& scene);
+
+    MatchRules rules_;
+    std::string program_;
+    Finished finished_;
+    Mode mode_ = Mode::Idle;
+    Replay replay_;
+    bool matchBegun_ = false;
+    size_t nextInput_ = 0;
+    std::uint64_t nextSeed_ = 0;
+    std::uint64_t lastDigest_ = 0;
+    bool playbackEnded_ = false;
+    std::optional<ReplayDrift> drift_;
+    std::optional<Replay> lastRecorded_;
+    bool watchAgainRequested_ = false;
+};
+
+// Game-facing: whether the frame being run is a replay's (a match watched again is not played:
+// it counts no result).
+bool replaying(const Component& from);
+// Game-facing: asks for the last match to be played again from its start.
+void watchAgain(const Component& from);
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+// The real program recording its bot's matches with --record and checking them with
+// --headless --replay: exit 0 when every digest agrees, 3 at a drift, 1 for a broken file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/driver/ProgramRun.h"
+#include "tests/engine/ScratchFolder.h"
+
+namespace {
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string lastLine(const ProgramRun& run) { return run.lines.empty() ? "" : run.lines.back(); }
+
+class ReplayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ProgramRun played =
+            runProgram("--headless --autoplay --matches 2 --seed 21 --data-dir " + data("play") +
+                       " --record " + (folder_.path() / "m%n.json").string());
+        ASSERT_EQ(played.exitCode, 0) << lastLine(played);
+        matchLines_ = played.lines;
+    }
+    std::string data(const std::string& name) { return (folder_.path() / name).string(); }
+    std::filesystem::path file(int n) { return folder_.path() / ("m" + std::to_string(n) + ".json"); }
+    ProgramRun replay(const std::filesystem::path& f, const std::string& dataDir) {
+        return runProgram("--headless --replay " + f.string() + " --data-dir " + dataDir, "2>&1");
+    }
+
+    ScratchFolder folder_{"replay-program"};
+    std::vector<std::string> matchLines_;
+};
+
+TEST_F(ReplayProgram, EveryRecordedMatchReplaysWithItsResultAndFinalDigest) {
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("match " + std::to_string(n));
+        const nlohmann::json doc = readJson(file(n));
+        ASSERT_TRUE(doc.is_object());
+        const ProgramRun run = replay(file(n), data("watch"));
+        EXPECT_EQ(run.exitCode, 0) << lastLine(run);
+        const std::string result = doc["result"].get<std::string>();
+        EXPECT_EQ(lastLine(run).rfind("replay: " + result + " after ", 0), 0u) << lastLine(run);
+        EXPECT_NE(lastLine(run).find("final digest " + doc["final"].get<std::string>()), std::string::npos);
+        EXPECT_NE(matchLines_[static_cast<size_t>(n - 1)].find(": " + result + " after"), std::string::npos);
+    }
+    // Watching counts nothing and leaves no store behind.
+    EXPECT_FALSE(std::filesystem::exists(data("watch") + "/prefs.json"));
+}
+
+TEST_F(ReplayProgram, AnEditedDigestIsCaughtAtItsStep) {
+    nlohmann::json doc = readJson(file(1));
+    doc["digests"][2]["digest"] = "0123456789abcdef";
+    std::ofstream(file(1)) << doc.dump();
+    const ProgramRun run = replay(file(1), data("watch"));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(
+        lastLine(run).find("stampede: the replay drifts at step 150: the state digest after step 150 is "),
+        std::string::npos)
+        << lastLine(run);
+}
+
+TEST_F(ReplayProgram, ABrokenReplayIsRefusedAndTouchesNothing) {
+    std::ifstream in(file(2));
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(file(2), std::ios::trunc) << whole.substr(0, whole.size() - 40);
+    const ProgramRun run = replay(file(2), data("untouched"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(lastLine(run), "stampede: " + file(2).string() +
+                                 " is not a whole replay: it is not valid JSON (cut short or edited?)");
+    EXPECT_FALSE(std::filesystem::exists(data("untouched")));
+}
+
+}  // namespace

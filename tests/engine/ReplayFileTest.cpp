@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/replay/Replay.h"
+#include "tests/engine/ScratchFolder.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kProgram = "1.0.0";
+
+// Two seconds from a clock at zero: 120 frames, 100 fixed steps, two digests, one tap.
+eng::Replay shortReplay() {
+    eng::Replay replay;
+    replay.program = kProgram;
+    replay.seed = 42;
+    replay.matchFrame = 1;
+    replay.frames = 120;
+    replay.steps = 100;
+    replay.result = "win";
+    replay.inputs = {{30, 25, {eng::InputEvent::Kind::PointerDown, {-100, 110}, {}}},
+                     {30, 25, {eng::InputEvent::Kind::PointerUp, {-100, 110}, {}}}};
+    replay.digests = {{50, 0x1234}, {100, 0xabcdef}};
+    replay.finalDigest = 0xabcdef;
+    return replay;
+}
+
+TEST(ReplayFileTest, AReplayReadsBackAsItWasWritten) {
+    ScratchFolder folder("replay");
+    const auto file = folder.path() / "match.json";
+    ASSERT_TRUE(eng::writeReplay(file, shortReplay()));
+    const eng::Result<eng::Replay> read = eng::readReplay(file, kProgram);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(eng::replayToJson(read.value()), eng::replayToJson(shortReplay()));
+    EXPECT_EQ(read.value().inputs[1].event.kind, eng::InputEvent::Kind::PointerUp);
+    EXPECT_FLOAT_EQ(read.value().inputs[0].event.position.y, 110);
+}
+
+TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"another format", [](json& d) { d["format"] = 2; },
+         "is a replay of format 2; this program reads format 1"},
+        {"another version", [](json& d) { d["program"] = "0.9.0"; },
+         "was recorded by Lane Stampede 0.9.0; this is 1.0.0"},
+        {"no seed", [](json& d) { d.erase("seed"); }, "\"seed\" is missing"},
+        {"a negative seed", [](json& d) { d["seed"] = -3; },
+         "\"seed\" must be a whole number from 0 up, not -3"},
+        {"frames as text", [](json& d) { d["frames"] = "many"; }, "\"frames\" must be a whole number"},
+        {"a step the match lacks", [](json& d) { d["inputs"][0]["step"] = 5000; },
+         "input 1 is on step 5000, which this match does not have (it runs 100 steps)"},
+        {"a frame the match lacks", [](json& d) { d["inputs"][1]["frame"] = 500; },
+         "input 2 is on frame 500, which this match does not have (it runs 120 frames)"},
+        {"a step that does not fit the frame", [](json& d) { d["inputs"][0]["step"] = 26; },
+         "input 1 is on step 26, but an input in frame 30 takes effect on step 25"},
+        {"inputs out of order", [](json& d) { d["inputs"][1]["frame"] = 2, d["inputs"][1]["step"] = 1; },
+         "input 2 comes before the input ahead of it"},
+        {"an unknown input", [](json& d) { d["inputs"][0]["kind"] = "swipe"; },
+         "input 1: \"kind\" must be down, up, move, text or key, not \"swipe\""},
+        {"a tap without a place", [](json& d) { d["inputs"][0].erase("at"); }, "input 1: \"at\" is missing"},
+        {"cut after a digest", [](json& d) { d["digests"].erase(1); },
+         "a match of 100 steps has 2 digests, not 1"},
+        {"a digest off its step", [](json& d) { d["digests"][0]["step"] = 49; },
+         "digest 1 is for step 49; digests come every 50 steps"},
+        {"a digest that is no digest", [](json& d) { d["digests"][1]["digest"] = "xyz"; },
+         "digest 2: a digest must be 16 hexadecimal digits, not \"xyz\""},
+        {"steps that frames do not run", [](json& d) { d["steps"] = 150; },
+         "120 frames run 100 steps, not 150"},
+        {"a match that begins after its end", [](json& d) { d["matchFrame"] = 121; },
+         "the match begins on frame 121, which the recording does not have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json doc = eng::replayToJson(shortReplay());
+        c.edit(doc);
+        const eng::Result<eng::Replay> read = eng::replayFromJson(doc, kProgram, "m.json");
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << read.error();
+        EXPECT_EQ(read.error().rfind("m.json", 0), 0u) << read.error();
+    }
+}
+
+TEST(ReplayFileTest, ACutOrMissingFileIsRefusedNamingIt) {
+    ScratchFolder folder("replay");
+    const auto file = folder.path() / "cut.json";
+    const std::string whole = eng::replayToJson(shortReplay()).dump();
+    std::ofstream(file) << whole.substr(0, whole.size() / 2);
+    const eng::Result<eng::Replay> cut = eng::readReplay(file, kProgram);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(),
+              file.string() + " is not a whole replay: it is not valid JSON (cut short or edited?)");
+    const eng::Result<eng::Replay> missing = eng::readReplay(folder.path() / "none.json", kProgram);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("none.json"), std::string::npos);
+}
+
+}  // namespace
