@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Release build, then the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer and under ThreadSanitizer, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -27,4 +27,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The engine's threads (posted tasks, the log; the platform's threads as they come) under
+# ThreadSanitizer. The soak runs are left out: they hold no thread of their own and would take long.
+stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'
+
+# libFuzzer on the scene and template loader, the preference file and the driver's requests:
+# the checked-in crash regressions, then 30 s each from the checked-in corpus.
+stampede_build build-fuzz all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTAMPEDE_FUZZ=ON
+tools/fuzz.sh build-fuzz 30
 echo "All tests passed."

@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/core/Input.h"
 #include "engine/device/Device.h"
+#include "engine/device/JsonText.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -88,20 +89,33 @@ Driver::Driver(Runtime& runtime)
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 
+void Driver::stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+
+bool Driver::stopped() const { return stop_ && stop_(); }
+
 int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quitRequested() && std::getline(in, line)) {
+    int status = 0;
+    while (!quitRequested() && !stopped() && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         // Texts from the scene or the log may hold broken UTF-8; they are answered, not fatal.
         out << handle(line).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         out.flush();
+        if (!out) {
+            runtime_.log().error("driver: the answers cannot be written (the reader has gone); ending");
+            status = 1;
+            break;
+        }
     }
     runtime_.prefs().save();
-    return 0;
+    return status;
 }
 
 Json Driver::handle(const std::string& line) {
+    // Copying and answering recurse once per level: a deeper request would end the program.
+    if (!nestsWithinLimit(line))
+        return failure("a request nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         const Json body = Json::parse(line);
         if (!body.is_object()) return failure("a request is a JSON object, found " + jsonTypeName(body));
@@ -124,9 +138,10 @@ Json Driver::dispatch(DriverRequest& request) {
     return answer;
 }
 
+// Frame by frame, so that a stop signal ends even the longest request within a frame.
 Json Driver::advance(long long frames) {
     const long long before = runtime_.clock().frames;
-    runtime_.runFrames(frames);
+    for (long long i = 0; i < frames && !quitRequested() && !stopped(); ++i) runtime_.runFrames(1);
     Json answer = success();
     answer["frames"] = runtime_.clock().frames - before;  // fewer when the game quits meanwhile
     answer["time"] = tidy(runtime_.clock().now);
@@ -136,16 +151,11 @@ Json Driver::advance(long long frames) {
 Json Driver::run(DriverRequest& request) {
     const double seconds = request.seconds("seconds");
     if (request.failed()) return {};
-    const double frames = std::round(seconds / Runtime::kFrame);
-    if (frames > static_cast<double>(LLONG_MAX / 2)) {
-        request.fail("\"seconds\" is too large");
-        return {};
-    }
-    return advance(static_cast<long long>(frames));
+    return advance(std::llround(seconds / Runtime::kFrame));
 }
 
 Json Driver::frames(DriverRequest& request) {
-    const long long n = request.count("n");
+    const long long n = request.count("n", DriverRequest::kMostFrames);
     if (request.failed()) return {};
     return advance(n);
 }
@@ -378,7 +388,7 @@ Json Driver::screenshot(DriverRequest& request) {
     const std::string file = request.text("path");
     if (request.failed()) return {};
     if (const Result<void> written = writeScreenshot(runtime_.scene(), file); !written) {
-        request.fail("screenshot: " + written.error());
+        request.fail(written.error());
         return {};
     }
     return success("path", file);

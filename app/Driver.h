@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -24,9 +25,12 @@ public:
 
     explicit Driver(Runtime& runtime);
 
-    // Reads one JSON request a line until end of input (or a quit), answers each with one JSON line;
-    // returns the exit status (0). The preference store is saved before it returns.
+    // Reads one JSON request a line until end of input, a quit, a stop or a reader that has gone
+    // (a closed output pipe), answers each with one JSON line; returns the exit status (0, or 1
+    // when the answers could not be written). The preference store is saved before it returns.
     int run(std::istream& in, std::ostream& out);
+    // Asked between frames and between requests; once it says true the driver stops, saving.
+    void stopWhen(std::function<bool()> stop);
     // One request → one answer: {"ok": true, ...} or {"ok": false, "error": "..."}.
     Json handle(const std::string& line);
 
@@ -69,6 +73,7 @@ private:
     // What the platform has put over the scene ("interstitial", "share sheet"), or nullptr.
     const char* coveringOverlay() const;
     Json adState(const SimulatedAdNetwork& network) const;
+    bool stopped() const;
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
     // The scene's first component of the request's "type" class, active or not, and its class;
@@ -81,6 +86,7 @@ private:
 
     Runtime& runtime_;
     const std::map<std::string, Handler> handlers_;
+    std::function<bool()> stop_;
 };
 
 }  // namespace eng

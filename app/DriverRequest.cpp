@@ -25,7 +25,7 @@ void DriverRequest::wrongType(const char* key, const char* what, const Json& fou
     fail(std::string("\"") + key + "\": " + expected(what, found));
 }
 
-void DriverRequest::outOfRange(const char* key, const char* problem) {
+void DriverRequest::outOfRange(const char* key, const std::string& problem) {
     fail(std::string("\"") + key + "\" " + problem);
 }
 
@@ -61,23 +61,33 @@ double DriverRequest::seconds(const char* key) {
         outOfRange(key, "must not be negative");
         return 0;
     }
+    if (s > kMostSeconds) {
+        outOfRange(key, "is too large (at most " + std::to_string(static_cast<int>(kMostSeconds)) +
+                            ", an hour of game time)");
+        return 0;
+    }
     return s;
 }
 
-long long DriverRequest::count(const char* key) {
+long long DriverRequest::count(const char* key, long long most) {
     const Json* v = argument(key);
     if (!v) return 0;
     if (!v->is_number_integer()) {
         wrongType(key, "an integer", *v);
         return 0;
     }
-    if (v->is_number_unsigned() && v->get<unsigned long long>() > LLONG_MAX) {
-        outOfRange(key, "is too large");
+    const std::string tooLarge = "is too large (at most " + std::to_string(most) + ")";
+    if (v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(most)) {
+        outOfRange(key, tooLarge);
         return 0;
     }
     const long long n = v->get<long long>();
     if (n < 0) {
         outOfRange(key, "must not be negative");
+        return 0;
+    }
+    if (n > most) {
+        outOfRange(key, tooLarge);
         return 0;
     }
     return n;

@@ -21,12 +21,15 @@ Result<void> parseSeed(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
+// An hour of game time at the most: a picture after more is a mistake that would run for minutes.
+constexpr double kLatestScreenshot = 3600;
+
 Result<void> parseAfter(const std::string& text, ProgramOptions& out) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(seconds) ||
-        seconds < 0)
-        return Failure{"--after needs a number of seconds from 0 up, not '" + text + "'"};
+        seconds < 0 || seconds > kLatestScreenshot)
+        return Failure{"--after needs a number of seconds from 0 to 3600, not '" + text + "'"};
     out.after = seconds;
     return {};
 }

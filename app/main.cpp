@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,8 @@
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
 #include "app/Replays.h"
+#include "app/SignalAwareInput.h"
+#include "app/StopSignals.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -46,6 +49,9 @@ int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
     return code;
 }
+
+// The status of a run that ended by itself, or the one that reports the stop signal that ended it.
+int endStatus(int code) { return eng::StopSignals::received() ? eng::StopSignals::exitStatus() : code; }
 
 bool displayPresent() {
     const char* x11 = std::getenv("DISPLAY");
@@ -79,7 +85,7 @@ void botTurn(Autoplay* bot) {
 void saveScreenshot(eng::Runtime& runtime, const eng::SdlRenderer& renderer) {
     const std::string file = eng::screenshotFileIn(runtime.options().dataDir);
     if (const eng::Result<void> saved = renderer.saveScreenshot(file); !saved) {
-        runtime.log().error(saved.error());
+        runtime.log().error("screenshot: " + saved.error());
         return;
     }
     runtime.log().info("screenshot written to " + file);
@@ -152,7 +158,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
     eng::SdlRenderer renderer(window.renderer(), runtime.log());
     FrameClock clock;
     std::optional<bool> neverSleep;
-    while (!runtime.quitRequested()) {
+    while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
@@ -165,42 +171,47 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
-    return 0;
+    return endStatus(0);
 }
 
-// The bot, if any, plays up to the picture, so that it shows a match in progress.
+// A stop signal leaves no picture: the run it asked for did not happen. The bot, if any, plays up
+// to the picture, so that it shows a match in progress.
 int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Autoplay* bot) {
     const long long frames = std::llround(options.after / eng::Runtime::kFrame);
-    for (long long i = 0; i < frames; ++i) {
+    for (long long i = 0; i < frames && !eng::StopSignals::received(); ++i) {
         botTurn(bot);
         runtime.frame(eng::Runtime::kFrame);
     }
+    if (eng::StopSignals::received()) {
+        runtime.quit();
+        return endStatus(0);
+    }
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
-        return fail(written.error(), 1);
+        return fail("screenshot: " + written.error(), 1);
     runtime.quit();
     return 0;
 }
 
-// Ends, saving, on an interrupt or a termination request (SDL turns them into a quit event).
 int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
     std::fputs(bot ? "stampede: the bot plays on with no window and no sound; Ctrl+C ends\n"
                    : "stampede: the game runs on with no window and no sound; Ctrl+C ends\n",
                stderr);
     FrameClock clock;
-    while (!runtime.quitRequested() && !SDL_QuitRequested()) {
+    while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
-    return 0;
+    return endStatus(0);
 }
 
 // --headless --replay FILE: as fast as the machine allows, to the recording's end or the first
 // step at which it drifts.
 int runReplay(eng::Runtime& runtime, Replays& replays) {
     const eng::ReplaySystem& system = replays.system();
-    while (!system.playbackEnded() && !runtime.quitRequested()) runtime.frame(kFrameSeconds);
+    while (!system.playbackEnded() && !runtime.quitRequested() && !eng::StopSignals::received())
+        runtime.frame(kFrameSeconds);
     runtime.quit();
     std::printf("%s\n", replays.resultLine().c_str());
     std::fflush(stdout);
@@ -210,10 +221,10 @@ int runReplay(eng::Runtime& runtime, Replays& replays) {
 }
 
 // --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
-// allows, with one line per match on standard output.
+// allows, with one line per match on standard output; a stop signal ends it, saving.
 int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int matches) {
     size_t printed = 0;
-    while (printed < static_cast<size_t>(matches)) {
+    while (printed < static_cast<size_t>(matches) && !eng::StopSignals::received()) {
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
         if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
@@ -226,10 +237,16 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
                         1);
     }
     runtime.quit();
-    return 0;
+    return endStatus(0);
 }
 
-int runDriver(eng::Runtime& runtime) { return eng::Driver(runtime).run(std::cin, std::cout); }
+int runDriver(eng::Runtime& runtime) {
+    eng::SignalAwareInput input(STDIN_FILENO);
+    std::istream requests(&input);
+    eng::Driver driver(runtime);
+    driver.stopWhen([] { return eng::StopSignals::received() != 0; });
+    return endStatus(driver.run(requests, std::cout));
+}
 
 void attachSound(eng::Runtime& runtime) {
     auto* audio = runtime.system<eng::AudioSystem>();
@@ -292,8 +309,8 @@ int startSdlVideo(const eng::ProgramOptions& options) {
 
 void preferPresentDisplays();
 
-// Video for a window, or for the offscreen driver when only a picture is wanted; the driver reads
-// its requests with SDL left alone, so that an interrupt still ends it.
+// Video for a window, or for the offscreen driver when only a picture is wanted; the driver needs
+// no SDL until it takes a screenshot.
 int startSdl(const eng::ProgramOptions& options) {
     if (options.drive) return 0;
     if (!options.screenshot.empty()) {
@@ -346,6 +363,9 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ours, not SDL's: SDL's handlers only queue a quit event that a loop without events never sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    eng::StopSignals::install();
     const auto options =
         eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
     if (!options) return fail(options.error(), 1);

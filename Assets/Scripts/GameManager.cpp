@@ -633,10 +633,11 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
-// A match watched again was counted when it was played.
+// A match watched again was counted when it was played. Saturates: a record already at the top of
+// the int range stays there instead of wrapping.
 void GameManager::addOne(const std::string& key) {
     if (eng::replaying(*this)) return;
-    prefs().setInt(key, prefs().getInt(key, 0) + 1);
+    prefs().addInt(key, 1);
 }
 
 void GameManager::addOneFor(const std::string& opponent, const char* suffix) {

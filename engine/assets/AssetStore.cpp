@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <regex>
 
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -57,9 +59,51 @@ std::uint32_t readBe32(const std::string& s, size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
 }
 
+// The largest picture side a PNG sprite may claim; more would be gigabytes once decoded.
+constexpr std::uint32_t kLargestPngSide = 16384;
+
+Result<void> pngSize(const std::string& bytes, float& width, float& height) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return Failure{"not a PNG file"};
+    const std::uint32_t w = readBe32(bytes, 16), h = readBe32(bytes, 20);
+    if (w == 0 || h == 0 || w > kLargestPngSide || h > kLargestPngSide)
+        return Failure{"its header claims " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels; a side is 1 to " + std::to_string(kLargestPngSide)};
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+    return {};
+}
+
+Result<void> checkWavFormat(std::uint32_t channels, std::uint32_t rate, std::uint32_t bits) {
+    if (channels == 0) return Failure{"WAV format with no channels"};
+    if (rate == 0) return Failure{"WAV format with a sample rate of 0"};
+    if (bits == 0) return Failure{"WAV format with 0 bits a sample"};
+    return {};
+}
+
+// Control characters shown escaped, so that a message stays one readable line.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+    }
+    return out;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
+    // A NUL would end the name the system sees early: "a.svg\0junk" would open "a.svg".
+    if (path.find('\0') != std::string::npos)
+        return Result<std::filesystem::path>::failure("asset path '" + printable(path) +
+                                                      "' holds a NUL character");
     const std::filesystem::path relative(path);
     if (path.empty() || relative.is_absolute())
         return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
@@ -85,9 +129,9 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
     const Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{"sprite '" + path + "': " + read.error()};
     const std::string& text = read.value();
-    if (file.value().extension() == ".png" && text.size() >= 24) {
-        asset->width = static_cast<float>(readBe32(text, 16));
-        asset->height = static_cast<float>(readBe32(text, 20));
+    if (file.value().extension() == ".png") {
+        if (Result<void> size = pngSize(text, asset->width, asset->height); !size)
+            return Failure{"sprite '" + path + "': " + size.error()};
     } else {
         svgSize(text, asset->width, asset->height);
     }
@@ -104,17 +148,20 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
+    bool formatSeen = false;
     for (size_t at = 12; at + 8 <= s.size();) {
         const std::string id = s.substr(at, 4);
         const std::uint32_t size = readLe32(s, at + 4);
         const size_t body = at + 8;
         if (id == "fmt " && body + 16 <= s.size()) {
+            formatSeen = true;
             channels = readLe16(s, body + 2);
             rate = readLe32(s, body + 4);
             bits = readLe16(s, body + 14);
         } else if (id == "data") {
-            if (channels == 0 || rate == 0 || bits == 0)
-                return Result<double>::failure("WAV data before its format");
+            if (!formatSeen) return Result<double>::failure("WAV data before its format");
+            if (Result<void> format = checkWavFormat(channels, rate, bits); !format)
+                return Failure{format.error()};
             const std::uint64_t available = std::min<std::uint64_t>(size, s.size() - body);
             return static_cast<double>(available) / (channels * (bits / 8.0) * rate);
         }
@@ -143,11 +190,9 @@ Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
     if (!file) return Result<nlohmann::json>::failure(file.error());
     const Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{path + ": " + read.error()};
-    try {
-        return nlohmann::json::parse(read.value());
-    } catch (const nlohmann::json::parse_error& e) {
-        return Result<nlohmann::json>::failure(path + ": not valid JSON (" + e.what() + ")");
-    }
+    Result<nlohmann::json> parsed = parseJsonText(read.value());
+    if (!parsed) return Failure{path + ": " + parsed.error()};
+    return parsed;
 }
 
 Result<const Template*> AssetStore::templ(const std::string& path) {

@@ -54,6 +54,24 @@ public:
         return *this;
     }
 
+    // A number field that accepts only `range`, from files and from the driver alike.
+    template <class M>
+    ClassBuilder& field(const std::string& name, M T::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<M>, "only number fields have a range");
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.load = [load = std::move(f.load), range](Component& c, const nlohmann::json& value,
+                                                   LoadContext& ctx) {
+            if (Result<void> within = checkRange(value, range); !within) return within;
+            return load(c, value, ctx);
+        };
+        f.write = [write = std::move(f.write), range](Component& c, const nlohmann::json& value) {
+            if (Result<void> within = checkRange(value, range); !within) return within;
+            return write(c, value);
+        };
+        return *this;
+    }
+
     ClassBuilder& operation(const std::string& name, void (T::*method)()) {
         return add(name, OperationInfo::ArgKind::None,
                    [method](Component& c, const Arg&) { (static_cast<T&>(c).*method)(); });

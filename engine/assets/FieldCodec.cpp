@@ -1,5 +1,10 @@
 #include "engine/assets/FieldCodec.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
 namespace eng {
 
 std::string jsonTypeName(const nlohmann::json& value) {
@@ -18,14 +23,54 @@ std::string expected(const char* what, const nlohmann::json& value) {
 
 namespace {
 
+// The number as a person would write it (1e+39, 10000000000, 0.5).
+std::string shownNumber(const nlohmann::json& v) { return v.dump(); }
+
+std::string shownBound(double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", bound);
+    return text;
+}
+
+}  // namespace
+
+Result<int> intFrom(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return Failure{expected("an integer", v)};
+    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <=
+                                                   static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                             : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) return Failure{shownNumber(v) + " is beyond the integer range (-2147483648 to 2147483647)"};
+    return v.get<int>();
+}
+
+Result<float> floatFrom(const nlohmann::json& v) {
+    if (!v.is_number()) return Failure{expected("a number", v)};
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kLargestNumber)
+        return Failure{shownNumber(v) + " is out of range (at most " + shownBound(kLargestNumber) +
+                       " either way)"};
+    return static_cast<float>(d);
+}
+
+Result<void> checkRange(const nlohmann::json& v, FieldRange range) {
+    if (!v.is_number()) return {};
+    const double d = v.get<double>();
+    if (d >= range.least && d <= range.most) return {};
+    return Failure{"must be from " + shownBound(range.least) + " to " + shownBound(range.most) + ", found " +
+                   shownNumber(v)};
+}
+
+namespace {
+
 Result<void> loadNumbers(const nlohmann::json& v, size_t minimum, size_t maximum, float* out) {
     if (!v.is_array() || v.size() < minimum || v.size() > maximum)
         return Failure{"expected a list of " + std::to_string(minimum) +
                        (minimum == maximum ? "" : " to " + std::to_string(maximum)) + " numbers"};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number())
-            return Failure{"element " + std::to_string(i) + ": " + expected("a number", v[i])};
-        out[i] = v[i].get<float>();
+        const Result<float> number = floatFrom(v[i]);
+        if (!number) return Failure{"element " + std::to_string(i) + ": " + number.error()};
+        out[i] = number.value();
     }
     return {};
 }

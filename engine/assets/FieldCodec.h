@@ -33,6 +33,23 @@ struct LoadContext {
 std::string jsonTypeName(const nlohmann::json& value);
 std::string expected(const char* what, const nlohmann::json& value);
 
+// No number a game file or request needs is larger than this either way; a larger one (1e30,
+// or 1e39, which a float cannot hold) would reach the renderer's casts to pixels as garbage.
+constexpr double kLargestNumber = 1e6;
+
+// An integer that an int holds, or why the value is none.
+Result<int> intFrom(const nlohmann::json& v);
+// A number no larger than kLargestNumber either way, or why the value is none.
+Result<float> floatFrom(const nlohmann::json& v);
+
+// The range a number field accepts beyond its type's own, as the class describes the field.
+struct FieldRange {
+    double least;
+    double most;
+};
+// A number outside the range fails with both ends named; any other value is left to the codec.
+Result<void> checkRange(const nlohmann::json& v, FieldRange range);
+
 // How a field of type T is read from a scene file, shown to the driver and set by it.
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -55,8 +72,9 @@ struct FieldCodec<int> {
     static Result<void> load(int& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(int f) { return f; }
     static Result<void> write(int& f, const nlohmann::json& v) {
-        if (!v.is_number_integer()) return Failure{expected("an integer", v)};
-        f = v.get<int>();
+        const Result<int> read = intFrom(v);
+        if (!read) return Failure{read.error()};
+        f = read.value();
         return {};
     }
 };
@@ -67,8 +85,9 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static Result<void> load(F& f, const nlohmann::json& v, LoadContext&) { return write(f, v); }
     static nlohmann::json read(F f) { return f; }
     static Result<void> write(F& f, const nlohmann::json& v) {
-        if (!v.is_number()) return Failure{expected("a number", v)};
-        f = v.get<F>();
+        const Result<float> read = floatFrom(v);
+        if (!read) return Failure{read.error()};
+        f = read.value();
         return {};
     }
 };

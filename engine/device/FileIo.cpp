@@ -1,6 +1,7 @@
 #include "engine/device/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string temporaryMark = ".tmp-";
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int maxLinkHops = 40;
 
 std::string lastError() { return std::strerror(errno); }
 
@@ -71,10 +74,16 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 Result<std::optional<std::string>> readTextFileIfPresent(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a device at the file's place must not stop the program at the open.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::optional<std::string>();
         return Failure{"cannot open: " + lastError()};
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Failure{"not a regular file"};
     }
     std::string text;
     std::string error;
@@ -98,7 +107,33 @@ Result<std::string> readTextFile(const fs::path& file) {
     return std::move(*read.value());
 }
 
-Result<void> writeFileAtomically(const fs::path& file, const std::string& contents) {
+fs::path followLinks(const fs::path& file) {
+    fs::path at = file;
+    for (int hops = 0; hops < maxLinkHops; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) return at;
+        at = target.is_absolute() ? target : folderOf(at) / target;
+    }
+    return at;
+}
+
+Result<void> writeFile(const fs::path& file, const std::string& contents) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Failure{"cannot open " + file.string() + ": " + lastError()};
+    Result<void> written = writeAll(fd, contents);
+    // A regular file is flushed so that a full disk shows here; a device or a pipe cannot be.
+    struct stat info {};
+    if (written && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) != 0)
+        written = Failure{"sync failed: " + lastError()};
+    if (::close(fd) != 0 && written) written = Failure{"close failed: " + lastError()};
+    if (!written) return Failure{"cannot write " + file.string() + ": " + written.error()};
+    return {};
+}
+
+Result<void> writeFileAtomically(const fs::path& given, const std::string& contents) {
+    const fs::path file = followLinks(given);
     const fs::path folder = folderOf(file);
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -12,14 +12,24 @@ namespace eng {
 // Whole-file reads and crash-safe writes for the engine's small files. Failures are values
 // with the reason; nothing here throws.
 
-// The whole text of a file; nothing there at all fails as "file not found".
+// The whole text of a file; nothing there at all fails as "file not found". Only a regular file
+// is read: anything else (a folder, a FIFO, a device) fails at once, without waiting.
 Result<std::string> readTextFile(const std::filesystem::path& file);
 // The same, with nothing there at all as no text rather than a failure (a store not yet written).
 Result<std::optional<std::string>> readTextFileIfPresent(const std::filesystem::path& file);
 
+// The file a chain of symbolic links ends at (the path itself when it is no link), so that a
+// write replaces what the link points at and keeps the link.
+std::filesystem::path followLinks(const std::filesystem::path& file);
+
+// Writes `contents` to `file` in place (a picture the player asked for, which may be a device
+// or a pipe); every failure, a full disk included, comes back with the reason.
+Result<void> writeFile(const std::filesystem::path& file, const std::string& contents);
+
 // Writes a uniquely named temporary file next to `file`, syncs it, renames it over `file` and
 // syncs the folder, so a crash leaves either the old or the new file whole. Creates the folder
-// if missing. On failure the temporary file is removed.
+// if missing. A symbolic link at `file` stays; what it points at is replaced. On failure the
+// temporary file is removed.
 Result<void> writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
 
 // Temporaries of `file` left by writes that never reached the rename; returns the removed paths.

@@ -1,9 +1,11 @@
 #include "engine/device/Preferences.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -45,20 +47,34 @@ Result<void> section(const json& doc, const char* name, bool ints, Preferences::
     return {};
 }
 
-// Fills `out` from the text of a store file, or says why the text is none.
-Result<void> parseStore(const std::string& text, Preferences::Values& out) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        return Failure{e.what()};
-    }
+bool ownSection(const std::string& key) { return key == "version" || key == "ints" || key == "strings"; }
+
+// Fills `out` and `others` (the sections of a newer format) from the text of a store file, or
+// says why the text is none.
+Result<void> parseStore(const std::string& text, Preferences::Values& out, json& others) {
+    Result<json> parsed = parseJsonText(text);
+    if (!parsed) return Failure{parsed.error()};
+    json& doc = parsed.value();
     if (!doc.is_object()) return Failure{"not a JSON object"};
     const auto version = doc.find("version");
     if (version == doc.end() || *version != formatVersion)
         return Failure{"\"version\" is not " + std::to_string(formatVersion)};
     if (Result<void> ints = section(doc, "ints", true, out); !ints) return ints;
-    return section(doc, "strings", false, out);
+    if (Result<void> strings = section(doc, "strings", false, out); !strings) return strings;
+    for (auto& [key, value] : doc.items())
+        if (!ownSection(key)) others[key] = std::move(value);
+    return {};
+}
+
+int saturatingSum(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return static_cast<int>(sum);
+}
+
+fs::path lockFileFor(const fs::path& file) {
+    fs::path lock = file;
+    return lock.replace_extension(".lock");
 }
 
 template <class T>
@@ -71,25 +87,52 @@ T lookUp(const Preferences::Values& values, const std::string& key, const T& def
 
 }  // namespace
 
-Preferences::Preferences(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
+Preferences::Preferences(fs::path file, Log& log) : file_(followLinks(file)), log_(log) {
     std::error_code ec;
     // A failure here shows up, with its reason, at the first save.
     fs::create_directories(file_.parent_path(), ec);
+    lock();
     load();
 }
 
+Preferences::~Preferences() = default;
+
+// Locked before anything is read or tidied, so that a second copy leaves the first one's files
+// alone. A lock that cannot be had at all (a read-only folder) stops nothing: saving reports it.
+void Preferences::lock() {
+    lock_ = std::make_unique<FileLock>(lockFileFor(file_));
+    if (lock_->state() == FileLock::State::HeldElsewhere)
+        log_.error("Preferences: another copy of the game is using " + file_.string() +
+                   "; this one shows its records but saves nothing, so that neither loses any");
+}
+
+bool Preferences::readOnly() const { return lock_->state() == FileLock::State::HeldElsewhere; }
+
 void Preferences::load() {
+    if (readOnly()) {
+        // The other copy may be in the middle of a save: its temporaries are not stale.
+        Values loaded;
+        json others = json::object();
+        const Result<std::string> read = readTextFile(file_);
+        if (read && parseStore(read.value(), loaded, others)) {
+            values_ = std::move(loaded);
+            otherSections_ = std::move(others);
+        }
+        return;
+    }
     for (const fs::path& stale : removeStaleTemporaries(file_))
         log_.info("Preferences: removed " + stale.string() + " left by an interrupted save");
     const Result<std::optional<std::string>> read = readTextFileIfPresent(file_);
     if (read && !read.value()) return;
     Values loaded;
-    const Result<void> parsed = read ? parseStore(*read.value(), loaded) : Failure{read.error()};
+    json others = json::object();
+    const Result<void> parsed = read ? parseStore(*read.value(), loaded, others) : Failure{read.error()};
     if (!parsed) {
         setAside(parsed.error());
         return;
     }
     values_ = std::move(loaded);
+    otherSections_ = std::move(others);
 }
 
 void Preferences::setAside(const std::string& reason) {
@@ -113,6 +156,10 @@ std::string Preferences::getString(const std::string& key, const std::string& de
 
 void Preferences::setInt(const std::string& key, int value) { store(key, value); }
 
+void Preferences::addInt(const std::string& key, int delta) {
+    store(key, saturatingSum(getInt(key, 0), delta));
+}
+
 void Preferences::setString(const std::string& key, const std::string& value) { store(key, value); }
 
 // Writing what is already held changes nothing on disk, so it leaves the store clean.
@@ -126,7 +173,7 @@ void Preferences::store(const std::string& key, Value value) {
 bool Preferences::hasKey(const std::string& key) const { return values_.contains(key); }
 
 void Preferences::save() {
-    if (!dirty_ || inMemoryOnly_) return;
+    if (!dirty_ || inMemoryOnly_ || readOnly()) return;
     if (const Result<void> written = writeFile(); !written) {
         log_.error("Preferences: could not save " + file_.string() + ": " + written.error());
         return;
@@ -154,12 +201,16 @@ bool Preferences::dirty() const { return dirty_; }
 
 json Preferences::snapshot() const {
     json all = json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { all[key] = v; }, value);
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& v) { all[entry.first] = v; }, entry.second);
     return all;
 }
 
 json Preferences::document() const {
-    json doc = {{"version", formatVersion}, {"ints", json::object()}, {"strings", json::object()}};
+    json doc = otherSections_;
+    doc["version"] = formatVersion;
+    doc["ints"] = json::object();
+    doc["strings"] = json::object();
     for (const auto& [key, value] : values_) {
         if (const int* number = std::get_if<int>(&value)) doc["ints"][key] = *number;
         if (const std::string* text = std::get_if<std::string>(&value)) doc["strings"][key] = *text;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -9,19 +10,25 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
+#include "engine/device/FileLock.h"
 
 namespace eng {
 
 // The game's persistent key-value store: integers and strings held in memory and written to one
-// JSON file. Main thread only.
+// JSON file. Main thread only. While it lives it holds a lock next to the file; a second store on
+// the same file (another copy of the game) reads the records but never saves over them.
 class Preferences {
 public:
-    // file: the full path of the store file (folder is created if missing). log gets the lines.
+    // file: the full path of the store file (folder is created if missing; a symbolic link is
+    // followed, and stays). log gets the lines.
     Preferences(std::filesystem::path file, Log& log);
+    ~Preferences();
 
     int getInt(const std::string& key, int def = 0) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
     void setInt(const std::string& key, int value);
+    // Adds to an int (0 when missing), stopping at the ends of the int range instead of wrapping.
+    void addInt(const std::string& key, int delta);
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
@@ -32,6 +39,8 @@ public:
     // Called each frame with the game clock: saves at most once a second while dirty.
     void tick(double now);
     bool dirty() const;
+    // Another copy of the game holds the file: values change in memory only.
+    bool readOnly() const;
 
     // Every key and value: {"key": int or string, ...}.
     nlohmann::json snapshot() const;
@@ -41,6 +50,7 @@ public:
     using Values = std::map<std::string, Value>;
 
 private:
+    void lock();
     void load();
     void setAside(const std::string& reason);
     void store(const std::string& key, Value value);
@@ -49,7 +59,10 @@ private:
 
     const std::filesystem::path file_;
     Log& log_;
+    std::unique_ptr<FileLock> lock_;
     Values values_;
+    // Top-level sections this version does not know (from a newer one), written back unchanged.
+    nlohmann::json otherSections_ = nlohmann::json::object();
     bool dirty_ = false;
     // An unreadable file that could not be moved aside: saving over it would lose it.
     bool unreadableInPlace_ = false;

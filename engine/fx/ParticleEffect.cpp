@@ -9,13 +9,22 @@
 
 namespace eng {
 
+namespace {
+
+// Enough for any effect on one screen; more would take memory by the gigabyte, or hang a frame.
+constexpr FieldRange kCountRange{0, 1000};
+constexpr FieldRange kRateRange{0, 1000};  // particles a second
+constexpr FieldRange kSecondsRange{0, 60};
+
+}  // namespace
+
 void ParticleEffect::registerClass(ClassRegistry& registry) {
     registry.add<ParticleEffect>("ParticleEffect")
         .field("sprite", &ParticleEffect::sprite_)
-        .field("count", &ParticleEffect::count_)
-        .field("rate", &ParticleEffect::rate_)
-        .field("duration", &ParticleEffect::duration_)
-        .field("lifetime", &ParticleEffect::lifetime_)
+        .field("count", &ParticleEffect::count_, kCountRange)
+        .field("rate", &ParticleEffect::rate_, kRateRange)
+        .field("duration", &ParticleEffect::duration_, kSecondsRange)
+        .field("lifetime", &ParticleEffect::lifetime_, kSecondsRange)
         .field("speed", &ParticleEffect::speed_)
         .field("spread", &ParticleEffect::spread_)
         .field("direction", &ParticleEffect::direction_)

@@ -36,7 +36,7 @@ Result<void> FieldCodec<TextAlign>::write(TextAlign& f, const nlohmann::json& v)
 void Text::registerClass(ClassRegistry& registry) {
     registry.add<Text>("Text")
         .field("text", &Text::text_)
-        .field("fontSize", &Text::fontSize_)
+        .field("fontSize", &Text::fontSize_, FieldRange{0, 1000})
         .field<Color>("color", &Text::color_)
         .field("alignment", &Text::alignment_)
         .field("bold", &Text::bold_)

@@ -305,7 +305,13 @@ TEST_F(DriverTest, BadRequestsNameWhatIsWrong) {
         {R"({"op":"frames","n":-1})", "frames: \"n\" must not be negative"},
         {R"({"op":"frames","n":1.5})", "frames: \"n\": expected an integer, found a number"},
         {R"({"op":"frames","n":"3"})", "frames: \"n\": expected an integer, found a text"},
-        {R"({"op":"frames","n":18446744073709551615})", "frames: \"n\" is too large"},
+        {R"({"op":"frames","n":18446744073709551615})", "frames: \"n\" is too large (at most 216000)"},
+        {R"({"op":"frames","n":9223372036854775807})", "frames: \"n\" is too large (at most 216000)"},
+        {R"({"op":"frames","n":1000000000})", "frames: \"n\" is too large (at most 216000)"},
+        {R"({"op":"run","seconds":3600.5})",
+         "run: \"seconds\" is too large (at most 3600, an hour of game time)"},
+        {R"({"op":"ads","latency":1e17})",
+         "ads: \"latency\" is too large (at most 3600, an hour of game time)"},
         {R"({"op":"run","seconds":-0.5})", "run: \"seconds\" must not be negative"},
         {R"({"op":"run","seconds":true})", "run: \"seconds\": expected a number, found a flag"},
         {R"({"op":"run","seconds":1e300})", "run: \"seconds\" is too large"},
@@ -377,6 +383,62 @@ TEST_F(DriverTest, RunAnswersEachLineAndSavesAtTheEnd) {
     }
     makeRuntime();
     EXPECT_EQ(runtime_->prefs().getInt("clicks"), 1);
+}
+
+// Copying and answering a request recurse once per level: a deep one is refused before parsing.
+TEST_F(DriverTest, DeeplyNestedRequestsAreRefusedAndTheDriverGoesOn) {
+    const auto nested = [](size_t depth) {
+        return R"({"op":"set","type":"Counter","field":"total","value":)" + std::string(depth, '[') +
+               std::string(depth, ']') + "}";
+    };
+    struct Case {
+        size_t depth;
+        const char* error;
+    };
+    const Case cases[] = {
+        {200000, "a request nests deeper than 100 levels"},
+        {101, "a request nests deeper than 100 levels"},
+        {99, "set: Counter.total: expected an integer, found a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const Json answer = ask(nested(c.depth));
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_EQ(answer.value("error", ""), c.error);
+    }
+    EXPECT_EQ(ask(R"({"op":"set","type":"Counter","field":"label","value":"[[[[{{{{"})")["value"],
+              "[[[[{{{{");
+}
+
+// A stop (a signal, in the program) ends even a long request between two frames, and the records
+// in memory are saved before the driver returns.
+TEST_F(DriverTest, AStopEndsTheRunningRequestAndSavesTheRecords) {
+    driver_->stopWhen([this] { return runtime_->clock().frames >= 7; });
+    std::istringstream in(
+        "{\"op\":\"click\",\"path\":\"Home/PlayButton\"}\n{\"op\":\"frames\",\"n\":216000}\n"
+        "{\"op\":\"frames\",\"n\":1}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver_->run(in, out), 0);
+    std::istringstream lines(out.str());
+    std::vector<Json> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    ASSERT_EQ(answers.size(), 2u) << out.str();
+    EXPECT_EQ(answers[1]["frames"], 6);
+    EXPECT_FALSE(runtime_->prefs().dirty());
+    makeRuntime();
+    EXPECT_EQ(runtime_->prefs().getInt("clicks"), 1);
+}
+
+// An answer that cannot be written (the reader closed the pipe) ends the driver, saving first.
+TEST_F(DriverTest, AReaderThatHasGoneEndsTheDriverAndTheRecordsAreSaved) {
+    struct FailingOutput : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } failing;
+    std::ostream out(&failing);
+    std::istringstream in("{\"op\":\"click\",\"path\":\"Home/PlayButton\"}\n{\"op\":\"frames\",\"n\":5}\n");
+    EXPECT_EQ(driver_->run(in, out), 1);
+    EXPECT_EQ(runtime_->clock().frames, 1) << "nothing after the answer that failed";
+    EXPECT_FALSE(runtime_->prefs().dirty());
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ nlohmann::json ProgramSession::ask(const std::string& line) {
 }
 
 std::string ProgramSession::readLine() {
+    if (fromProgram_ < 0) return {};
     for (;;) {
         if (const size_t end = pending_.find('\n'); end != std::string::npos) {
             std::string line = pending_.substr(0, end);
@@ -77,6 +78,15 @@ std::string ProgramSession::readLine() {
         if (n <= 0) return {};
         pending_.append(buffer, static_cast<size_t>(n));
     }
+}
+
+void ProgramSession::signal(int number) {
+    if (pid_ >= 0) ::kill(pid_, number);
+}
+
+void ProgramSession::closeAnswers() {
+    if (fromProgram_ >= 0) ::close(fromProgram_);
+    fromProgram_ = -1;
 }
 
 int ProgramSession::finish() {

@@ -21,6 +21,11 @@ public:
     nlohmann::json ask(const char* line) { return ask(std::string(line)); }
     nlohmann::json ask(const nlohmann::json& request) { return ask(request.dump()); }
 
+    // Sends the program a signal.
+    void signal(int number);
+    // Stops reading the program's answers, as a reader that has gone would.
+    void closeAnswers();
+
     // Closes the program's input and waits for it; its exit status (-1 when it did not exit).
     int finish();
 

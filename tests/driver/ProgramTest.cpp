@@ -1,7 +1,9 @@
 // The real program through its automation driver, as a player would use it: the game's scene,
 // the game's code, a fixed seed and a fresh data folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/driver/ProgramSession.h"
@@ -41,6 +43,31 @@ protected:
         ASSERT_TRUE(button.is_object());
         Json click = session.ask(Json{{"op", "click"}, {"path", button["path"]}});
         ASSERT_EQ(click["ok"], true) << click;
+    }
+
+    // Wins at once, then loses within the second in which the store does not save by itself: the
+    // loss is a record held in memory only. Returns what the store holds.
+    Json winThenLose(ProgramSession& session) {
+        playOffline(session);
+        const auto setLife = [&](const char* field) {
+            const Json answer =
+                session.ask(Json{{"op", "set"}, {"type", "GameManager"}, {"field", field}, {"value", 0}});
+            EXPECT_EQ(answer["ok"], true) << answer;
+            EXPECT_EQ(session.ask(R"({"op":"frames","n":2})")["ok"], true);
+        };
+        setLife("enemyLifeValue");
+        setLife("selfLifeValue");
+        return session.ask(R"({"op":"prefs"})")["prefs"];
+    }
+
+    Json savedInts() { return Json::parse(readFile(data_.path() / "prefs.json"))["ints"]; }
+    // Every saved value, integers and texts, keyed as the driver's prefs answer keys them.
+    Json saved() {
+        const Json file = Json::parse(readFile(data_.path() / "prefs.json"));
+        Json all = Json::object();
+        for (const char* kind : {"ints", "strings"})
+            if (file.contains(kind)) all.update(file[kind]);
+        return all;
     }
 
     ScratchFolder data_{"driver-program"};
@@ -222,6 +249,58 @@ TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
     }
     EXPECT_EQ(session.ask(R"({"op":"frames","n":1})")["ok"], true);
     EXPECT_EQ(session.finish(), 0);
+}
+
+// Every way of ending that can run code saves the records in memory first.
+TEST_F(ProgramTest, ASignalOrAReaderThatHasGoneEndsTheDriverAfterSaving) {
+    struct Case {
+        const char* how;
+        int signal;  // 0: the reader of the answers goes away instead
+        int status;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM},
+        {"SIGINT", SIGINT, 128 + SIGINT},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"closed output pipe", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove(data_.path() / "prefs.json");
+        ProgramSession session(data_.path());
+        const Json held = winThenLose(session);
+        ASSERT_EQ(held.value("lose", 0), 1) << held;
+        ASSERT_FALSE(savedInts().contains("lose")) << "the loss must still be unsaved here";
+        if (c.signal) {
+            session.signal(c.signal);
+        } else {
+            session.closeAnswers();
+            session.ask(R"({"op":"prefs"})");
+        }
+        EXPECT_EQ(session.finish(), c.status);
+        for (const auto& [key, value] : held.items()) EXPECT_EQ(saved()[key], value) << key;
+    }
+}
+
+// A second copy on the same data folder says so and runs on without saving over the first's records.
+TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSavesNothing) {
+    ProgramSession first(data_.path());
+    const Json firstRecords = winThenLose(first);
+    // The store saves at most once a second; the avatar picker's first values took this second's.
+    EXPECT_EQ(first.ask(R"({"op":"run","seconds":1.1})")["ok"], true);
+    {
+        ProgramSession second(data_.path());
+        bool told = false;
+        const Json log = second.ask(R"({"op":"log"})");
+        for (const Json& line : log["lines"])
+            told = told || line.value("text", "").find("another copy of the game") != std::string::npos;
+        EXPECT_TRUE(told);
+        const Json secondRecords = winThenLose(second);
+        EXPECT_EQ(secondRecords.value("win", 0), 2) << "it plays on from the records it read";
+        EXPECT_EQ(second.finish(), 0);
+    }
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(saved(), firstRecords);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <ctime>
@@ -351,6 +352,124 @@ TEST_F(PreferencesTest, AFailedSaveIsLoggedKeepsTheValuesAndStaysDirty) {
         EXPECT_FALSE(prefs.dirty());
         EXPECT_EQ(Preferences(store, log_).snapshot(), prefs.snapshot());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreferencesTest, ASecondStoreOnTheSameFileShowsTheRecordsButNeverSavesOverThem) {
+    Preferences first(file(), log_);
+    first.setInt("win", 5);
+    first.save();
+
+    Preferences second(file(), log_);
+    EXPECT_TRUE(second.readOnly());
+    EXPECT_FALSE(first.readOnly());
+    EXPECT_EQ(second.getInt("win"), 5);
+    EXPECT_EQ(errorLinesMentioning({"another copy of the game", file().string()}), 1);
+    second.setInt("win", 1);
+    second.setInt("lose", 9);
+    second.save();
+    second.tick(10.0);
+    EXPECT_EQ(second.getInt("lose"), 9) << "the second copy plays on from memory";
+
+    first.addInt("win", 1);
+    first.save();
+    EXPECT_EQ(json::parse(readFile(file()))["ints"], json({{"win", 6}}));
+}
+
+TEST_F(PreferencesTest, TheStoreSavesAgainOnceTheCopyHoldingItHasEnded) {
+    std::optional<Preferences> first(std::in_place, file(), log_);
+    {
+        Preferences second(file(), log_);
+        EXPECT_TRUE(second.readOnly());
+    }
+    first.reset();
+    Preferences third(file(), log_);
+    EXPECT_FALSE(third.readOnly());
+    third.setInt("win", 2);
+    third.save();
+    EXPECT_EQ(Preferences(file(), log_).getInt("win"), 2);
+}
+
+TEST_F(PreferencesTest, AddingToACounterStopsAtTheEndsOfTheIntRange) {
+    struct Case {
+        int start;
+        int delta;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {INT_MAX, 1, INT_MAX}, {INT_MAX - 1, 5, INT_MAX}, {INT_MIN, -1, INT_MIN}, {41, 1, 42}, {-1, 1, 0},
+    };
+    Preferences prefs(file(), log_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        prefs.setInt("win", c.start);
+        prefs.addInt("win", c.delta);
+        EXPECT_EQ(prefs.getInt("win"), c.result);
+    }
+    prefs.addInt("fresh", 1);
+    EXPECT_EQ(prefs.getInt("fresh"), 1);
+}
+
+TEST_F(PreferencesTest, SectionsOfANewerFormatAreWrittenBackUnchanged) {
+    const json later = {{"achievements", {{"first", true}, {"list", {1, 2, 3}}}}, {"note", "kept"}};
+    json doc = {{"version", 1}, {"ints", {{"win", 1}}}, {"strings", json::object()}};
+    doc.update(later);
+    writeFile(file(), doc.dump());
+    {
+        Preferences prefs(file(), log_);
+        prefs.setInt("win", 2);
+        prefs.save();
+    }
+    const json saved = json::parse(readFile(file()));
+    EXPECT_EQ(saved["achievements"], later["achievements"]);
+    EXPECT_EQ(saved["note"], "kept");
+    EXPECT_EQ(saved["ints"]["win"], 2);
+    EXPECT_EQ(errorLines(), 0);
+}
+
+TEST_F(PreferencesTest, SomethingOtherThanAFileAtTheStoresPlaceIsKeptAsideWithoutWaiting) {
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"nesting 100000 deep", [](const fs::path& at) { writeFile(at, std::string(100000, '[')); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        const fs::path folder = dir_ / std::to_string(i);
+        fs::create_directories(folder);
+        const fs::path store = folder / "prefs.json";
+        cases[i].make(store);
+
+        Preferences prefs(store, log_);  // a FIFO with no writer would block an open here for ever
+        EXPECT_EQ(prefs.snapshot(), json::object());
+        EXPECT_EQ(filesStartingWith(folder, "prefs.json.corrupt-").size(), 1u);
+        prefs.setInt("win", 1);
+        prefs.save();
+        EXPECT_TRUE(fs::is_regular_file(store));
+    }
+}
+
+TEST_F(PreferencesTest, ASymbolicLinkAtTheStoresPlaceStaysAndItsTargetIsSaved) {
+    const fs::path target = dir_ / "synced" / "records.json";
+    fs::create_directories(target.parent_path());
+    writeFile(target, R"({"version":1,"ints":{"win":4},"strings":{}})");
+    fs::create_symlink(fs::relative(target, dir_), file());
+    {
+        Preferences prefs(file(), log_);
+        EXPECT_EQ(prefs.getInt("win"), 4);
+        prefs.setInt("win", 5);
+        prefs.save();
+    }
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(json::parse(readFile(target))["ints"]["win"], 5);
+    EXPECT_EQ(errorLines(), 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,6 +315,16 @@ TEST_F(DirectorTest, ResumeHidesThePauseScreenAfterItsAnimation) {
     EXPECT_TRUE(shown("PauseCanvas"));
     runSeconds(0.1);
     EXPECT_FALSE(shown("PauseCanvas"));
+}
+
+TEST_F(DirectorTest, RecordsAtTheTopOfTheIntRangeStayThereAfterAnotherWin) {
+    for (const char* key : {"win", "battle", "StormselfWon", "Stormlose"}) prefs().setInt(key, INT_MAX);
+    playOnlineAgainst("Storm");
+    winNow();
+    ASSERT_TRUE(shown(kWinScreen));
+    EXPECT_EQ(resultOn(kWinScreen).playerWins, std::to_string(INT_MAX));
+    for (const char* key : {"win", "battle", "StormselfWon", "Stormlose"})
+        EXPECT_EQ(pref(key), INT_MAX) << key;
 }
 
 // Each director button's click, the no-network warning and the result jingles, as the player hears

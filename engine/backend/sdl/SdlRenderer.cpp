@@ -7,9 +7,44 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/device/FileIo.h"
+
 namespace eng {
 
 namespace {
+
+// Whole pixels from a float that may be huge, infinite or NaN after scales multiply down a tree:
+// the cast itself would be undefined for those, so they are held to a size no screen has.
+float heldToScreen(float value) {
+    constexpr float kFarthest = 1 << 24;
+    return std::isnan(value) ? 0.0f : std::clamp(value, -kFarthest, kFarthest);
+}
+int nearestPixels(float value) { return static_cast<int>(std::round(heldToScreen(value))); }
+int pixelsAbove(float value) { return static_cast<int>(std::ceil(heldToScreen(value))); }
+
+// The PNG in memory: a write-only SDL stream that appends to a string.
+Result<std::string> encodePng(SDL_Surface* surface) {
+    std::string bytes;
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) return Failure{std::string("cannot encode the picture: ") + SDL_GetError()};
+    out->hidden.unknown.data1 = &bytes;
+    out->write = [](SDL_RWops* stream, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(stream->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->seek = [](SDL_RWops* stream, Sint64 offset, int whence) -> Sint64 {
+        const auto* written = static_cast<const std::string*>(stream->hidden.unknown.data1);
+        return offset == 0 && whence == RW_SEEK_CUR ? static_cast<Sint64>(written->size()) : -1;
+    };
+    out->close = [](SDL_RWops* stream) {
+        SDL_FreeRW(stream);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface, out, 1) != 0)
+        return Failure{std::string("cannot encode the picture: ") + IMG_GetError()};
+    return bytes;
+}
 
 Uint8 channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 Uint8 alpha(float value) { return channel(value * 255); }
@@ -51,9 +86,8 @@ void SdlRenderer::beginFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{static_cast<int>(std::lround(box_.left)), static_cast<int>(std::lround(box_.top)),
-                        static_cast<int>(std::lround(box_.width())),
-                        static_cast<int>(std::lround(box_.height()))};
+    const SDL_Rect area{nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
+                        nearestPixels(box_.height())};
     SDL_RenderSetClipRect(renderer_, &area);
 }
 
@@ -61,15 +95,14 @@ void SdlRenderer::sprite(const SpriteDraw& draw) {
     if (!draw.sprite || draw.color.a <= 0) return;
     const PixelRect full = toPixelRect(box_, draw.rect);
     if (full.w < 0.5f || full.h < 0.5f) return;
-    SDL_Texture* texture = sprites_.texture(*draw.sprite, static_cast<int>(std::ceil(full.w)),
-                                            static_cast<int>(std::ceil(full.h)));
+    SDL_Texture* texture = sprites_.texture(*draw.sprite, pixelsAbove(full.w), pixelsAbove(full.h));
     if (!texture) return;
     int width = 0, height = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
     const SpriteBlit blit = spriteBlit(box_, draw.rect, draw.fill, width, height);
     if (blit.source.w <= 0) return;
     tint(texture, draw.color);
-    const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(blit.source.w))), height};
+    const SDL_Rect source{0, 0, std::max(1, nearestPixels(blit.source.w)), height};
     const SDL_FRect dest = toSdl(blit.dest);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, 0, nullptr,
                       blit.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -79,8 +112,8 @@ void SdlRenderer::sprite(const SpriteDraw& draw) {
 void SdlRenderer::text(const TextDraw& draw) {
     if (draw.text.empty() || draw.color.a <= 0) return;
     const PixelRect box = toPixelRect(box_, draw.rect);
-    const int pixelSize = static_cast<int>(std::lround(draw.fontSize * box_.scale));
-    const int wrapWidth = draw.wrap && box.w >= 1 ? static_cast<int>(std::ceil(box.w)) : 0;
+    const int pixelSize = nearestPixels(draw.fontSize * box_.scale);
+    const int wrapWidth = draw.wrap && box.w >= 1 ? pixelsAbove(box.w) : 0;
     const TextTextures::Rendered rendered =
         texts_.render(draw.text, draw.bold, pixelSize, wrapWidth, wrappedAlign(draw.align));
     if (!rendered.texture) return;
@@ -93,14 +126,14 @@ void SdlRenderer::text(const TextDraw& draw) {
 
 // Measured with the font that draws it, so the caret sits right after the last character.
 float SdlRenderer::textWidth(const std::string& text, float fontSize, bool bold) {
-    const int pixelSize = static_cast<int>(std::lround(fontSize * box_.scale));
+    const int pixelSize = nearestPixels(fontSize * box_.scale);
     const int width = texts_.measure(text, bold, pixelSize);
     if (width < 0 || box_.scale <= 0) return Renderer::textWidth(text, fontSize, bold);
     return static_cast<float>(width) / box_.scale;
 }
 
 float SdlRenderer::lineHeight(float fontSize, bool bold) {
-    const int pixelSize = static_cast<int>(std::lround(fontSize * box_.scale));
+    const int pixelSize = nearestPixels(fontSize * box_.scale);
     const int skip = texts_.lineSkip(bold, pixelSize);
     if (skip < 0 || box_.scale <= 0) return Renderer::lineHeight(fontSize, bold);
     return static_cast<float>(skip) / box_.scale;
@@ -149,12 +182,13 @@ Result<void> SdlRenderer::saveScreenshot(const std::string& file) const {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
-    if (!surface) return Failure{std::string("screenshot: ") + SDL_GetError()};
+    if (!surface) return Failure{std::string("cannot make the picture: ") + SDL_GetError()};
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) != 0)
-        return Failure{std::string("screenshot: cannot read the picture: ") + SDL_GetError()};
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
-        return Failure{"screenshot: cannot write " + file + ": " + IMG_GetError()};
-    return {};
+        return Failure{std::string("cannot read the picture: ") + SDL_GetError()};
+    const Result<std::string> png = encodePng(surface.get());
+    if (!png) return Failure{png.error()};
+    // One checked write: SDL's own file writer does not report a full disk.
+    return writeFile(file, png.value());
 }
 
 void SdlRenderer::tint(SDL_Texture* texture, const Color& color) {

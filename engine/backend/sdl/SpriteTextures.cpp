@@ -19,7 +19,9 @@ bool isSvg(const SpriteAsset& sprite) { return sprite.file.extension() == ".svg"
 
 int SpriteTextures::rasterSize(float pixels) {
     constexpr int kLargest = 4096;
-    const int exact = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kLargest);
+    // Clamped before the cast: a float beyond the int range (or NaN) has no int to cast to.
+    const float held = std::isnan(pixels) ? 1.0f : std::clamp(pixels, 1.0f, static_cast<float>(kLargest));
+    const int exact = static_cast<int>(std::ceil(held));
     if (exact <= 32) return exact;
     const int step = exact <= 256 ? 8 : 16;
     return (exact + step - 1) / step * step;
