@@ -28,7 +28,7 @@ struct MatchSummary {
 // The bot of --autoplay. It plays the player's side through the real input path, as a player's
 // taps would: it starts an offline match from the home screen, taps the lane of the opponent's
 // bull nearest the player's end (else a random free lane) as the front card fills, and on a result
-// screen notes the match and plays again.
+// screen notes the match and plays again, closing the interstitial that follows.
 class Autoplay {
 public:
     Autoplay(eng::Runtime& runtime, std::uint64_t seed);

@@ -76,17 +76,16 @@ std::string knownKeys() {
 }  // namespace
 
 Driver::Driver(Runtime& runtime)
-    : runtime_(runtime), handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
-                                   {"click", &Driver::click},     {"type", &Driver::type},
-                                   {"key", &Driver::key},         {"network", &Driver::network},
-                                   {"get", &Driver::get},         {"find", &Driver::find},
-                                   {"field", &Driver::field},     {"set", &Driver::set},
-                                   {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
-                                   {"log", &Driver::log},         {"toasts", &Driver::toasts},
-                                   {"shares", &Driver::shares},   {"urls", &Driver::urls},
-                                   {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
-                                   {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
-                                   {"quit", &Driver::quit}} {}
+    : runtime_(runtime),
+      handlers_{
+          {"run", &Driver::run},       {"frames", &Driver::frames},   {"click", &Driver::click},
+          {"type", &Driver::type},     {"key", &Driver::key},         {"network", &Driver::network},
+          {"get", &Driver::get},       {"find", &Driver::find},       {"field", &Driver::field},
+          {"set", &Driver::set},       {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
+          {"log", &Driver::log},       {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
+          {"urls", &Driver::urls},     {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
+          {"signin", &Driver::signin}, {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
+          {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 

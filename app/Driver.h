@@ -64,6 +64,7 @@ private:
     Json urls(DriverRequest& request);
     Json sounds(DriverRequest& request);
     Json ads(DriverRequest& request);
+    Json signin(DriverRequest& request);
     Json reload(DriverRequest& request);
     Json screenshot(DriverRequest& request);
     Json quit(DriverRequest& request);

@@ -1,9 +1,11 @@
-// The driver's answers about the phone's platform: toasts, share intents and the ad network.
+// The driver's answers about the phone's platform: toasts, share intents, the ad network and the
+// account service.
 #include "app/Driver.h"
 #include "app/DriverRequest.h"
 #include "engine/Runtime.h"
 #include "engine/ads/AdsSystem.h"
 #include "engine/android/AndroidSystem.h"
+#include "engine/signin/SignInSystem.h"
 
 namespace eng {
 
@@ -125,6 +127,34 @@ const char* Driver::coveringOverlay() const {
     const auto* android = runtime_.system<AndroidSystem>();
     if (android && android->android().shareSheet()) return "share sheet";
     return nullptr;
+}
+
+// Steers the simulated account service (failing on purpose, its latency, the failure text) and
+// answers its state. Without network it fails whatever it is told.
+Json Driver::signin(DriverRequest& request) {
+    const auto fail = request.optionalFlag("fail");
+    const auto latency = request.optionalSeconds("latency");
+    const std::string failure = request.has("failure") ? request.text("failure") : "";
+    if (request.failed()) return {};
+    auto* accounts = runtime_.system<SignInSystem>();
+    if (!accounts) {
+        request.fail("the sign-in module is not installed");
+        return {};
+    }
+    SimulatedSignIn& service = accounts->service();
+    SimulatedSignIn::Settings settings = service.settings();
+    if (fail) settings.fail = *fail;
+    if (latency) settings.latency = *latency;
+    if (request.has("failure")) settings.failureText = failure;
+    if (const auto set = service.setSettings(settings); !set) {
+        request.fail(set.error());
+        return {};
+    }
+    Json out = answer("fail", settings.fail);
+    out["latency"] = settings.latency;
+    out["failure"] = settings.failureText;
+    out["pending"] = service.pending();
+    return out;
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/device/Device.h"
 #include "engine/fx/Fx.h"
 #include "engine/physics/Physics.h"
+#include "engine/signin/SignInSystem.h"
 #include "engine/ui/Ui.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ void installEngine(Runtime& runtime) {
     registerPhysics(runtime.registry(), runtime.systems());
     registerFx(runtime.registry());
     registerAudio(runtime.registry(), runtime.systems());
+    runtime.addSystem(std::make_unique<SignInSystem>(runtime.clock(), runtime.device()));
 }
 
 }  // namespace eng

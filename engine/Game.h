@@ -22,6 +22,9 @@
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 
+// Signing in with a social account.
+#include "engine/signin/SignIn.h"
+
 // The phone's platform: the Android bridge (Java classes and objects by name), the advertising
 // SDK, and the main loop that other threads hand their results to.
 #include "engine/ads/AdSdk.h"

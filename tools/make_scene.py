@@ -60,6 +60,8 @@ STAT_WIN = [46, 150, 60]
 STAT_LOSS = [206, 60, 48]
 SCORE = [226, 110, 24]
 CARD_ROW_SCALE = 1.65
+NAME_LIMIT = 16
+NAME_FIT = ("line", 16)
 PLAY_SUN = (165, 455)
 HOME_SUN = (680, 420)
 
@@ -104,16 +106,18 @@ def image(sprite, color=None, fill=None, raycast=None, aspect=None):
 
 def text(value, size=LABEL, color=WHITE, align=None, bold=False, fit=None, outline=None):
     """`fit` is the smallest size the text may shrink to so that it fits its box ("line" for one
-    line at 60% of its size); `outline` an outline colour that keeps it readable on art."""
+    line at 60% of its size, ("line", n) for one line at n); `outline` an outline colour that keeps it readable on art."""
     c = {"type": "Text", "text": value, "fontSize": size, "color": color}
     if align:
         c["alignment"] = align
     if bold:
         c["bold"] = True
     if fit:
+        # ("line", n): one line down to size n, for names that may run to sixteen wide letters.
+        one_line = fit == "line" or isinstance(fit, tuple)
         c["bestFit"] = True
-        c["minFontSize"] = round(size * 0.6) if fit == "line" else fit
-        c["singleLine"] = fit == "line"
+        c["minFontSize"] = fit[1] if isinstance(fit, tuple) else round(size * 0.6) if fit == "line" else fit
+        c["singleLine"] = one_line
     if outline:
         c["outlineColor"] = outline
         c["outlineWidth"] = 4
@@ -176,6 +180,7 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
 
 
 def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
+    # The caption keeps to one line and shrinks when the button is narrow for it.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
         label("label", caption, (0, 4), font, size[0] - 56, WHITE, bold=True, fit="line")])
 
@@ -186,7 +191,7 @@ def round_button(name, icon, pos, sprite="Art/ui/btn_round_blue.svg", operation=
     if caption:
         kids.append(label("caption", caption, (0, -size * 0.5 - 34), SMALL_LABEL, 240, CREAM,
                           bold=True, fit="line", outline=INK))
-    return obj(name, pos, size=(size, size), comps=[image(sprite), button(operation, "round")],
+    return obj(name, pos, size=(size, size), comps=[image(sprite), button(operation, kind="round")],
                children=[*kids, *children])
 
 
@@ -194,9 +199,9 @@ def dim(name="dim"):
     return obj(name, size=SCREEN, comps=[image(None, color=DIM)])
 
 
-def close_button(pos):
+def close_button(pos, operation):
     return round_button("closeBtn", "Art/ui/icon_close.svg", pos, "Art/ui/btn_round_red.svg",
-                        size=96)
+                        operation, size=96)
 
 
 def title_y(panel_height):
@@ -326,6 +331,13 @@ def damage_text(x):
         text("-1", 56, WHITE, bold=True, fit="line")])
 
 
+def nickname(name, pos):
+    # The nickname under a player's picture: the one chosen in the avatar picker, or the rival's.
+    return pic(name, "Art/ui/name_plate.svg", pos, (270, 46), children=[
+        obj("name", (0, 1), size=(250, 38), comps=[
+            {**text("", 28, WHITE, bold=True), "bestFit": True, "minFontSize": 13, "singleLine": True}])])
+
+
 def self_detail():
     # playerDp sits two levels below the panel, whose child 2 is the name label.
     return obj("selfDetail", (-PANEL_X, TOP_Y), size=(660, 150),
@@ -333,10 +345,11 @@ def self_detail():
         pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (-252, 0), (136, 136), children=[
             pic("playerDp", PLAYER_AVATARS[0], size=(112, 112))]),
         leaves("BlowingLeaves1", 200),
-        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit="line"),
+        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit=NAME_FIT),
         life_bar("self", False),
         damage_text(-120),
         label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
+        nickname("selfNickname", (-222, -96)),
     ])
 
 
@@ -347,10 +360,11 @@ def enemy_detail():
         pic("enemyDp", GUEST_RIVAL_DP, (252, 0), (112, 112), children=[
             pic("frame", "Art/ui/avatar_frame_enemy.svg", size=(136, 136))]),
         leaves("BlowingLeaves2", -20),
-        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit="line"),
+        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit=NAME_FIT),
         life_bar("enemy", True),
         damage_text(120),
         label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
+        nickname("enemyNickname", (222, -96)),
     ])
 
 
@@ -476,7 +490,7 @@ def prepare_screen():
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
-            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
+            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
             stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
         ]),
         pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
@@ -486,7 +500,7 @@ def prepare_screen():
                 pic("searching", "Art/ui/spinner.svg", size=(120, 120),
                     comps=[animator({"spin": SPIN_PULSE}, "spin")]),
             ]),
-            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit="line"),
+            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
             stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False, caption=CREAM),
         ]),
         label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
@@ -496,11 +510,21 @@ def prepare_screen():
 def login_button():
     # The avatar shown on the login button is its child 0's child 0.
     return obj("LoginBtn", (-820, 430), size=(150, 150),
-               comps=[image("Art/ui/btn_round_blue.svg"), button(kind="round")],
+               comps=[image("Art/ui/btn_round_blue.svg"), button("GameManager.OnSocialLogin", kind="round")],
                children=[
         pic("frame", "Art/ui/avatar_frame.svg", size=(124, 124), children=[
             pic("avatar", DEFAULT_DP, size=(104, 104))]),
         label("caption", "LOGIN", (0, -112), SMALL_LABEL, 240, CREAM, bold=True, fit="line", outline=INK),
+    ])
+
+
+def profile_button():
+    # The lobby's picture of the player's chosen avatar: a tap opens the avatar picker.
+    return obj("profileBtn", (820, 430), size=(150, 150),
+               comps=[image("Art/ui/btn_round_green.svg"), button("GameManager.ProfileBtn", kind="round")], children=[
+        pic("frame", "Art/ui/avatar_frame.svg", size=(124, 124), children=[
+            pic("avatar", PLAYER_AVATARS[0], size=(104, 104))]),
+        label("caption", "PROFILE", (0, -112), SMALL_LABEL, 240, CREAM, bold=True, fit="line", outline=INK),
     ])
 
 
@@ -515,11 +539,11 @@ def home_decor():
 
 
 def home_canvas():
-    menu = [("settingsBtn", "icon_settings", "SETTINGS", "btn_round_blue"),
-            ("helpBtn", "icon_help", "HELP", "btn_round_blue"),
-            ("profileBtn", "icon_profile", "PROFILE", "btn_round_green"),
-            ("rateBtn", "icon_rate", "RATE", "btn_round_orange"),
-            ("shareBtn", "icon_share", "SHARE", "btn_round_orange")]
+    menu = [("settingsBtn", "icon_settings", "SETTINGS", "btn_round_blue", "settingBtn"),
+            ("helpBtn", "icon_help", "HELP", "btn_round_blue", "helpBtn"),
+            ("wifiBtn", "icon_wifi", "WIFI", "btn_round_blue", "Wifi_Multiplayer_Btn"),
+            ("rateBtn", "icon_rate", "RATE", "btn_round_orange", "rate"),
+            ("shareBtn", "icon_share", "SHARE", "btn_round_orange", "shareApp")]
     spacing = 230
     first = -spacing * (len(menu) - 1) / 2
     return canvas_root("HomeCanvas", 4, [
@@ -534,9 +558,10 @@ def home_canvas():
         wide_button("PlayOnlineBtn", "PLAY ONLINE", "Art/ui/btn_blue.svg", (250, -110),
                     "GameManager.playOnline", (440, 126)),
         login_button(),
+        profile_button(),
         *[round_button(name, f"Art/ui/{icon}.svg", (first + i * spacing, -345), f"Art/ui/{sprite}.svg",
-                       caption=caption)
-          for i, (name, icon, caption, sprite) in enumerate(menu)],
+                       f"GameManager.{operation}", caption)
+          for i, (name, icon, caption, sprite, operation) in enumerate(menu)],
         prepare_screen(),
     ])
 
@@ -544,40 +569,90 @@ def home_canvas():
 # --- popups -----------------------------------------------------------------------------------
 
 
-def toggle(name, icon, caption, pos):
-    return obj(name, pos, size=(130, 130), comps=[image("Art/ui/btn_round_green.svg"), button(kind="round")],
-               children=[pic("icon", icon, size=(80, 80)),
-                         label("caption", caption, (0, -104), LABEL, 240, INK, bold=True, fit="line")])
+def toggle(name, icon, caption, pos, operation):
+    return obj(name, pos, size=(150, 150), comps=[image("Art/ui/btn_round_green.svg"), button(operation, kind="round")],
+               children=[pic("icon", icon, size=(92, 92)),
+                         label("caption", caption, (0, -114), LABEL, 240, INK, bold=True, fit="line")])
+
+
+def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
+    # The caption shrinks to its button: "DISCONNECT" is as long as a caption gets here.
+    return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
+        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit=("line", 16))])])
+
+
+def signin_panel():
+    # The account service's status: its buttons and the history the panel's script keeps.
+    script = "PopupCanvas/settingCanvas/panel/signinPanel"
+    status = text("", 32, INK, "left", fit=20)
+    return obj("signinPanel", (290, -30), size=(560, 500),
+               comps=[{"type": "SigninSampleScript", "statusText": f"{script}/statusBox/status"}], children=[
+        label("caption", "GAME SERVICES", (0, 205), LABEL, 540, INK, bold=True),
+        small_button("signInBtn", "SIGN IN", "Art/ui/btn_green.svg", (-188, 120), "SigninSampleScript.OnSignIn"),
+        small_button("signOutBtn", "SIGN OUT", "Art/ui/btn_orange.svg", (0, 120), "SigninSampleScript.OnSignOut"),
+        small_button("disconnectBtn", "DISCONNECT", "Art/ui/btn_grey.svg", (188, 120),
+                     "SigninSampleScript.OnDisconnect"),
+        pic("statusBox", "Art/ui/input_field.svg", (0, -95), (560, 300), children=[
+            obj("status", (0, 0), size=(510, 268), comps=[status])]),
+    ])
 
 
 def setting_popup():
     return popup("settingCanvas", "SETTINGS", [
-        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-150, 40)),
-        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (150, 40)),
-        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (0, -190), size=(420, 100),
-                    font=SMALL_LABEL),
-        close_button((400, 250)),
+        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 90), "GameManager.SoundBtn"),
+        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 90), "GameManager.MusicBtn"),
+        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -200),
+                    "GameManager.Privacy_policy_Btn", (440, 100), SMALL_LABEL),
+        signin_panel(),
+        close_button((610, 330), "GameManager.setingBack"),
+    ], (1340, 780))
+
+
+HELP_STEPS = [
+    ("Art/cards/self1_bull3.svg", "TAP A LANE",
+     "Your front card charges up, then sends its bull down the lane you tap."),
+    ("Art/bulls/self1_bull4.svg", "PUSH THE HERD",
+     "Bulls that meet lock horns. The stronger herd pushes the whole block back."),
+    ("Art/ui/icon_trophy.svg", "BREAK THROUGH",
+     "A bull that reaches the far end costs your rival life. Empty their bar first!"),
+]
+HELP_TIPS = [
+    "Bigger bulls hit harder: a type 5 bull takes 5 life, a type 1 bull takes 1.",
+    "Your rival answers in the lane you tapped last, so keep it guessing.",
+    "Play offline at once, or sign in and battle rivals online.",
+]
+
+
+def help_step(i, art, heading, body):
+    x = (i - 1) * 440
+    return obj(f"step{i + 1}", (x, 30), size=(400, 420), children=[
+        pic("badge", "Art/ui/btn_round_orange.svg", (-160, 150), (72, 72), children=[
+            label("number", str(i + 1), (0, 3), LABEL, 60, WHITE, bold=True)]),
+        pic("art", art, (0, 110), (220, 170)),
+        obj("heading", (0, -10), size=(400, 60), comps=[
+            {**text(heading, LABEL, SCORE, bold=True), "bestFit": True, "minFontSize": 28, "singleLine": True}]),
+        obj("body", (0, -115), size=(380, 150), comps=[text(body, 32, INK)]),
     ])
 
 
 def help_popup():
-    lines = ["Tap a lane to send the bull on your front card.",
-             "Bulls that meet push: the stronger herd wins.",
-             "Reach the far end to cost your rival life.",
-             "Empty your rival's bar before yours runs out!"]
+    tips = [label(f"tip{i + 1}", "\u2022 " + tip, (0, -240 - i * 52), 32, 1280, INK, "left")
+            for i, tip in enumerate(HELP_TIPS)]
     return popup("helpCanvas", "HOW TO PLAY", [
-        *[label(f"line{i + 1}", line, (0, 130 - i * 84), SMALL_LABEL, 1100, INK, fit="line")
-          for i, line in enumerate(lines)],
-        close_button((550, 260)),
-    ], (1240, 640))
+        *[help_step(i, *step) for i, step in enumerate(HELP_STEPS)],
+        *tips,
+        close_button((700, 370), "GameManager.helpBack"),
+    ], (1480, 900))
 
 
 def login_popup():
     return popup("loginCanvas", "LOGIN", [
-        label("hint", "Sign in to battle rivals online", (0, 90), SMALL_LABEL, 800, INK),
-        wide_button("facebookBtn", "FACEBOOK", "Art/ui/btn_blue.svg", (0, -20), size=(420, 110)),
-        wide_button("googleBtn", "GOOGLE", "Art/ui/btn_red.svg", (0, -160), size=(420, 110)),
-        close_button((400, 250)),
+        label("hint", "Sign in to battle rivals online", (0, 110), SMALL_LABEL, 800, INK),
+        wide_button("facebookBtn", "FACEBOOK", "Art/ui/btn_blue.svg", (0, 0), "GameManager.fbLogin",
+                    (420, 110)),
+        wide_button("googleBtn", "GOOGLE", "Art/ui/btn_red.svg", (0, -140), "GameManager.googleLogin",
+                    (420, 110)),
+        close_button((400, 250), "GameManager.onSocialLoginBack"),
     ])
 
 
@@ -587,46 +662,58 @@ def profile_popup():
     panel_children = [
         pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (0, 80), (200, 200), children=[
             pic("avatar", DEFAULT_DP, size=(166, 166))]),
-        close_button((400, 250)),
+        close_button((400, 250), "GameManager.backFromLogin"),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -80), (400, 78), children=[
-            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit="line")]),
-        wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), size=(360, 100)),
+            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit=NAME_FIT)]),
+        wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), "GameManager.SocialLogout",
+                    (360, 100)),
     ]
     return popup("profileCanvas", "PROFILE", panel_children)
 
 
 def wifi_popup():
     return popup("Wifi_Multicanvas", "WIFI MULTIPLAYER", [
-        pic("icon", "Art/ui/icon_wifi.svg", (0, 60), (160, 160)),
-        label("note", "Play with a friend nearby: coming soon!", (0, -110), SMALL_LABEL, 960, INK),
-        close_button((460, 250)),
+        pic("icon", "Art/ui/icon_wifi.svg", (0, 80), (170, 170)),
+        label("note", "Friends on the same Wi-Fi can battle soon!", (0, -60), SMALL_LABEL, 940, INK),
+        label("note2", "Until then, sign in and play rivals online!", (0, -125), SMALL_LABEL, 940, INK),
+        close_button((460, 250), "GameManager.wifi_multiplayertBack"),
     ], (1020, 600))
 
 
-def avatar_popup():
-    tiles = []
+AVATAR_POPUP = "PopupCanvas/Profile_Popup/panel"
+
+
+def avatar_tile(i, sprite):
     columns, step_x, step_y = 4, 170, 170
-    for i, sprite in enumerate(PLAYER_AVATARS):
-        col, row = i % columns, i // columns
-        pos = (-380 + col * step_x, 95 - row * step_y)
-        tiles.append(obj(f"tile{i}", pos, size=(150, 150),
-                         comps=[image("Art/ui/Green_Img.svg" if i == 0 else "Art/ui/Dark_Img.svg"),
-                                button(kind="tile")],
-                         children=[pic("avatar", sprite, size=(118, 118))]))
-    field = obj("nameField", (290, -250), size=(480, 90), comps=[
+    col, row = i % columns, i // columns
+    pos = (-380 + col * step_x, 95 - row * step_y)
+    # Tiles start unframed-dark; the picker frames the chosen one when the player picks.
+    return obj(f"tile{i}", pos, size=(150, 150),
+               comps=[image("Art/ui/Dark_Img.svg"), button("Profile_Picture_Avatar.Select_Avatar", i, kind="tile")],
+               children=[pic("avatar", sprite, size=(118, 118))])
+
+
+def name_field():
+    field = f"{AVATAR_POPUP}/nameField"
+    # One line that shrinks as it fills: sixteen wide letters still fit the box.
+    shown = {**text("Guest123", LABEL, INK, "left", True), "bestFit": True, "minFontSize": 22, "singleLine": True}
+    return obj("nameField", (250, -250), size=(560, 90), comps=[
         image("Art/ui/input_field.svg"),
-        {"type": "InputField", "text": "Guest123", "characterLimit": 14,
-         "textComponent": "PopupCanvas/Profile_Popup/panel/nameField/text",
-         "placeholder": "PopupCanvas/Profile_Popup/panel/nameField/placeholder"}], children=[
-        label("text", "Guest123", (0, 0), LABEL, 440, INK, "left", True, fit="line"),
-        label("placeholder", "Your name", (0, 0), LABEL, 440, [120, 110, 120], "left", fit="line"),
+        {"type": "InputField", "text": "Guest123", "characterLimit": NAME_LIMIT,
+         "textComponent": f"{field}/text", "placeholder": f"{field}/placeholder"}], children=[
+        obj("text", size=(510, 62), comps=[shown]),
+        label("placeholder", "Your name", (0, 0), LABEL, 510, [120, 110, 120], "left", fit="line"),
     ])
+
+
+def avatar_popup():
     return popup("Profile_Popup", "CHOOSE AVATAR", [
-        obj("tiles", children=tiles),
-        pic("mainPic", PLAYER_AVATARS[0], (330, 60), (230, 230)),
-        label("nameCaption", "NAME", (-120, -250), LABEL, 200, INK, "right", True),
-        field,
-        close_button((520, 340)),
+        obj("tiles", children=[avatar_tile(i, sprite) for i, sprite in enumerate(PLAYER_AVATARS)]),
+        pic("mainFrame", "Art/ui/avatar_frame_self.svg", (370, 60), (270, 270), children=[
+            pic("mainPic", PLAYER_AVATARS[0], size=(230, 230))]),
+        label("nameCaption", "NAME", (-160, -250), LABEL, 200, INK, "right", True),
+        name_field(),
+        close_button((520, 340), "GameManager.ProfileBack"),
     ], (1200, 800))
 
 
@@ -679,7 +766,7 @@ def player_block(name, pos, frame, avatar):
     return obj(name, pos, children=[
         pic("frame", frame, (0, 125), (190, 190), children=[pic("avatar", avatar, size=(158, 158))]),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -22), (380, 74), children=[
-            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit="line")]),
+            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit=NAME_FIT)]),
         stat_pair("stats", (0, -185), "wins", "losses"),
     ])
 
@@ -724,6 +811,8 @@ def result_canvas(name, order, won):
         # After the records, which stay child 6.
         wide_button("WatchAgainBtn", "WATCH AGAIN", "Art/ui/btn_blue.svg", (0, button_y), "GameManager.watchAgain",
                     (330, button_h), font=LABEL - 4),
+        round_button("shareScoreBtn", "Art/ui/icon_share.svg", (470, 225), "Art/ui/btn_round_orange.svg",
+                     "GameManager.shareScore", size=96),
     ])
     return canvas_root(name, order, [dim(), content], active=False)
 
@@ -778,24 +867,6 @@ def game_manager():
     }])
 
 
-# Web addresses the game opens or shares.
-SETTINGS = {
-    "storeHost": "play.google.com",
-    "privacyPolicyUrl": "https://www.lanestampede.com/privacy-policy.html",
-}
-
-
-def ad_manager():
-    # The advertising network's published test units.
-    return obj("Ad_Manager", comps=[{"type": "Ad_Manager_Script",
-                                     "AndroidBannerID": "ca-app-pub-3940256099942544/6300978111",
-                                     "AndroidInterstitialID": "ca-app-pub-3940256099942544/1033173712"}])
-
-
-def toast_message():
-    return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
-
-
 def sound_manager():
     # No source is given: the manager makes its own main source at the effect volume.
     clip = "Audio/{}.wav".format
@@ -815,6 +886,52 @@ def sound_manager():
     }])
 
 
+def profile_picture_avatar():
+    result = "{}/content/records/{}/".format
+    play = "PlayCanvas"
+    return obj("ProfilePictureAvatar", comps=[{
+        "type": "Profile_Picture_Avatar",
+        "All_Sprites": PLAYER_AVATARS,
+        "All_Images": [f"{AVATAR_POPUP}/tiles/tile{i}" for i in range(len(PLAYER_AVATARS))],
+        "All_Names": OPPONENTS,
+        "Name_Field": f"{AVATAR_POPUP}/nameField",
+        "Dark_Img": "Art/ui/Dark_Img.svg",
+        "Green_Img": "Art/ui/Green_Img.svg",
+        "Main_Pic": f"{AVATAR_POPUP}/mainFrame/mainPic",
+        "Lobby_Img": "HomeCanvas/profileBtn/frame/avatar",
+        "Game_Img": f"{play}/selfDetail/avatarFrame/playerDp",
+        "Oppo_Game": f"{play}/enemyDetail/enemyDp",
+        "Game_Name": f"{play}/selfDetail/selfNickname/name",
+        "Oppo_Game_Txt": f"{play}/enemyDetail/enemyNickname/name",
+        "Player_Win": result("WinCanvas", "player") + "frame/avatar",
+        "Player_Lose": result("LostCanvas", "player") + "frame/avatar",
+        "Oppo_Win": result("WinCanvas", "enemy") + "frame/avatar",
+        "Oppo_Lose": result("LostCanvas", "enemy") + "frame/avatar",
+        "Player_Win_Name": result("WinCanvas", "player") + "namePlate/name",
+        "Player_Lose_Name": result("LostCanvas", "player") + "namePlate/name",
+        "Oppo_Win_Name": result("WinCanvas", "enemy") + "namePlate/name",
+        "Oppo_Lose_Name": result("LostCanvas", "enemy") + "namePlate/name",
+    }])
+
+
+# Web addresses the game opens or shares.
+SETTINGS = {
+    "storeHost": "play.google.com",
+    "privacyPolicyUrl": "https://www.lanestampede.com/privacy-policy.html",
+}
+
+
+def ad_manager():
+    # The advertising network's published test units.
+    return obj("Ad_Manager", comps=[{"type": "Ad_Manager_Script",
+                                     "AndroidBannerID": "ca-app-pub-3940256099942544/6300978111",
+                                     "AndroidInterstitialID": "ca-app-pub-3940256099942544/1033173712"}])
+
+
+def toast_message():
+    return obj("ToastMessage", comps=[{"type": "ToastMessage"}])
+
+
 def scene():
     return {"settings": SETTINGS, "objects": [
         game_manager(),
@@ -822,6 +939,7 @@ def scene():
         toast_message(),
         ad_manager(),
         sound_manager(),
+        profile_picture_avatar(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -839,12 +957,15 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "playCanvas", "prepareCanvas", "lostCanvas", "winCanvas", "pauseCanvas", "settingCanvas",
               "helpCanvas", "loginCanvas", "profileCanvas", "Wifi_Multicanvas", "Profile_Popup",
               "playerDp", "enemyDp", "playerName", "enemyName", "fetchingPop", "waitingOpponetPop",
-              "soundBtn", "musicBtn", "asource", "textComponent", "placeholder", "selfImage", "enemyImage",
+              "soundBtn", "musicBtn", "asource", "textComponent", "placeholder", "statusText",
+              "All_Images", "Name_Field", "Main_Pic", "Lobby_Img", "Game_Img", "Oppo_Game", "Game_Name",
+              "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
+              "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
-ASSET_FIELDS = {"sprite", "clip", "DeffaultDp", "SelfProfile", "EnemyProfile", "onSoundSprite",
-                "offSoundSprite", "enemySprites", "buttonClip", "prepareClip", "completePrepareClip",
-                "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip", "lostClip",
-                "Nonet", "spawnCompleteClip"}
+ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
+                "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
+                "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
+                "lostClip", "Nonet", "spawnCompleteClip"}
 
 
 def index_paths(objects, prefix="", out=None):

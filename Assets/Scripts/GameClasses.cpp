@@ -5,6 +5,8 @@
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/Profile_Picture_Avatar.h"
+#include "Assets/Scripts/SigninSampleScript.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/cloudss.h"
@@ -18,13 +20,15 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     GameManager::registerClass(registry);
     Ad_Manager_Script::registerClass(registry);
     InfoManager::registerClass(registry);
-    ToastMessage::registerClass(registry);
-    prepareManager::registerClass(registry);
-    fetchingData::registerClass(registry);
     BullController::registerClass(registry);
     spaceChecker::registerClass(registry);
     cloudss::registerClass(registry);
     SoundManager::registerClass(registry);
     selfSpawner::registerClass(registry);
     ArtificialIntelligence::registerClass(registry);
+    Profile_Picture_Avatar::registerClass(registry);
+    SigninSampleScript::registerClass(registry);
+    ToastMessage::registerClass(registry);
+    prepareManager::registerClass(registry);
+    fetchingData::registerClass(registry);
 }

@@ -6,6 +6,8 @@
 #include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/Profile_Picture_Avatar.h"
+#include "Assets/Scripts/ShareIntent.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
@@ -18,12 +20,14 @@ namespace {
 constexpr float kBarStep = 0.002f;
 constexpr double kWaitBeforeMatch = 2.5;
 constexpr double kPauseCloseDelay = 0.75;
-constexpr double kShowAdsWait = 0.3;
+constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
+constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
+const char* const kSignInFailed = "Sign in failed, please try again..";
 constexpr float kEmotionScale = 108;
 constexpr double kEmotionLife = 2;
 
@@ -104,7 +108,31 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("GameWon", &GameManager::GameWon)
         .operation("GameLost", &GameManager::GameLost)
         .operation("spawnEnemyEmoji", &GameManager::spawnEnemyEmoji)
-        .operation("spawnEmoji", &GameManager::spawnEmoji);
+        .operation("spawnEmoji", &GameManager::spawnEmoji)
+        .operation("settingBtn", &GameManager::settingBtn)
+        .operation("setingBack", &GameManager::setingBack)
+        .operation("SoundBtn", &GameManager::SoundBtn)
+        .operation("MusicBtn", &GameManager::MusicBtn)
+        .operation("helpBtn", &GameManager::helpBtn)
+        .operation("helpBack", &GameManager::helpBack)
+        .operation("Wifi_Multiplayer_Btn", &GameManager::Wifi_Multiplayer_Btn)
+        .operation("wifi_multiplayertBack", &GameManager::wifi_multiplayertBack)
+        .operation("ProfileBtn", &GameManager::ProfileBtn)
+        .operation("ProfileBack", &GameManager::ProfileBack)
+        .operation("OnSocialLogin", &GameManager::OnSocialLogin)
+        .operation("onSocialLoginBack", &GameManager::onSocialLoginBack)
+        .operation("backFromLogin", &GameManager::backFromLogin)
+        .operation("SocialLogout", &GameManager::SocialLogout)
+        .operation("afterlogin", &GameManager::afterlogin)
+        .operation("logIn", &GameManager::logIn)
+        .operation("fbLogin", &GameManager::fbLogin)
+        .operation("googleLogin", &GameManager::googleLogin)
+        .operation("openProfile", &GameManager::openProfile)
+        .operation("rate", &GameManager::rate)
+        .operation("shareScore", &GameManager::shareScore)
+        .operation("shareApp", &GameManager::shareApp)
+        .operation("Privacy_policy_Btn", &GameManager::Privacy_policy_Btn)
+        .operation("achievement", &GameManager::achievement);
 }
 
 void GameManager::awake() {
@@ -229,8 +257,8 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
-    sound(&SoundManager::onButtonClick);
     leaveMatch();
+    sound(&SoundManager::onButtonClick);
     isRestart = false;
 }
 
@@ -377,6 +405,213 @@ void GameManager::showEmotion(const std::string& templateName, const char* ancho
     emotion->transform().setPosition(anchor->transform().position());
     emotion->transform().setLocalScale({kEmotionScale, kEmotionScale, kEmotionScale});
     scene().destroy(emotion, kEmotionLife);
+}
+
+void GameManager::settingBtn() { openWithToggles(settingCanvas); }
+
+void GameManager::setingBack() { closePopup(settingCanvas); }
+
+void GameManager::SoundBtn() {
+    isSound = !isSound;
+    checkSound();
+}
+
+void GameManager::MusicBtn() {
+    isMusic = !isMusic;
+    checkMusic();
+}
+
+void GameManager::checkSound() {
+    showToggle(soundBtn, isSound);
+    sound(&SoundManager::onButtonClick);
+}
+
+void GameManager::checkMusic() {
+    showToggle(musicBtn, isMusic);
+    sound(&SoundManager::onButtonClick);
+}
+
+void GameManager::helpBtn() {
+    sound(&SoundManager::onButtonClick);
+    eng::setActive(helpCanvas, true);
+}
+
+void GameManager::helpBack() { closePopup(helpCanvas); }
+
+void GameManager::Wifi_Multiplayer_Btn() { openWithToggles(Wifi_Multicanvas); }
+
+void GameManager::wifi_multiplayertBack() { closePopup(Wifi_Multicanvas); }
+
+void GameManager::ProfileBtn() { openWithToggles(Profile_Popup); }
+
+void GameManager::ProfileBack() { closePopup(Profile_Popup); }
+
+void GameManager::OnSocialLogin() {
+    if (!device().networkReachable()) {
+        sound(&SoundManager::onNonet);
+        toast(kNoNetwork);
+        return;
+    }
+    sound(&SoundManager::onButtonClick);
+    if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
+        eng::setActive(loginCanvas, true);
+        return;
+    }
+    eng::setActive(profileCanvas, true);
+    const InfoManager* info = identity();
+    if (!info || !profileCanvas) return;
+    const eng::SceneObject* panel = profileCanvas->descendant({0});
+    const eng::SceneObject* avatar = panel ? panel->descendant({1, 0}) : nullptr;
+    const eng::SceneObject* name = panel ? panel->descendant({3, 0}) : nullptr;
+    if (const auto* picture = info->object().getComponent<eng::Image>())
+        eng::setSprite(avatar, picture->sprite());
+    if (auto* label = eng::componentOn<eng::Text>(name))
+        if (const auto* shown = eng::componentOn<eng::Text>(info->object().descendant({0})))
+            label->setText(shown->text());
+}
+
+void GameManager::onSocialLoginBack() { closePopup(loginCanvas); }
+
+void GameManager::backFromLogin() { closePopup(profileCanvas); }
+
+void GameManager::SocialLogout() {
+    sound(&SoundManager::onButtonClick);
+    if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::GG) eng::setActive(profileCanvas, false);
+    prefs().setInt(Utils_::LOGGED, Utils_::NONE);
+    prefs().save();
+    backFromLogin();
+    InfoManager* info = identity();
+    if (!info) return;
+    auto* picture = info->object().getComponent<eng::Image>();
+    if (!picture) return;
+    picture->setSprite(info->DeffaultDp);
+    if (eng::Image* avatar = loginAvatar()) avatar->setSprite(picture->sprite());
+}
+
+void GameManager::afterlogin() {
+    eng::setActive(loginCanvas, false);
+    InfoManager* info = identity();
+    if (!info) return;
+    const auto* picture = info->object().getComponent<eng::Image>();
+    const eng::Sprite sprite = picture ? picture->sprite() : eng::Sprite();
+    if (eng::Image* avatar = loginAvatar()) avatar->setSprite(sprite);
+    info->SelfProfile = sprite;
+    if (const auto* name = eng::componentOn<eng::Text>(info->object().descendant({0})))
+        info->SelfName = name->text();
+}
+
+void GameManager::logIn() {
+    sound(&SoundManager::onButtonClick);
+    log().info("Login Here..");
+}
+
+void GameManager::fbLogin() {
+    sound(&SoundManager::onButtonClick);
+    log().info("Facebook Login..");
+    askSignIn(eng::SignInKind::Facebook, Utils_::Fb);
+}
+
+void GameManager::googleLogin() {
+    sound(&SoundManager::onButtonClick);
+    log().info("Google Login..");
+    askSignIn(eng::SignInKind::Google, Utils_::GG);
+}
+
+void GameManager::openProfile() {
+    sound(&SoundManager::onButtonClick);
+    log().info("Open the profile..");
+}
+
+void GameManager::rate() {
+    sound(&SoundManager::onButtonClick);
+    device().openUrl(ShareIntent::storePage(*this));
+}
+
+void GameManager::shareScore() {
+    sound(&SoundManager::onButtonClick);
+    ShareIntent::ShareScore(*this, std::to_string(prefs().getInt("win", 0)));
+}
+
+void GameManager::shareApp() {
+    sound(&SoundManager::onButtonClick);
+    ShareIntent::shareApp(*this);
+}
+
+void GameManager::Privacy_policy_Btn() {
+    const eng::Result<std::string> address = scene().setting("privacyPolicyUrl");
+    if (!address) {
+        log().error("GameManager: " + address.error());
+        return;
+    }
+    device().openUrl(address.value());
+}
+
+void GameManager::achievement() {}
+
+eng::Routine GameManager::popDisableWait(eng::Ref<eng::SceneObject> pop) {
+    co_await eng::seconds(kPopupCloseDelay);
+    eng::setActive(pop, false);
+}
+
+void GameManager::openWithToggles(const eng::Ref<eng::SceneObject>& popup) {
+    sound(&SoundManager::onButtonClick);
+    eng::setActive(popup, true);
+    checkSound();
+    checkMusic();
+}
+
+void GameManager::closePopup(const eng::Ref<eng::SceneObject>& popup) {
+    sound(&SoundManager::onButtonClick);
+    if (popup)
+        if (auto* animator = popup->getComponent<eng::Animator>()) animator->setTrigger("popBack");
+    startRoutine(popDisableWait(popup));
+}
+
+void GameManager::showToggle(const eng::Ref<eng::Button>& toggle, bool on) {
+    if (toggle) eng::setSprite(&toggle->object(), on ? onSoundSprite : offSoundSprite);
+}
+
+eng::Image* GameManager::loginAvatar() const {
+    return eng::componentOn<eng::Image>(LoginBtn ? LoginBtn->descendant({0, 0}) : nullptr);
+}
+
+void GameManager::askSignIn(eng::SignInKind kind, int loginKind) {
+    if (signingIn_) return;
+    signingIn_ = true;
+    eng::signIn(*this, kind, [this, loginKind](const eng::SignInOutcome& outcome) {
+        signingIn_ = false;
+        if (outcome)
+            signedIn(loginKind);
+        else
+            signInFailed(outcome.error());
+    });
+}
+
+// The account only vouches for the player; the picture and name are the ones the player chose.
+void GameManager::signedIn(int loginKind) {
+    prefs().setInt(Utils_::LOGGED, loginKind);
+    InfoManager* info = identity();
+    const auto* profile = scene().findObjectOfType<Profile_Picture_Avatar>();
+    if (!info || !profile) {
+        log().error(
+            "GameManager: signed in, but there is no identity holder or avatar picker to take the player "
+            "from");
+        return;
+    }
+    eng::setSprite(&info->object(), profile->chosenSprite());
+    if (auto* name = eng::componentOn<eng::Text>(info->object().descendant({0})))
+        name->setText(profile->Profile_Name);
+    afterlogin();
+}
+
+void GameManager::signInFailed(const std::string& reason) {
+    log().info("sign-in failed: " + reason);
+    if (!device().networkReachable()) {
+        sound(&SoundManager::onNonet);
+        toast(kNoNetwork);
+        return;
+    }
+    toast(kSignInFailed);
 }
 
 // The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.

@@ -112,9 +112,6 @@ public:
     void GameWon();
     void GameLost();
 
-    // The advertising routine of the match starts.
-    eng::Routine isshowads();
-
     // One opponent emotion, "happy" or "sad", at the opponent's anchor.
     void spawnEnemyEmoji(const std::string& emotion);
     // One player emotion by its template name; nothing in guest play.
@@ -143,7 +140,53 @@ public:
     // The names on the play screen: the player's, then the opponent's.
     std::vector<std::string> namesShown() const;
 
+    // Menus and popups. Every popup closes alike: the click, "popBack", hidden 0.7 s later.
+    void settingBtn();
+    void setingBack();
+    void SoundBtn();
+    void MusicBtn();
+    void checkSound();
+    void checkMusic();
+    void helpBtn();
+    void helpBack();
+    void Wifi_Multiplayer_Btn();
+    void wifi_multiplayertBack();
+    void ProfileBtn();
+    void ProfileBack();
+    // The login popup while signed out, else the signed-in profile.
+    void OnSocialLogin();
+    void onSocialLoginBack();
+    void backFromLogin();
+    void SocialLogout();
+    // Takes the picture and name on the identity holder's object as the player's.
+    void afterlogin();
+    void logIn();
+    // Each asks the account service after its log line; a sign-in that succeeds ends in afterlogin.
+    void fbLogin();
+    void googleLogin();
+    void openProfile();
+    void rate();
+    void shareScore();
+    void shareApp();
+    void Privacy_policy_Btn();
+    void achievement();
+    eng::Routine popDisableWait(eng::Ref<eng::SceneObject> pop);
+
+    // The advertising routine of the match starts.
+    eng::Routine isshowads();
+
 private:
+    void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
+    void closePopup(const eng::Ref<eng::SceneObject>& popup);
+    void showToggle(const eng::Ref<eng::Button>& toggle, bool on);
+    // The avatar image on the login button.
+    eng::Image* loginAvatar() const;
+    void askSignIn(eng::SignInKind kind, int loginKind);
+    void signedIn(int loginKind);
+    void signInFailed(const std::string& reason);
+    // A sign-in asked for and not yet answered: further presses wait for it.
+    bool signingIn_ = false;
+
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);
     void resultDisplay(eng::SceneObject& canvasObj);

@@ -61,6 +61,14 @@ protected:
     }
 
     Json savedInts() { return Json::parse(readFile(data_.path() / "prefs.json"))["ints"]; }
+    // Every saved value, integers and texts, keyed as the driver's prefs answer keys them.
+    Json saved() {
+        const Json file = Json::parse(readFile(data_.path() / "prefs.json"));
+        Json all = Json::object();
+        for (const char* kind : {"ints", "strings"})
+            if (file.contains(kind)) all.update(file[kind]);
+        return all;
+    }
 
     ScratchFolder data_{"driver-program"};
 };
@@ -189,7 +197,9 @@ TEST_F(ProgramTest, KeysGoThroughTheRealKeyPath) {
     EXPECT_EQ(get(session, pause)["activeInHierarchy"], true);
     escape();
     EXPECT_EQ(get(session, pause)["activeInHierarchy"], false);
-    EXPECT_EQ(session.ask(R"({"op":"prefs"})")["prefs"], Json::object());
+    // Only the avatar picker's own values, which it stores every frame: no match was counted.
+    const Json picker = {{"Profile_Name", "Guest123"}, {"Profile_Pic", 0}};
+    EXPECT_EQ(session.ask(R"({"op":"prefs"})")["prefs"], picker);
 
     Json shot = session.ask(R"({"op":"key","name":"F12"})");
     ASSERT_EQ(shot["ok"], true) << shot;
@@ -268,7 +278,7 @@ TEST_F(ProgramTest, ASignalOrAReaderThatHasGoneEndsTheDriverAfterSaving) {
             session.ask(R"({"op":"prefs"})");
         }
         EXPECT_EQ(session.finish(), c.status);
-        for (const auto& [key, value] : held.items()) EXPECT_EQ(savedInts()[key], value) << key;
+        for (const auto& [key, value] : held.items()) EXPECT_EQ(saved()[key], value) << key;
     }
 }
 
@@ -276,6 +286,8 @@ TEST_F(ProgramTest, ASignalOrAReaderThatHasGoneEndsTheDriverAfterSaving) {
 TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSavesNothing) {
     ProgramSession first(data_.path());
     const Json firstRecords = winThenLose(first);
+    // The store saves at most once a second; the avatar picker's first values took this second's.
+    EXPECT_EQ(first.ask(R"({"op":"run","seconds":1.1})")["ok"], true);
     {
         ProgramSession second(data_.path());
         bool told = false;
@@ -288,7 +300,7 @@ TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSavesNothing) {
         EXPECT_EQ(second.finish(), 0);
     }
     EXPECT_EQ(first.finish(), 0);
-    EXPECT_EQ(savedInts(), firstRecords);
+    EXPECT_EQ(saved(), firstRecords);
 }
 
 }  // namespace

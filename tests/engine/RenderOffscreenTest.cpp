@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "RendererMetrics.h"
 #include "ScratchFolder.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -165,20 +166,6 @@ TEST_F(RenderOffscreenTest, TextWidthIsMeasuredWithTheFont) {
                 renderer_->textWidth("ee", 60, false) * 0.2f)
         << "two characters, though four bytes";
 }
-
-namespace {
-
-struct RendererMetrics : eng::TextMetrics {
-    RendererMetrics(eng::Renderer& renderer, bool bold) : renderer(renderer), bold(bold) {}
-    float lineWidth(const std::string& line, float fontSize) const override {
-        return renderer.textWidth(line, fontSize, bold);
-    }
-    float lineHeight(float fontSize) const override { return renderer.lineHeight(fontSize, bold); }
-    eng::Renderer& renderer;
-    bool bold;
-};
-
-}  // namespace
 
 // Wide letters in a one-line box 400 x 80 (sizes 60 down to 24), drawn with the real font: the
 // short ones keep their size, longer ones shrink, the longest are cut, and nothing is drawn

@@ -72,6 +72,8 @@ TEST_F(EscapeKeyTest, EscapePausesOnlyARunningMatchAndRecordsNothing) {
         runSeconds(0.5);
         const nlohmann::json before = prefs().snapshot();
         pressEscape();
+        // Leaving a result screen goes home through the interstitial, as its HOME button does.
+        if (c.screen == Screen::Win || c.screen == Screen::Loss) closeInterstitial();
         runSeconds(1);
         if (network().showing()) closeInterstitial();  // leaving a match shows the ad first
         EXPECT_EQ(shown("PauseCanvas"), c.pauses);

@@ -387,6 +387,9 @@ TEST_F(DirectorTest, EveryDirectorButtonAndResultSoundsAtItsMoment) {
          },
          {tap}},
     };
+    // Leaving a match asks for the interstitial each time; the one shown stays up meanwhile.
+    expectError("Interstitial ad is not ready yet.");
+    expectError("An ad is already showing.");
     for (const auto& c : cases) {
         reload();
         setNetwork(true);

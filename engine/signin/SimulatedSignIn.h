@@ -1,0 +1,72 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/signin/SignIn.h"
+
+namespace eng {
+
+// A simulated account service behind the sign-in interface. A sign-in completes after a latency,
+// fails when the network is down at that moment or when told to fail, and every answer is
+// delivered on the service's own thread. Its clock is the game clock, handed over by the main loop
+// once a frame with the network's state; the thread then answers what has come due while the main
+// loop waits, so a run replays the same.
+class SimulatedSignIn : public SignInProvider {
+public:
+    static constexpr const char* kNoNetworkText = "No network: the account service cannot be reached.";
+
+    struct Settings {
+        double latency = 1.2;
+        bool fail = false;
+        std::string failureText = "The account service refused the sign-in.";
+    };
+
+    SimulatedSignIn() = default;
+    ~SimulatedSignIn() override;
+    SimulatedSignIn(const SimulatedSignIn&) = delete;
+    SimulatedSignIn& operator=(const SimulatedSignIn&) = delete;
+
+    void signIn(SignInKind kind, SignInCallback done) override;
+
+    Settings settings() const;
+    // A bad latency (negative or not finite) is refused with the reason; nothing changes then.
+    Result<Settings> setSettings(const Settings& settings);
+    // Sign-ins asked for and not yet answered.
+    int pending() const;
+
+    // Moves the service's clock to `now` and waits until its thread has answered what is due.
+    void advanceTo(double now, bool networkReachable);
+
+private:
+    struct Request {
+        SignInKind kind;
+        SignInCallback done;
+        double due = 0;
+        int account = 0;
+    };
+
+    void startThread();
+    void serve();
+    // Takes the requests due at the clock handed over last; the lock is held.
+    std::deque<Request> takeDue();
+    static SignInOutcome outcomeOf(const Request& request, bool networkReachable, const Settings& settings);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable served_;
+    std::deque<Request> requests_;
+    Settings settings_;
+    double now_ = 0;
+    bool networkReachable_ = true;
+    long long handedOver_ = 0;  // clock hand-overs asked for
+    long long answered_ = 0;    // hand-overs the thread has finished
+    int nextAccount_ = 1;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace eng
