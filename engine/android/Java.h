@@ -81,7 +81,7 @@ Result<R> JavaObject::call(const std::string& method, Args&&... args) const {
 class JavaClass {
 public:
     JavaClass() = default;
-    JavaClass(const JavaVm* vm, const JavaClassDef* def) : vm_(vm), def_(def) {}
+    JavaClass(const JavaVm*, const JavaClassDef* def) : def_(def) {}
 
     bool isNull() const { return !def_; }
     explicit operator bool() const { return !isNull(); }
@@ -108,7 +108,6 @@ public:
     Result<JavaObject> construct(const JavaArgs& args) const;
 
 private:
-    const JavaVm* vm_ = nullptr;
     const JavaClassDef* def_ = nullptr;
 };
 
