@@ -121,6 +121,9 @@ def offline_screens(folder, data):
     s.run(1.2)
     s.shot("09-loss", "LostCanvas")
     s.click("LostCanvas/content/HomeBtn", 1.5)
+    # Leaving a match shows the interstitial; the player closes it and the home screen comes back.
+    s.ask(op="ads", close=True)
+    s.run(1.2)
     s.popup("05-login", "HomeCanvas/PlayOnlineBtn", "PopupCanvas/loginCanvas")
     return s.close()
 
