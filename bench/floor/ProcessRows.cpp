@@ -91,14 +91,6 @@ Timed alternateProcesses(int pairs, const std::function<Run()>& game, const std:
     return t;
 }
 
-SDL_Surface* loadRgb(const std::filesystem::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    return rgb;
-}
-
 // The game's picture as raw pixels, for the floor to put on screen without decoding anything.
 bool writeRaw(const std::filesystem::path& png, const std::filesystem::path& raw) {
     SDL_Surface* rgb = loadRgb(png);

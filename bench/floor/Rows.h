@@ -6,6 +6,8 @@
 
 #include "bench/floor/Alternate.h"
 
+struct SDL_Surface;
+
 namespace bench {
 
 // One line of the results table.
@@ -32,6 +34,9 @@ Row sceneLoadRow(const Settings& settings);
 std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
 Row autoplayRow(const Settings& settings);
+
+// A picture file as 32-bit RGB pixels (the caller frees it), or nullptr when it cannot be read.
+SDL_Surface* loadRgb(const std::filesystem::path& file);
 
 // Two pictures compared pixel for pixel.
 struct PictureDiff {

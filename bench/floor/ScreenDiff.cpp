@@ -13,8 +13,6 @@
 
 namespace bench {
 
-namespace {
-
 SDL_Surface* loadRgb(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return nullptr;
@@ -22,6 +20,8 @@ SDL_Surface* loadRgb(const std::filesystem::path& file) {
     SDL_FreeSurface(loaded);
     return rgb;
 }
+
+namespace {
 
 Uint32 pixel(const SDL_Surface* s, int x, int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
