@@ -64,6 +64,7 @@ private:
         std::function<void()> run;
     };
     bool takeDueJob(Job& out);
+    bool anyDue() const;
 
     mutable std::mutex jobsMutex_;
     std::condition_variable wake_;
@@ -89,6 +90,8 @@ void AdNetworkCore::advanceTo(double now) {
     std::unique_lock lock(jobsMutex_);
     if (stopping_) return;
     now_ = std::max(now_, now);
+    // Most frames nothing is due: waking the thread then would only cost two context switches.
+    if (!anyDue()) return;
     roundPending_ = true;
     wake_.notify_one();
     done_.wait(lock, [this] { return !roundPending_ || stopping_; });
@@ -113,6 +116,10 @@ void AdNetworkCore::release() {
         shown = std::move(showingAd);
         showing.reset();
     }
+}
+
+bool AdNetworkCore::anyDue() const {
+    return std::any_of(jobs_.begin(), jobs_.end(), [this](const Job& job) { return job.due <= now_ + 1e-9; });
 }
 
 // Earliest due first; among equals, the order posted.

@@ -1,5 +1,6 @@
 #include "engine/signin/SimulatedSignIn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,8 +43,8 @@ void SimulatedSignIn::advanceTo(double now, bool networkReachable) {
     std::unique_lock lock(mutex_);
     now_ = now;
     networkReachable_ = networkReachable;
-    // No sign-in was ever asked for: there is no thread to wait for.
-    if (!thread_.joinable()) return;
+    // No sign-in was ever asked for, or none is due yet: the thread would have nothing to answer.
+    if (!thread_.joinable() || !anyDue()) return;
     const long long ticket = ++handedOver_;
     wake_.notify_all();
     served_.wait(lock, [&] { return answered_ >= ticket; });
@@ -71,6 +72,11 @@ void SimulatedSignIn::serve() {
         answered_ = ticket;
         served_.notify_all();
     }
+}
+
+bool SimulatedSignIn::anyDue() const {
+    return std::any_of(requests_.begin(), requests_.end(),
+                       [this](const Request& request) { return request.due <= now_ + 1e-9; });
 }
 
 std::deque<SimulatedSignIn::Request> SimulatedSignIn::takeDue() {

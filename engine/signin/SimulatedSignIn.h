@@ -53,6 +53,7 @@ private:
     void serve();
     // Takes the requests due at the clock handed over last; the lock is held.
     std::deque<Request> takeDue();
+    bool anyDue() const;  // the lock is held
     static SignInOutcome outcomeOf(const Request& request, bool networkReachable, const Settings& settings);
 
     mutable std::mutex mutex_;
