@@ -55,8 +55,9 @@ public:
     static Result<double> wavLength(const std::filesystem::path& file);
 
 private:
+    // The file an asset path names, below the Assets folder; not checked to exist.
+    Result<std::filesystem::path> checkedPath(const std::string& path) const;
     Result<std::filesystem::path> locate(const std::string& path) const;
-    static Result<void> readSize(SpriteAsset& asset);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;

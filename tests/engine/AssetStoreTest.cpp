@@ -1,0 +1,123 @@
+// The asset store reads only the heads of picture and sound files; these cases are the files
+// whose head does not hold what is asked, or claims more than the file holds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/engine/CoreFixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string le(std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string chunk(const std::string& id, std::uint32_t claimed, const std::string& body) {
+    return id + le(claimed, 4) + body;
+}
+
+// 8 kHz mono 8-bit: a byte of data is 1/8000 s.
+std::string format8k() {
+    return chunk("fmt ", 16, le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) + le(1, 2) + le(8, 2));
+}
+
+std::string riff(const std::string& chunks) { return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks; }
+
+class AssetStoreTest : public CoreFixture {
+protected:
+    eng::AssetStore& assets() { return runtime_->assets(); }
+};
+
+TEST_F(AssetStoreTest, AnSvgSizeIsReadFromItsOpeningTagWhereverTheTagStands) {
+    const std::string comment = "<!--" + std::string(3000, 'x') + "-->\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        float width, height;  // 0: no size
+    };
+    const Case cases[] = {
+        {"first", R"(<svg width="10" height="20"><rect/></svg>)", 10, 20},
+        {"after", comment + R"(<svg width="7" height="8"></svg>)", 7, 8},
+        {"split", std::string(1000, ' ') + R"(<svg viewBox="0 0 30 40" )" + std::string(100, ' ') + "/>", 30,
+         40},
+        {"edge", std::string(1024 - 26, ' ') + R"(<svg width="5" height="6">)", 5, 6},
+        {"open", R"(<svg width="3" height="4" )" + std::string(5000, ' '), 0, 0},
+        {"none", comment, 0, 0},
+        {"empty", "", 0, 0},
+        {"short", "<sv", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Art/") + c.name + ".svg";
+        write(path, c.text);
+        const eng::Result<eng::Sprite> sprite = assets().sprite(path);
+        if (c.width == 0) {
+            ASSERT_FALSE(sprite);
+            EXPECT_EQ(sprite.error(), "sprite '" + path + "' has no size (width/height or viewBox)");
+            continue;
+        }
+        ASSERT_TRUE(sprite) << sprite.error();
+        EXPECT_EQ(sprite.value()->width, c.width);
+        EXPECT_EQ(sprite.value()->height, c.height);
+    }
+}
+
+TEST_F(AssetStoreTest, AWavLengthComesFromItsChunkHeadersEvenWhereTheyLie) {
+    const std::string data = chunk("data", 800, std::string(800, '\x80'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double seconds;     // when it is read
+        const char* error;  // otherwise
+    };
+    const Case cases[] = {
+        {"plain", riff(format8k() + data), 0.1, nullptr},
+        {"beyond the head", riff(chunk("LIST", 300, std::string(300, 'l')) + format8k() + data), 0.1,
+         nullptr},
+        {"across the head", riff(chunk("LIST", 106, std::string(106, 'l')) + format8k() + data), 0.1,
+         nullptr},
+        {"odd chunk padded", riff(chunk("junk", 3, "abc") + "\0"s + format8k() + data), 0.1, nullptr},
+        {"claims more data", riff(format8k() + chunk("data", 80000, std::string(400, '\x80'))), 0.05,
+         nullptr},
+        {"chunk past the end", riff(chunk("LIST", 0xFFFFFFF0u, "ab") + format8k() + data), 0,
+         "WAV file without data"},
+        {"format cut short", riff(chunk("fmt ", 16, le(1, 2) + le(1, 2))), 0, "WAV file without data"},
+        {"header cut short", riff("fmt "), 0, "WAV file without data"},
+        {"riff cut short", "RIFF" + le(4, 4) + "WA", 0, "not a WAV file"},
+        {"empty", "", 0, "not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("Audio/clip.wav", c.bytes);
+        const eng::Result<double> length = eng::AssetStore::wavLength(root_ / "Audio/clip.wav");
+        if (c.error) {
+            ASSERT_FALSE(length);
+            EXPECT_EQ(length.error(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(length) << length.error();
+        EXPECT_NEAR(length.value(), c.seconds, 1e-9);
+    }
+}
+
+TEST_F(AssetStoreTest, WhatIsNoReadableFileIsNamedAsBefore) {
+    std::filesystem::create_directories(root_ / "Art/folder.svg");
+    ASSERT_EQ(::mkfifo((root_ / "Audio-pipe.wav").c_str(), 0644), 0);
+    EXPECT_EQ(assets().sprite("Art/folder.svg").error(), "missing asset 'Art/folder.svg'");
+    EXPECT_EQ(assets().sprite("Art/none.svg").error(), "missing asset 'Art/none.svg'");
+    EXPECT_EQ(assets().clip("Audio-pipe.wav").error(), "missing asset 'Audio-pipe.wav'");
+    EXPECT_EQ(assets().clip("Audio/none.wav").error(), "missing asset 'Audio/none.wav'");
+    write("Art/locked.svg", R"(<svg width="1" height="1"/>)");
+    ::chmod((root_ / "Art/locked.svg").c_str(), 0);
+    if (::geteuid() == 0) return;  // root reads it all the same
+    EXPECT_EQ(assets().sprite("Art/locked.svg").error(),
+              "sprite 'Art/locked.svg': cannot open: Permission denied");
+}
+
+}  // namespace
