@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/assets/FileHead.h"
 #include "engine/device/FileIo.h"
 #include "engine/device/JsonText.h"
 
@@ -20,10 +21,8 @@ namespace eng {
 
 namespace {
 
-// Enough of an SVG file for its opening tag in all but odd files (which are read whole).
-constexpr size_t kSvgHeadBytes = 1024;
-// A WAV file's RIFF header, format chunk and data chunk header, with room for a short chunk between.
-constexpr size_t kWavHeadBytes = 128;
+// A text this large is a scene: the picture and sound files it names are read ahead.
+constexpr size_t kPrefetchingText = 16 * 1024;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -106,61 +105,6 @@ std::optional<std::string_view> svgTag(std::string_view text) {
     return text.substr(open, close - open + 1);
 }
 
-// A file opened for a few small reads at given places (picture and sound headers). Not blocking:
-// a FIFO at the file's place must not stop the program at the open; it is no regular file.
-class Probe {
-public:
-    explicit Probe(const std::filesystem::path& file)
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        struct stat st {};
-        regular_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-        size_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
-    }
-    ~Probe() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-    // Open, and a regular file.
-    bool readable() const { return regular_; }
-    std::uint64_t size() const { return size_; }
-    // Up to `bytes` from `at`; fewer at the end of the file.
-    std::string read(std::uint64_t at, size_t bytes) const {
-        const std::uint64_t left = at < size_ ? size_ - at : 0;
-        std::string out(static_cast<size_t>(std::min<std::uint64_t>(bytes, left)), '\0');
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(at + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        out.resize(got);
-        return out;
-    }
-
-private:
-    int fd_;
-    bool regular_ = false;
-    std::uint64_t size_ = 0;
-};
-
-// Reads at given places through a copy of the file's first bytes, where a plain WAV file's
-// chunk headers all sit; what lies beyond is read from the file.
-class HeadReader {
-public:
-    HeadReader(const Probe& probe, size_t headBytes) : probe_(probe), head_(probe.read(0, headBytes)) {}
-    std::string read(std::uint64_t at, size_t bytes) const {
-        if (at + bytes <= head_.size()) return head_.substr(static_cast<size_t>(at), bytes);
-        return probe_.read(at, bytes);
-    }
-
-private:
-    const Probe& probe_;
-    std::string head_;
-};
-
 std::uint32_t readLe32(const std::string& s, size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
@@ -203,6 +147,23 @@ Result<void> checkWavFormat(std::uint32_t channels, std::uint32_t rate, std::uin
     return {};
 }
 
+// Whether one of the path's steps is "..".
+bool hasParentStep(std::string_view path) {
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        if (path.substr(0, slash) == "..") return true;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return false;
+}
+
+// A path checkedPath accepts: relative, without NUL and without a ".." step.
+bool isPlainRelative(const std::string& path) {
+    return !path.empty() && path.front() != '/' && path.find('\0') == std::string::npos &&
+           !hasParentStep(path);
+}
+
 // Control characters shown escaped, so that a message stays one readable line.
 std::string printable(const std::string& text) {
     std::string out;
@@ -219,9 +180,10 @@ std::string printable(const std::string& text) {
 }
 
 // Only the head of the file: an SVG's size sits in its first tag, a PNG's in its first bytes.
-Result<void> readSize(const Probe& probe, SpriteAsset& asset) {
+// An SVG whose head does not hold its closed opening tag is read whole.
+Result<void> readSize(const FileHead& probe, SpriteAsset& asset) {
     if (asset.file.extension() == ".png") return pngSize(probe.read(0, 24), asset.width, asset.height);
-    const std::string head = probe.read(0, kSvgHeadBytes);
+    const std::string head = probe.read(0, FileHead::headBytesFor(asset.file));
     if (const auto tag = svgTag(head)) {
         svgNaturalSize(*tag, asset.width, asset.height);
         return {};
@@ -233,9 +195,8 @@ Result<void> readSize(const Probe& probe, SpriteAsset& asset) {
 }
 
 // Walks the chunk headers only: the samples themselves are never read.
-Result<double> lengthOfWav(const Probe& probe) {
-    const std::uint64_t fileSize = probe.size();
-    const HeadReader file(probe, kWavHeadBytes);
+Result<double> lengthOfWav(const FileHead& file) {
+    const std::uint64_t fileSize = file.size();
     const std::string riff = file.read(0, 12);
     if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
@@ -292,14 +253,11 @@ Result<std::filesystem::path> AssetStore::checkedPath(const std::string& path) c
     if (path.find('\0') != std::string::npos)
         return Result<std::filesystem::path>::failure("asset path '" + printable(path) +
                                                       "' holds a NUL character");
-    const std::filesystem::path relative(path);
-    if (path.empty() || relative.is_absolute())
+    if (path.empty() || path.front() == '/')
         return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
-    for (const auto& part : relative)
-        if (part == "..")
-            return Result<std::filesystem::path>::failure("asset path '" + path +
-                                                          "' leaves the Assets folder");
-    return root_ / relative;
+    if (hasParentStep(path))
+        return Result<std::filesystem::path>::failure("asset path '" + path + "' leaves the Assets folder");
+    return root_ / path;
 }
 
 Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
@@ -314,7 +272,7 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
     const auto file = checkedPath(path);
     if (!file) return Result<Sprite>::failure(file.error());
-    const Probe probe(file.value());
+    const FileHead probe = headOf(path, file.value());
     if (!probe.readable()) return unreadable(path, file.value(), "sprite");
     auto asset = std::make_shared<SpriteAsset>();
     asset->path = path;
@@ -329,7 +287,7 @@ Result<Sprite> AssetStore::sprite(const std::string& path) {
 }
 
 Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
-    const Probe probe(file);
+    const FileHead probe = FileHead::read(file, FileHead::headBytesFor(file));
     if (!probe.readable()) {
         const Result<std::string> read = readTextFile(file);  // names the reason
         return Failure{read ? std::string("cannot open the file") : read.error()};
@@ -341,7 +299,7 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     const auto file = checkedPath(path);
     if (!file) return Result<AudioClip>::failure(file.error());
-    const Probe probe(file.value());
+    const FileHead probe = headOf(path, file.value());
     if (!probe.readable()) return unreadable(path, file.value(), "clip");
     const auto length = lengthOfWav(probe);
     if (!length) return Result<AudioClip>::failure("clip '" + path + "': " + length.error());
@@ -354,12 +312,31 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
     return AudioClip(asset);
 }
 
-Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
+FileHead AssetStore::headOf(const std::string& path, const std::filesystem::path& file) {
+    if (std::optional<FileHead> ahead = prefetch_.take(path)) return std::move(*ahead);
+    return FileHead::read(file, FileHead::headBytesFor(file));
+}
+
+// Only paths the store would open itself: below the Assets folder.
+void AssetStore::prefetchNamedIn(std::shared_ptr<const std::string> text) {
+    const std::filesystem::path root = root_;
+    prefetch_.start(std::move(text), {".svg", ".png", ".wav"},
+                    [root](const std::string& path) -> std::optional<std::filesystem::path> {
+                        if (!isPlainRelative(path)) return std::nullopt;
+                        return root / path;
+                    });
+}
+
+void AssetStore::forgetPrefetched() { prefetch_.clear(); }
+
+Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
     const auto file = locate(path);
     if (!file) return Result<nlohmann::json>::failure(file.error());
-    const Result<std::string> read = readTextFile(file.value());
+    Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{path + ": " + read.error()};
-    Result<nlohmann::json> parsed = parseJsonText(read.value());
+    const auto text = std::make_shared<const std::string>(std::move(read.value()));
+    if (text->size() >= kPrefetchingText) prefetchNamedIn(text);
+    Result<nlohmann::json> parsed = parseJsonText(*text);
     if (!parsed) return Failure{path + ": " + parsed.error()};
     return parsed;
 }

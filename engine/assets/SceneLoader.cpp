@@ -33,6 +33,11 @@ Failure at(const std::string& file, const std::string& path, const std::string& 
 }  // namespace
 
 Result<void> SceneLoader::loadScene(const std::string& path) {
+    // What was read ahead for the file is dropped however its loading ends.
+    struct Forget {
+        AssetStore& assets;
+        ~Forget() { assets.forgetPrefetched(); }
+    } forget{assets_};
     const auto parsed = assets_.readJson(path);
     if (!parsed) return Failure{parsed.error()};
     const nlohmann::json& root = parsed.value();

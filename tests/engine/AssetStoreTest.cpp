@@ -120,4 +120,72 @@ TEST_F(AssetStoreTest, WhatIsNoReadableFileIsNamedAsBefore) {
               "sprite 'Art/locked.svg': cannot open: Permission denied");
 }
 
+// A scene large enough that the files it names are read ahead while it is parsed: what is read
+// ahead serves that load only, and a path the store would refuse is never opened ahead.
+class PrefetchTest : public AssetStoreTest {
+protected:
+    struct Holder : eng::Component {
+        eng::Sprite sprite;
+        std::string label;
+    };
+
+    void SetUp() override {
+        AssetStoreTest::SetUp();
+        runtime_->registry()
+            .add<Holder>("Holder")
+            .field("sprite", &Holder::sprite)
+            .field("label", &Holder::label);
+    }
+
+    // Objects holding the sprites, then one labelled with each text, padded past the size at
+    // which a scene's files are read ahead.
+    std::string load(const std::vector<std::string>& sprites, const std::vector<std::string>& labels = {}) {
+        std::string objects;
+        for (const std::string& sprite : sprites)
+            objects += R"({"name": "s", "components": [{"type": "Holder", "sprite": )" + sprite + "}]},";
+        for (const std::string& label : labels)
+            objects += R"({"name": "l", "components": [{"type": "Holder", "label": )" + label + "}]},";
+        objects += R"({"name": "pad", "components": [{"type": "Holder", "label": ")" +
+                   std::string(20000, 'x') + "\"}]}";
+        write("Scenes/Big.scene.json", R"({"objects": [)" + objects + "]}");
+        const eng::Result<void> loaded = runtime_->loadScene("Scenes/Big.scene.json");
+        return loaded ? "" : loaded.error();
+    }
+    float widthOf(const std::string& path) {
+        const eng::Result<eng::Sprite> sprite = assets().sprite(path);
+        return sprite ? sprite.value()->width : -1;
+    }
+};
+
+TEST_F(PrefetchTest, SpritesReadAheadAreTheFilesAsTheyStandAtTheLoad) {
+    write("Art/a.svg", R"(<svg width="1" height="1"/>)");
+    write("Art/b.svg", R"(<svg width="2" height="2"/>)");
+    write("Art/named.svg", R"(<svg width="3" height="3"/>)");
+    // An escaped path is not read ahead, and is loaded all the same.
+    ASSERT_EQ(load({R"("Art/a.svg")", R"("Art\/b.svg")"}, {R"("Art/named.svg")"}), "");
+    EXPECT_EQ(widthOf("Art/a.svg"), 1);
+    EXPECT_EQ(widthOf("Art/b.svg"), 2);
+    // Read ahead but not used by the load: forgotten, so a later look-up reads the file anew.
+    write("Art/named.svg", R"(<svg width="30" height="30"/>)");
+    EXPECT_EQ(widthOf("Art/named.svg"), 30);
+}
+
+TEST_F(PrefetchTest, ABrokenOrRefusedFileInALargeSceneIsNamedAsInASmallOne) {
+    write("Art/dot.svg", R"(<svg width="." height=".">)");
+    const struct {
+        const char* sprite;
+        const char* message;
+    } cases[] = {
+        {R"("Art/none.svg")", "missing asset 'Art/none.svg'"},
+        {R"("../outside.svg")", "asset path '../outside.svg' leaves the Assets folder"},
+        {R"("/etc/outside.svg")", "asset path '/etc/outside.svg' is not relative"},
+        {R"("Art/dot.svg")", "sprite 'Art/dot.svg' has no size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        const std::string error = load({c.sprite});
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 }  // namespace
