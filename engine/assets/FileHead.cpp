@@ -89,9 +89,12 @@ void HeadPrefetch::start(std::shared_ptr<const std::string> text, std::vector<st
     clear();
     auto readAll = [this, text = std::move(text), extensions = std::move(extensions),
                     fileOf = std::move(fileOf)] {
-        for (std::string& path : namedFiles(*text, extensions))
+        for (std::string& path : namedFiles(*text, extensions)) {
+            if (stop_) return;
             if (const std::optional<std::filesystem::path> file = fileOf(path))
                 read_.emplace_back(std::move(path), FileHead::read(*file, FileHead::headBytesFor(*file)));
+        }
+        finished_ = true;
     };
     try {
         thread_ = std::thread(std::move(readAll));
@@ -99,8 +102,9 @@ void HeadPrefetch::start(std::shared_ptr<const std::string> text, std::vector<st
     }
 }
 
+// Never waits: until the helper is through, the caller reads each file itself.
 std::optional<FileHead> HeadPrefetch::take(const std::string& path) {
-    collect();
+    if (thread_.joinable() && finished_) collect();
     const auto found = ready_.find(path);
     if (found == ready_.end()) return std::nullopt;
     FileHead head = std::move(found->second);
@@ -109,8 +113,11 @@ std::optional<FileHead> HeadPrefetch::take(const std::string& path) {
 }
 
 void HeadPrefetch::clear() {
+    stop_ = true;
     collect();
     ready_.clear();
+    stop_ = false;
+    finished_ = false;
 }
 
 void HeadPrefetch::collect() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,15 +51,17 @@ public:
     // The files named with one of `extensions` (".svg"). Without a thread to spare, nothing is
     // read ahead and every look-up misses.
     void start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions, FileOf fileOf);
-    // The head read for the asset path, once; waits for the helper the first time.
+    // The head read for the asset path, once, if the helper is through with all it reads.
     std::optional<FileHead> take(const std::string& path);
-    // Waits for the helper and forgets what was not taken.
+    // Stops the helper after the file it reads, and forgets what was not taken.
     void clear();
 
 private:
     void collect();
 
     std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
     std::vector<std::pair<std::string, FileHead>> read_;  // by the helper, until it is joined
     std::map<std::string, FileHead> ready_;
 };
