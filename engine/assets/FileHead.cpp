@@ -43,8 +43,8 @@ int openForReading(const std::filesystem::path& file) {
 size_t stringStart(const std::string& text, size_t close) {
     const size_t open = close == 0 ? std::string::npos : text.rfind('"', close - 1);
     if (open == std::string::npos) return open;
-    const size_t escape = text.find('\\', open);
-    return escape < close ? std::string::npos : open + 1;
+    const bool escaped = std::memchr(text.data() + open, '\\', close - open) != nullptr;
+    return escaped ? std::string::npos : open + 1;
 }
 
 }  // namespace
@@ -87,57 +87,69 @@ HeadPrefetch::~HeadPrefetch() { clear(); }
 void HeadPrefetch::start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions,
                          FileOf fileOf) {
     clear();
-    auto readAll = [this, text = std::move(text), extensions = std::move(extensions),
-                    fileOf = std::move(fileOf)] {
-        for (std::string& path : namedFiles(*text, extensions)) {
-            if (stop_) return;
-            if (const std::optional<std::filesystem::path> file = fileOf(path))
-                read_.emplace_back(std::move(path), FileHead::read(*file, FileHead::headBytesFor(*file)));
-        }
-        finished_ = true;
-    };
     try {
-        thread_ = std::thread(std::move(readAll));
+        thread_ = std::thread([this, text = std::move(text), extensions = std::move(extensions),
+                               fileOf = std::move(fileOf)] { readAll(*text, extensions, fileOf); });
     } catch (const std::system_error&) {
     }
 }
 
-// Never waits: until the helper is through, the caller reads each file itself.
+void HeadPrefetch::readAll(const std::string& text, const std::vector<std::string>& extensions,
+                           const FileOf& fileOf) {
+    for (std::string& path : namedFiles(text, extensions)) {
+        std::optional<std::filesystem::path> file = fileOf(path);
+        entries_.push_back({std::move(path), std::move(file), {}, false});
+    }
+    byPath_.resize(entries_.size());
+    for (size_t i = 0; i < byPath_.size(); ++i) byPath_[i] = i;
+    std::sort(byPath_.begin(), byPath_.end(),
+              [this](size_t a, size_t b) { return entries_[a].path < entries_[b].path; });
+    listed_ = true;
+    for (size_t i = 0; i < entries_.size() && !stop_; ++i) {
+        if (const auto& file = entries_[i].file)
+            entries_[i].head = FileHead::read(*file, FileHead::headBytesFor(*file));
+        read_ = i + 1;
+    }
+}
+
 std::optional<FileHead> HeadPrefetch::take(const std::string& path) {
-    if (thread_.joinable() && finished_) collect();
-    const auto found = ready_.find(path);
-    if (found == ready_.end()) return std::nullopt;
-    FileHead head = std::move(found->second);
-    ready_.erase(found);
-    return head;
+    if (!listed_) return std::nullopt;
+    const auto found =
+        std::lower_bound(byPath_.begin(), byPath_.end(), path,
+                         [this](size_t i, const std::string& p) { return entries_[i].path < p; });
+    if (found == byPath_.end() || *found >= read_) return std::nullopt;
+    Entry& entry = entries_[*found];
+    if (entry.path != path || !entry.file || entry.taken) return std::nullopt;
+    entry.taken = true;
+    return std::move(entry.head);
 }
 
 void HeadPrefetch::clear() {
     stop_ = true;
-    collect();
-    ready_.clear();
+    if (thread_.joinable()) thread_.join();
+    entries_.clear();
+    byPath_.clear();
+    listed_ = false;
+    read_ = 0;
     stop_ = false;
-    finished_ = false;
-}
-
-void HeadPrefetch::collect() {
-    if (!thread_.joinable()) return;
-    thread_.join();
-    for (auto& [path, head] : read_) ready_.emplace(std::move(path), std::move(head));
-    read_.clear();
 }
 
 std::vector<std::string> namedFiles(const std::string& text, const std::vector<std::string>& extensions) {
-    std::set<std::string> found;
+    std::vector<std::pair<size_t, std::string>> found;  // where it stands, the path
     for (const std::string& extension : extensions) {
         const std::string ending = extension + '"';
         for (const char* at = text.data(); (at = find(at, text, ending)) != nullptr; ++at) {
             const size_t close = static_cast<size_t>(at - text.data()) + extension.size();
             const size_t start = stringStart(text, close);
-            if (start != std::string::npos) found.insert(text.substr(start, close - start));
+            if (start != std::string::npos) found.emplace_back(start, text.substr(start, close - start));
         }
     }
-    return {found.begin(), found.end()};
+    std::sort(found.begin(), found.end());
+    std::set<std::string> seen;
+    std::vector<std::string> paths;
+    for (auto& [at, path] : found)
+        if (seen.insert(path).second) paths.push_back(std::move(path));
+    return paths;
 }
 
 }  // namespace eng

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,26 +47,37 @@ public:
     HeadPrefetch(const HeadPrefetch&) = delete;
     HeadPrefetch& operator=(const HeadPrefetch&) = delete;
 
-    // The files named with one of `extensions` (".svg"). Without a thread to spare, nothing is
-    // read ahead and every look-up misses.
+    // The files named with one of `extensions` (".svg"), in the order the text names them.
+    // Without a thread to spare, nothing is read ahead and every look-up misses.
     void start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions, FileOf fileOf);
-    // The head read for the asset path, once, if the helper is through with all it reads.
+    // The head read for the asset path, once, if the helper has read it by now: never waits.
     std::optional<FileHead> take(const std::string& path);
     // Stops the helper after the file it reads, and forgets what was not taken.
     void clear();
 
 private:
-    void collect();
+    struct Entry {
+        std::string path;
+        std::optional<std::filesystem::path> file;
+        FileHead head;
+        bool taken = false;  // by the caller's thread only
+    };
+    // On the helper: the list first, then each head in turn.
+    void readAll(const std::string& text, const std::vector<std::string>& extensions, const FileOf& fileOf);
 
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> finished_{false};
-    std::vector<std::pair<std::string, FileHead>> read_;  // by the helper, until it is joined
-    std::map<std::string, FileHead> ready_;
+    // The helper fills `entries_` and `byPath_` before it sets `listed_`, and entries_[i].head
+    // before `read_` passes i; it touches neither after that.
+    std::vector<Entry> entries_;
+    std::vector<size_t> byPath_;  // indexes of entries_, sorted by path
+    std::atomic<bool> listed_{false};
+    std::atomic<size_t> read_{0};
 };
 
-// The asset paths a JSON text names as plain strings ending in one of `extensions` (".svg"):
-// what a scene's sprites and clips will ask for. A string with escapes is left out.
+// The asset paths a JSON text names as plain strings ending in one of `extensions` (".svg"),
+// each once, in the order they first stand: what a scene's sprites and clips will ask for. A
+// string with escapes is left out.
 std::vector<std::string> namedFiles(const std::string& text, const std::vector<std::string>& extensions);
 
 }  // namespace eng
