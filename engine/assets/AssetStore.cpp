@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "engine/assets/FileHead.h"
 #include "engine/device/FileIo.h"
@@ -23,6 +24,13 @@ namespace {
 
 // A text this large is a scene: the picture and sound files it names are read ahead.
 constexpr size_t kPrefetchingText = 16 * 1024;
+
+// Threads that parse parts of such a text, beside the caller and the one reading ahead; more
+// would wait on the largest part anyway.
+int parseHelpers() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 2, 0, 3);
+}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -336,7 +344,9 @@ Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
     if (!read) return Failure{path + ": " + read.error()};
     const auto text = std::make_shared<const std::string>(std::move(read.value()));
     if (text->size() >= kPrefetchingText) prefetchNamedIn(text);
-    Result<nlohmann::json> parsed = parseJsonText(*text);
+    Result<nlohmann::json> parsed = text->size() >= kPrefetchingText
+                                        ? parseJsonTextInParallel(*text, parseHelpers())
+                                        : parseJsonText(*text);
     if (!parsed) return Failure{path + ": " + parsed.error()};
     return parsed;
 }

@@ -1,13 +1,18 @@
 #include "engine/device/JsonText.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace eng {
 
 namespace {
 
 // What a character means to the count: most mean nothing and are stepped over in a tight loop.
-enum Mark : unsigned char { kPlain, kQuote, kOpen, kClose, kEscape };
+enum Mark : unsigned char { kPlain, kQuote, kOpen, kClose, kComma, kEscape };
 
 struct Marks {
     Mark outside[256] = {};  // between strings
@@ -16,6 +21,7 @@ struct Marks {
         outside[static_cast<unsigned char>('"')] = inside[static_cast<unsigned char>('"')] = kQuote;
         outside[static_cast<unsigned char>('[')] = outside[static_cast<unsigned char>('{')] = kOpen;
         outside[static_cast<unsigned char>(']')] = outside[static_cast<unsigned char>('}')] = kClose;
+        outside[static_cast<unsigned char>(',')] = kComma;
         inside[static_cast<unsigned char>('\\')] = kEscape;
     }
 };
@@ -48,7 +54,7 @@ int nestingDepth(const std::string& text, int limit) {
             p = afterString(p, end);
         else if (mark == kOpen)
             deepest = std::max(deepest, ++depth);
-        else if (depth > 0)
+        else if (mark == kClose && depth > 0)
             --depth;
     }
     return deepest;
@@ -60,7 +66,8 @@ int nestingDepth(const std::string& text, int limit) {
 class DepthCountingBuilder {
 public:
     using Json = nlohmann::json;
-    explicit DepthCountingBuilder(Json& out) : builder_(out, false) {}
+    // `depth`: how deep the text's own top level stands in the text it was cut from.
+    explicit DepthCountingBuilder(Json& out, int depth = 0) : builder_(out, false), depth_(depth) {}
 
     bool null() { return builder_.null(); }
     bool boolean(bool v) { return builder_.boolean(v); }
@@ -92,7 +99,125 @@ private:
     int depth_ = 0;
 };
 
+// Parses a good text within the limit in one pass; nothing where the text has any problem.
+std::optional<nlohmann::json> parsedInOnePass(std::string_view text, int depth) {
+    nlohmann::json parsed;
+    DepthCountingBuilder builder(parsed, depth);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+    return parsed;
+}
+
+// Where a text splits: the longest list that is a member of the top-level object, the commas
+// between its items, and the member's name.
+struct ListCut {
+    size_t open = 0, close = 0;
+    std::vector<size_t> commas;
+    std::string_view key;
+};
+
+// The cut, or nothing where the text is not plainly an object with a list member named once
+// without escapes. A broken text may give a cut that leads nowhere: its pieces fail to parse.
+std::optional<ListCut> findListCut(const std::string& text) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    std::vector<std::string_view> keys;
+    std::optional<ListCut> best;
+    ListCut current;
+    bool inList = false, expectKey = false;
+    int depth = 0;
+    for (const unsigned char* p = begin; (p = nextMarked(p, end, kMarks.outside)) < end;) {
+        const size_t at = static_cast<size_t>(p - begin);
+        const Mark mark = kMarks.outside[*p++];
+        if (mark == kQuote) {
+            p = afterString(p, end);
+            if (depth != 1 || !expectKey) continue;
+            if (p == end) return std::nullopt;
+            const std::string_view key(text.data() + at + 1, static_cast<size_t>(p - begin) - at - 2);
+            if (key.find('\\') != std::string_view::npos) return std::nullopt;
+            keys.push_back(key);
+            expectKey = false;
+        } else if (mark == kOpen) {
+            if (++depth == 1 && text[at] != '{') return std::nullopt;
+            expectKey = depth == 1;
+            if (depth == 2) inList = text[at] == '[';
+            if (depth == 2 && inList) current = {at, 0, {}, keys.empty() ? std::string_view() : keys.back()};
+        } else if (mark == kClose) {
+            if (depth == 2 && inList) {
+                current.close = at;
+                if (!best || current.close - current.open > best->close - best->open)
+                    best = std::move(current);
+                inList = false;
+            }
+            if (--depth < 0) return std::nullopt;
+        } else if (depth == 1) {
+            expectKey = true;
+        } else if (depth == 2 && inList) {
+            current.commas.push_back(at);
+        }
+    }
+    if (depth != 0 || !best) return std::nullopt;
+    if (std::count(keys.begin(), keys.end(), best->key) != 1) return std::nullopt;
+    return best;
+}
+
+// Item boundaries (the list's brackets and the commas between) split into `groups` runs of
+// about equal length: the indexes into `bounds` where each run ends.
+std::vector<size_t> groupEnds(const std::vector<size_t>& bounds, size_t groups) {
+    std::vector<size_t> ends;
+    const size_t length = bounds.back() - bounds.front();
+    for (size_t i = 1; i < bounds.size(); ++i) {
+        const size_t wanted = length * (ends.size() + 1) / groups;
+        if (bounds[i] - bounds.front() >= wanted || i + 1 == bounds.size()) ends.push_back(i);
+    }
+    return ends;
+}
+
+// The items between two boundaries, as a list of their own.
+std::optional<nlohmann::json> parseItems(const std::string& text, size_t from, size_t to) {
+    std::string list;
+    list.reserve(to - from + 1);
+    list += '[';
+    list.append(text, from + 1, to - from - 1);
+    list += ']';
+    return parsedInOnePass(list, 1);
+}
+
 }  // namespace
+
+Result<nlohmann::json> parseJsonTextInParallel(const std::string& text, int helpers) {
+    const std::optional<ListCut> cut = helpers > 0 ? findListCut(text) : std::nullopt;
+    const size_t items = cut ? cut->commas.size() + 1 : 0;
+    if (items < 2) return parseJsonText(text);
+    std::vector<size_t> bounds{cut->open};
+    bounds.insert(bounds.end(), cut->commas.begin(), cut->commas.end());
+    bounds.push_back(cut->close);
+    const std::vector<size_t> ends = groupEnds(bounds, std::min(items, static_cast<size_t>(helpers) + 1));
+    std::vector<std::optional<nlohmann::json>> groups(ends.size());
+    std::vector<std::thread> threads;
+    try {
+        for (size_t g = 1; g < ends.size(); ++g)
+            threads.emplace_back(
+                [&, g] { groups[g] = parseItems(text, bounds[ends[g - 1]], bounds[ends[g]]); });
+    } catch (const std::system_error&) {
+    }
+    groups[0] = parseItems(text, bounds[0], bounds[ends[0]]);
+    for (size_t g = threads.size() + 1; g < ends.size(); ++g)  // where no thread was to be had
+        groups[g] = parseItems(text, bounds[ends[g - 1]], bounds[ends[g]]);
+    std::string rest = text.substr(0, cut->open + 1);
+    rest.append(text, cut->close, std::string::npos);
+    std::optional<nlohmann::json> root = parsedInOnePass(rest, 0);
+    for (std::thread& thread : threads) thread.join();
+    const bool whole =
+        root && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); });
+    const auto list = whole ? root->find(cut->key) : nlohmann::json::iterator{};
+    if (!whole || list == root->end() || !list->is_array() || !list->empty()) return parseJsonText(text);
+    nlohmann::json::array_t& out = list->get_ref<nlohmann::json::array_t&>();
+    out.reserve(items);
+    for (std::optional<nlohmann::json>& group : groups)
+        for (nlohmann::json& item : group->get_ref<nlohmann::json::array_t&>())
+            out.push_back(std::move(item));
+    return std::move(*root);
+}
 
 bool nestsWithinLimit(const std::string& text) { return nestingDepth(text, kMaxJsonDepth) <= kMaxJsonDepth; }
 

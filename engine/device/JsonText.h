@@ -15,5 +15,10 @@ constexpr int kMaxJsonDepth = 100;
 bool nestsWithinLimit(const std::string& text);
 // Parses JSON text no deeper than kMaxJsonDepth; the error says which rule the text breaks.
 Result<nlohmann::json> parseJsonText(const std::string& text);
+// The same value or message as parseJsonText. Where the text is an object whose longest member
+// is a list of many items (a scene's objects), groups of items are parsed on up to `helpers`
+// threads of their own while this one parses the rest; a text any piece refuses is parsed whole
+// again, so that its message is the one a single pass gives.
+Result<nlohmann::json> parseJsonTextInParallel(const std::string& text, int helpers);
 
 }  // namespace eng

@@ -77,4 +77,47 @@ TEST(JsonTextTest, GivesWhatTheDepthCheckAndTheParseGiveInTurn) {
     }
 }
 
+// A scene-like text: `items` objects in the "objects" list, each holding `inner` at its end.
+std::string sceneText(int items, const std::string& inner = "0") {
+    std::string objects;
+    for (int i = 0; i < items; ++i)
+        objects += std::string(i ? ",\n " : "") + "{\"name\": \"o" + std::to_string(i) +
+                   "\", \"s\": \"[,]{\\\"\", \"v\": " + (i == items / 2 ? inner : "[1.5, -2, true, null]") +
+                   "}";
+    return "{\"settings\": {\"k\": [\"v\", 2]}, \"objects\": [" + objects + "], \"after\": [3]}";
+}
+
+TEST(JsonTextTest, GivesInParallelWhatOnePassGives) {
+    const std::string cases[] = {
+        sceneText(40),
+        sceneText(2),
+        sceneText(1),
+        sceneText(40, "tru"),                        // the message names the place in the whole text
+        sceneText(40, "[1,,2]"),                     // a comma where an item should be
+        sceneText(40, "[1, 2"),                      // a list left open runs into the next item
+        sceneText(40, "\"open"),                     // a string left open swallows what follows
+        sceneText(40, nested(97)),                   // exactly as deep as allowed
+        sceneText(40, nested(98)),                   // one level too deep, inside one item
+        sceneText(40) + " x",                        // something after the text
+        "\xEF\xBB\xBF" + sceneText(40),              // a byte order mark
+        R"({"objects": [1, 2, 3], "objects": []})",  // the last of two members wins
+        R"({"obj\u0065cts": [1, 2, 3], "objects": [4]})",
+        R"({"objects": [1, 2, 3], "objects": [4, 5, 6, 7]})",
+        R"({"objects": [], "more": [1, 2]})",
+        R"({"objects": [1, 2, 3]]})",
+        R"({"objects": [1, 2, 3])",
+        R"({"objects": [1, 2, 3]} {"objects": [1, 2, 3, 4]})",
+        R"([[1, 2, 3], [4, 5, 6]])",
+        R"({"a": {"b": [1, 2, 3]}})",
+        R"({"a": "[1, 2, 3]", "b": [1, 2]})",
+        "",
+    };
+    for (const std::string& text : cases)
+        for (const int helpers : {0, 1, 3}) {
+            SCOPED_TRACE(text.substr(0, 80) + " with " + std::to_string(helpers) + " helpers");
+            const eng::Result<nlohmann::json> parsed = eng::parseJsonTextInParallel(text, helpers);
+            EXPECT_EQ(parsed ? parsed.value().dump() : parsed.error(), inTwoPasses(text));
+        }
+}
+
 }  // namespace
