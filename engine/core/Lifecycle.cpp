@@ -74,14 +74,14 @@ void Lifecycle::endTree(SceneObject& subtree) {
     }
     for (const Ref<SceneObject>& o : objects) {
         if (!o) continue;
-        for (const auto& c : o->components_) c->life_->alive = false;
+        for (const auto& c : o->components_) c->end();
         o->markDestroyed();
     }
 }
 
 void Lifecycle::end(Component& component) {
     retire(component);
-    component.life_->alive = false;
+    component.end();
 }
 
 void Lifecycle::retire(Component& component) {

@@ -28,6 +28,7 @@ void Transform::compose() const {
 void Transform::worldChanged() {
     if (stale_) return;  // everything below is stale already
     stale_ = true;
+    ++changes_;
     for (const auto& child : owner_.children()) child->transform().worldChanged();
 }
 

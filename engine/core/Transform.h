@@ -35,6 +35,9 @@ public:
     // The world values of this object and everything below it are to be composed again (it moved
     // or was put under another parent).
     void worldChanged();
+    // Counts the times the world values went stale: a reader that noted it right after reading
+    // them knows they are the same as long as it has not moved on.
+    unsigned long long worldChanges() const { return changes_; }
 
 private:
     void compose() const;
@@ -47,6 +50,7 @@ private:
     mutable Vec3 worldPosition_;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool stale_ = true;
+    unsigned long long changes_ = 0;
 };
 
 }  // namespace eng

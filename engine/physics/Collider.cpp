@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Clock.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -7,6 +9,10 @@ namespace eng {
 
 void Collider::onEnable() {
     if (auto* physics = system<PhysicsSystem>()) physics->colliderEnabled(*this, services().clock.fixedSteps);
+}
+
+void Collider::shapeEdited() {
+    if (fixture_) reinterpret_cast<BodyAnchor*>(fixture_->GetBody()->GetUserData().pointer)->reshape = true;
 }
 
 void Collider::onDisable() {

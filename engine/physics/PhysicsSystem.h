@@ -88,6 +88,7 @@ private:
     std::vector<Pending> pendingBodies_;
     std::vector<Pending> pendingColliders_;
     std::vector<Overlap> overlaps_;
+    bool walkingOverlaps_ = false;
     unsigned nextSerial_ = 1;
 };
 
