@@ -165,6 +165,12 @@ std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     return found;
 }
 
+Scene::KeptLookUp& Scene::keptLookUp(const std::type_info& type) const {
+    for (KeptLookUp& kept : keptLookUps_)
+        if (*kept.type == type) return kept;
+    return keptLookUps_.emplace_back(KeptLookUp{&type});
+}
+
 SceneObject* Scene::find(const std::string& path) const { return findByPath(roots_, path); }
 
 const std::vector<Component*>& Scene::componentsInOrder() {

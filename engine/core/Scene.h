@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Lifecycle.h"
@@ -45,11 +46,18 @@ public:
     SceneObject* findByName(const std::string& name) const;
     SceneObject* findWithTag(const std::string& tag) const;
     std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    // Game code looks its directors up at every step: the answer is kept until the tree, an
+    // object's activity or a component's life changes.
     template <class T>
     T* findObjectOfType() const {
+        KeptLookUp& kept = keptLookUp(typeid(T));
+        if (kept.version == lookUpVersion_) return static_cast<T*>(kept.found);
+        T* found = nullptr;
         for (const auto& root : roots_)
-            if (T* found = firstActiveOfType<T>(*root)) return found;
-        return nullptr;
+            if ((found = firstActiveOfType<T>(*root))) break;
+        kept.found = found;
+        kept.version = lookUpVersion_;
+        return found;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -130,7 +138,12 @@ private:
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
-    void structureChanged() { ++version_; }
+    void structureChanged() {
+        ++version_;
+        ++lookUpVersion_;
+    }
+    // An object's own active flag changed (during construction as well).
+    void activeFlagChanged() { ++lookUpVersion_; }
     std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
     void insertRoot(std::unique_ptr<SceneObject> object, size_t index);
     void runDelayedDestruction(double now);
@@ -145,6 +158,12 @@ private:
         Ref<SceneObject> object;
         double due;
     };
+    struct KeptLookUp {
+        const std::type_info* type;
+        void* found = nullptr;
+        unsigned long long version = 0;
+    };
+    KeptLookUp& keptLookUp(const std::type_info& type) const;
 
     SceneHost& host_;
     Services services_;
@@ -160,6 +179,9 @@ private:
     // leave their list once started.
     std::vector<Component*> toStart_, fixedUpdates_, updates_;
     unsigned long long version_ = 1, orderVersion_ = 0, stepListsVersion_ = 0;
+    // Every change a look-up by type depends on; a kept answer of an older version is stale.
+    unsigned long long lookUpVersion_ = 1;
+    mutable std::vector<KeptLookUp> keptLookUps_;
     int constructing_ = 0;
 
     friend class Component;
