@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Services.h"
 #include "engine/core/System.h"
+#include "engine/core/TypeCast.h"
 
 namespace eng {
 
@@ -96,7 +97,7 @@ public:
 
     template <class T>
     Ref<T> ref() const {
-        return Ref<T>(dynamic_cast<T*>(const_cast<Component*>(this)), life_);
+        return Ref<T>(typeCast<T>(const_cast<Component*>(this)), life_);
     }
 
     // Registered class description (fields and operations); nullptr for unregistered classes.

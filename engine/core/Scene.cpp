@@ -176,7 +176,7 @@ SceneObject* Scene::find(const std::string& path) const { return findByPath(root
 const std::vector<Component*>& Scene::componentsInOrder() {
     if (orderVersion_ == version_) return order_;
     order_.clear();
-    visit([&](SceneObject& o) {
+    walkAll([&](SceneObject& o) {
         for (const auto& c : o.components()) order_.push_back(c.get());
         return true;
     });
@@ -189,7 +189,7 @@ void Scene::refreshStepLists() {
     toStart_.clear();
     fixedUpdates_.clear();
     updates_.clear();
-    visit([&](SceneObject& o) {
+    walkAll([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             const unsigned hooks = c->stepHooks();
             if (hooks & Component::kStartHook && !c->started_) toStart_.push_back(c.get());

@@ -62,10 +62,10 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        visit([&](SceneObject& o) {
+        walkAll([&](SceneObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return false;
             for (const auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) found.push_back(t);
+                if (auto* t = typeCast<T>(c.get()); t && c->alive()) found.push_back(t);
             return true;
         });
         return found;
@@ -81,7 +81,7 @@ public:
     template <class T>
     T* findComponentOfClass() const {
         return static_cast<T*>(
-            findComponentWhere([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+            findComponentWhere([](const Component& c) { return typeCast<const T>(&c) != nullptr; }));
     }
 
     // Any object, active or not, by the path that SceneObject::path() gives.
@@ -94,6 +94,16 @@ public:
     const std::vector<Component*>& componentsInOrder();
 
 private:
+    // What visit() does, without a std::function call per object: for the engine's own walks.
+    template <class Visitor>
+    static void walkAll(SceneObject& o, Visitor& visitor) {
+        if (!visitor(o)) return;
+        for (size_t i = 0; i < o.childCount(); ++i) walkAll(*o.child(i), visitor);
+    }
+    template <class Visitor>
+    void walkAll(Visitor visitor) const {
+        for (size_t i = 0; i < roots_.size(); ++i) walkAll(*roots_[i], visitor);
+    }
     // Depth first in tree order through active objects only; `visitor` returns true to stop. Below
     // an active parent an object's own flag says whether it is active, so no walk up is needed.
     template <class Visitor>

@@ -64,7 +64,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+            if (auto* t = typeCast<T>(c.get()); t && c->alive()) return t;
         return nullptr;
     }
     template <class T>

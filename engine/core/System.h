@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/TypeCast.h"
+
 namespace eng {
 
 class Scene;
@@ -39,7 +41,7 @@ public:
     template <class S>
     S* find() const {
         for (const auto& s : systems_)
-            if (auto* found = dynamic_cast<S*>(s.get())) return found;
+            if (auto* found = typeCast<S>(s.get())) return found;
         return nullptr;
     }
     template <class Hook>
