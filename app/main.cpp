@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <box2d/b2_timer.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,13 @@
 #include "engine/device/Preferences.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/UiSystem.h"
+
+// Box2D times every phase of a step, per island too, for a profile (b2World::GetProfile) that the
+// game never reads, and each timing reads the clock. Debian's libbox2d calls its timer through the
+// PLT, so the program's own definitions stand in for it: the steps themselves are untouched.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
 
 namespace {
 

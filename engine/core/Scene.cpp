@@ -42,7 +42,7 @@ void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
     object->transform().worldChanged();
     index = std::min(index, roots_.size());
     roots_.insert(roots_.begin() + static_cast<long>(index), std::move(object));
-    structureChanged();
+    placed();
 }
 
 std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
@@ -57,7 +57,7 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
 void Scene::wake(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::componentAdded(Component& component) {
-    structureChanged();
+    placed();
     if (constructing_ > 0) return;
     lifecycle_.follow(component.object());
 }
@@ -185,7 +185,7 @@ const std::vector<Component*>& Scene::componentsInOrder() {
 }
 
 void Scene::refreshStepLists() {
-    if (stepListsVersion_ == version_) return;
+    if (stepListsVersion_ == placedVersion_) return;
     toStart_.clear();
     fixedUpdates_.clear();
     updates_.clear();
@@ -198,7 +198,7 @@ void Scene::refreshStepLists() {
         }
         return true;
     });
-    stepListsVersion_ = version_;
+    stepListsVersion_ = placedVersion_;
 }
 
 void Scene::callEach(void (Component::*hook)()) {
@@ -227,9 +227,17 @@ void Scene::runDelayedDestruction(double now) {
         if (o) destroy(o.get());
 }
 
+void Scene::dropEndedFromStepLists() {
+    const auto ended = [](const Component* c) { return !c->alive(); };
+    std::erase_if(toStart_, ended);
+    std::erase_if(fixedUpdates_, ended);
+    std::erase_if(updates_, ended);
+}
+
 void Scene::flushDestroyed() {
     // Freeing may run destructors that destroy more; loop until nothing is left.
     while (!graveyard_.empty() || !removedComponents_.empty()) {
+        dropEndedFromStepLists();
         auto objects = std::move(graveyard_);
         auto components = std::move(removedComponents_);
         graveyard_.clear();

@@ -152,6 +152,13 @@ private:
         ++version_;
         ++lookUpVersion_;
     }
+    // An object or component took a place in the tree. Leaving it needs no new per-step lists: the
+    // ones that left are dropped from them before they are freed.
+    void placed() {
+        structureChanged();
+        ++placedVersion_;
+    }
+    void dropEndedFromStepLists();
     // An object's own active flag changed (during construction as well).
     void activeFlagChanged() { ++lookUpVersion_; }
     std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
@@ -188,7 +195,8 @@ private:
     // Only the components whose class overrides a hook are called on it; the ones to start
     // leave their list once started.
     std::vector<Component*> toStart_, fixedUpdates_, updates_;
-    unsigned long long version_ = 1, orderVersion_ = 0, stepListsVersion_ = 0;
+    unsigned long long version_ = 1, orderVersion_ = 0;
+    unsigned long long placedVersion_ = 1, stepListsVersion_ = 0;
     // Every change a look-up by type depends on; a kept answer of an older version is stale.
     unsigned long long lookUpVersion_ = 1;
     mutable std::vector<KeptLookUp> keptLookUps_;

@@ -88,7 +88,7 @@ void SceneObject::attachChild(std::unique_ptr<SceneObject> child, size_t index) 
     child->transform().worldChanged();
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
-    scene_.structureChanged();
+    scene_.placed();
 }
 
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
