@@ -26,9 +26,16 @@ public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
 
-    Vec3 position() const;  // world
+    // Inline: the physics reads them for every body at every step.
+    Vec3 position() const {  // world
+        if (stale_) compose();
+        return worldPosition_;
+    }
     void setPosition(Vec3 world);
-    Vec3 lossyScale() const;  // world
+    Vec3 lossyScale() const {  // world
+        if (stale_) compose();
+        return worldScale_;
+    }
     // The element's rectangle in world units (mirroring shows as a negative width).
     Rect worldRect() const;
 
