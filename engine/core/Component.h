@@ -131,6 +131,7 @@ private:
     friend class Scene;
     friend class Lifecycle;
     friend class ClassRegistry;
+    friend class StepList;
 
     // Kept right beside the flags the per-step calls read, so that one of them touches only the
     // component itself.
@@ -144,6 +145,8 @@ private:
     const ClassInfo* info_ = nullptr;
     Life life_ = std::make_shared<LifeToken>();
     unsigned stepHooks_ = kEveryStepHook;
+    // Its place in the lifecycle's per-step lists (fixed updates, updates); -1 while in none.
+    int stepSlots_[2] = {-1, -1};
     bool ended_ = false;
     bool enabled_ = true;
     bool awoken_ = false;

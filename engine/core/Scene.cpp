@@ -187,14 +187,16 @@ const std::vector<Component*>& Scene::componentsInOrder() {
 void Scene::refreshStepLists() {
     if (stepListsVersion_ == placedVersion_) return;
     toStart_.clear();
-    fixedUpdates_.clear();
-    updates_.clear();
+    StepList& fixedUpdates = lifecycle_.fixedUpdates();
+    StepList& updates = lifecycle_.updates();
+    fixedUpdates.clear();
+    updates.clear();
     walkAll([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             const unsigned hooks = c->stepHooks();
             if (hooks & Component::kStartHook && !c->started_) toStart_.push_back(c.get());
-            if (hooks & Component::kFixedUpdateHook) fixedUpdates_.push_back(c.get());
-            if (hooks & Component::kUpdateHook) updates_.push_back(c.get());
+            if (hooks & Component::kFixedUpdateHook) fixedUpdates.add(*c);
+            if (hooks & Component::kUpdateHook) updates.add(*c);
         }
         return true;
     });
@@ -207,9 +209,9 @@ void Scene::callEach(void (Component::*hook)()) {
     // memory until the flush.
     refreshStepLists();
     if (hook == &Component::fixedUpdate)
-        lifecycle_.callEach(toStart_, fixedUpdates_, hook);
+        lifecycle_.callEach(toStart_, lifecycle_.fixedUpdates(), hook);
     else if (hook == &Component::update)
-        lifecycle_.callEach(toStart_, updates_, hook);
+        lifecycle_.callEach(toStart_, lifecycle_.updates(), hook);
     else
         lifecycle_.callEach(toStart_, std::vector<Component*>(componentsInOrder()), hook);
     std::erase_if(toStart_, [](const Component* c) { return c->started_; });
@@ -228,10 +230,9 @@ void Scene::runDelayedDestruction(double now) {
 }
 
 void Scene::dropEndedFromStepLists() {
-    const auto ended = [](const Component* c) { return !c->alive(); };
-    std::erase_if(toStart_, ended);
-    std::erase_if(fixedUpdates_, ended);
-    std::erase_if(updates_, ended);
+    std::erase_if(toStart_, [](const Component* c) { return !c->alive(); });
+    lifecycle_.fixedUpdates().dropEnded();
+    lifecycle_.updates().dropEnded();
 }
 
 void Scene::flushDestroyed() {

@@ -192,9 +192,9 @@ private:
     std::map<std::string, std::string> settings_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Component*> order_;
-    // Only the components whose class overrides a hook are called on it; the ones to start
-    // leave their list once started.
-    std::vector<Component*> toStart_, fixedUpdates_, updates_;
+    // Only the components whose class overrides a hook are called on it (the lifecycle keeps the
+    // lists of fixedUpdate and update); the ones to start leave their list once started.
+    std::vector<Component*> toStart_;
     unsigned long long version_ = 1, orderVersion_ = 0;
     unsigned long long placedVersion_ = 1, stepListsVersion_ = 0;
     // Every change a look-up by type depends on; a kept answer of an older version is stale.
