@@ -4,53 +4,48 @@
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 namespace eng {
 
 // Per thread and per target type: what dynamic_cast gave for each complete type met so far, in a
-// small open-addressed table keyed by the type's type_info.
+// small open-addressed table keyed by the type's type_info. Plain data, so that reaching it costs
+// no guard; when it is three quarters full, further types are cast every time.
 class CastAnswers {
 public:
-    struct Answer {
-        const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = 0;
-        bool casts = false;
-    };
+    static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
 
-    const Answer* find(const std::type_info* type) const {
-        if (slots_.empty()) return nullptr;
-        for (size_t i = slotOf(type);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].type == type) return &slots_[i];
-            if (!slots_[i].type) return nullptr;
+    // The offset from the base to the target, kNoCast, or false when the type is not known yet.
+    bool find(const std::type_info* type, std::ptrdiff_t& offset) const {
+        for (size_t i = slotOf(type);; i = (i + 1) % kSlots) {
+            if (slots_[i].type == type) {
+                offset = slots_[i].offset;
+                return true;
+            }
+            if (!slots_[i].type) return false;
         }
     }
-    void add(const Answer& answer) {
-        if (2 * (count_ + 1) > slots_.size()) grow();
-        place(answer);
+    void add(const std::type_info* type, std::ptrdiff_t offset) {
+        if (4 * (count_ + 1) > 3 * kSlots) return;
+        size_t i = slotOf(type);
+        while (slots_[i].type) i = (i + 1) % kSlots;
+        slots_[i] = {type, offset};
         ++count_;
     }
 
 private:
-    size_t slotOf(const std::type_info* type) const {
-        return (reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9e3779b97f4a7c15ULL >> 40 &
-               (slots_.size() - 1);
+    static constexpr size_t kSlots = 64;
+    static size_t slotOf(const std::type_info* type) {
+        return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9e3779b97f4a7c15ULL >>
+                                   58);
     }
-    void place(const Answer& answer) {
-        size_t i = slotOf(answer.type);
-        while (slots_[i].type) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = answer;
-    }
-    void grow() {
-        std::vector<Answer> old = std::move(slots_);
-        slots_.assign(old.empty() ? 16 : 2 * old.size(), Answer{});
-        for (const Answer& a : old)
-            if (a.type) place(a);
-    }
-
-    std::vector<Answer> slots_;
-    size_t count_ = 0;
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    Slot slots_[kSlots];
+    size_t count_;
 };
+static_assert(std::is_trivial_v<CastAnswers>, "thread_local without a guard");
 
 // dynamic_cast<T*>(p) for the engine's look-ups, which ask it of every component or system they
 // pass: for one complete type the cast always gives the same offset or none, so each thread keeps
@@ -67,10 +62,11 @@ T* typeCast(Base* p) {
         auto* base = const_cast<PlainBase*>(p);
         const std::type_info* type = &typeid(*base);
         char* at = reinterpret_cast<char*>(base);
-        if (const CastAnswers::Answer* a = answers.find(type))
-            return a->casts ? reinterpret_cast<Plain*>(at + a->offset) : nullptr;
+        std::ptrdiff_t offset = 0;
+        if (answers.find(type, offset))
+            return offset == CastAnswers::kNoCast ? nullptr : reinterpret_cast<Plain*>(at + offset);
         Plain* cast = dynamic_cast<Plain*>(base);
-        answers.add({type, cast ? reinterpret_cast<char*>(cast) - at : 0, cast != nullptr});
+        answers.add(type, cast ? reinterpret_cast<char*>(cast) - at : CastAnswers::kNoCast);
         return cast;
     }
 }
