@@ -24,6 +24,7 @@ void Transform::worldChanged() {
     if (stale_) return;  // everything below is stale already
     stale_ = true;
     ++changes_;
+    countEdit();
     for (const auto& child : owner_.children()) child->transform().worldChanged();
 }
 

@@ -45,6 +45,12 @@ public:
     // Counts the times the world values went stale: a reader that noted it right after reading
     // them knows they are the same as long as it has not moved on.
     unsigned long long worldChanges() const { return changes_; }
+    // A count kept by whoever follows this object (the physics), raised with the transform's own
+    // and by edits that follower is told of: while it stands, nothing it follows has changed.
+    void countChangesIn(unsigned long long* counter) { watch_ = counter; }
+    void countEdit() {
+        if (watch_) ++*watch_;
+    }
 
 private:
     void compose() const;
@@ -58,6 +64,7 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool stale_ = true;
     unsigned long long changes_ = 0;
+    unsigned long long* watch_ = nullptr;
 };
 
 }  // namespace eng

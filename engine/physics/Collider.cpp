@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
@@ -12,7 +13,9 @@ void Collider::onEnable() {
 }
 
 void Collider::shapeEdited() {
-    if (fixture_) reinterpret_cast<BodyAnchor*>(fixture_->GetBody()->GetUserData().pointer)->reshape = true;
+    if (!fixture_) return;
+    reinterpret_cast<BodyAnchor*>(fixture_->GetBody()->GetUserData().pointer)->reshape = true;
+    object().transform().countEdit();
 }
 
 void Collider::onDisable() {

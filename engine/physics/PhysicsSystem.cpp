@@ -165,6 +165,7 @@ void PhysicsSystem::enterBody(Body& body) {
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
     body.anchor_ = {&object, world_->CreateBody(&def), &body, position, object.transform().worldChanges()};
+    object.transform().countChangesIn(&followedChanges_);
     if (journal) journal->bodyCreated(*body.anchor_.handle, def);
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
@@ -189,6 +190,7 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
     collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position,
                            object.transform().worldChanges()};
+    object.transform().countChangesIn(&followedChanges_);
     if (journal) journal->bodyCreated(*collider.ownAnchor_.handle, def);
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
@@ -240,8 +242,11 @@ void PhysicsSystem::dropStalePairs() {
     std::erase_if(overlaps_, [](const Overlap& o) { return !o.a.current() || !o.b.current(); });
 }
 
-// Only bodies whose object or shapes changed since the last exchange are looked at closely.
+// Only bodies whose object or shapes changed since the last exchange are looked at closely, and
+// none at all while no followed object changed.
 void PhysicsSystem::placeMovedBodies() {
+    if (followedChanges_ == placedChanges_) return;
+    placedChanges_ = followedChanges_;
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         BodyAnchor& anchor = anchorOf(body);
         const Transform& transform = anchor.object->transform();
@@ -283,9 +288,12 @@ void PhysicsSystem::followBodies() {
         Transform& transform = anchor.object->transform();
         const b2Vec2 p = body->GetPosition();
         const Vec3 current = transform.position();
+        const unsigned long long before = followedChanges_;
         if (current.x != p.x || current.y != p.y) transform.setPosition({p.x, p.y, current.z});
         anchor.synced = transform.position();
         anchor.syncedChanges = transform.worldChanges();
+        // The body's own move is exchanged already; a followed object below it still counts.
+        if (followedChanges_ == before + 1) ++placedChanges_;
     }
 }
 

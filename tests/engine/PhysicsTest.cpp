@@ -516,3 +516,16 @@ TEST_F(PhysicsTest, ShapeEditsAndMovesOfAParentReachBodiesThatRest) {
         EXPECT_EQ(of("bull", "enter").size(), 1u);
     }
 }
+
+// A shape below a moving body moves with it, though nothing but the physics moves either.
+TEST_F(PhysicsTest, AShapeBelowAMovingBodyFollowsIt) {
+    eng::SceneObject* carrier = make({.name = "carrier", .at = {-6, 0}, .velocity = {5, 0}, .driven = true});
+    zone({1, 1}, carrier);
+    make({.name = "bull", .at = {0, 3}});
+    make({.name = "still", .at = {0, 0}, .size = {0.5f, 0.5f}});
+    steps(5);
+    EXPECT_TRUE(of("still").empty());
+    steps(60);
+    EXPECT_EQ(of("still", "enter").size(), 1u) << "the zone reached the body in its way";
+    EXPECT_TRUE(of("bull").empty());
+}
