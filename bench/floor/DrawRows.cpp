@@ -1,6 +1,8 @@
 // One warm frame drawn offscreen at 1920 x 1080 against the same picture drawn with bare SDL
-// calls: the same copies and fills, every texture made by SDL_image and SDL_ttf directly at the
-// size the game drew it, so each copy is at its texture's own size.
+// calls: the same copies, fills and shapes, every texture made by SDL_image and SDL_ttf directly
+// at the size the game drew it, so each copy is at its texture's own size. Where the game copied
+// the unchanging beginning of its frame from one picture made once, the floor makes that picture
+// once from the same calls and copies it too.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -38,6 +40,7 @@ public:
     ~BareDrawing() {
         for (auto& [key, texture] : sprites_) SDL_DestroyTexture(texture);
         for (auto& [key, texture] : texts_) SDL_DestroyTexture(texture);
+        if (layer_) SDL_DestroyTexture(layer_);
         for (auto& [key, font] : openFonts_) TTF_CloseFont(font);
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -45,8 +48,9 @@ public:
     BareDrawing(const BareDrawing&) = delete;
     BareDrawing& operator=(const BareDrawing&) = delete;
 
-    // Makes every texture the game's frame used, with the libraries' own calls.
-    void prepare(const std::vector<eng::SdlBlit>& blits, const SDL_Rect& area) {
+    // Makes every texture the game's frame used, with the libraries' own calls, and the picture of
+    // the first `layered` calls when the game copied those from one.
+    void prepare(const std::vector<eng::SdlBlit>& blits, size_t layered, const SDL_Rect& area) {
         area_ = area;
         calls_.clear();
         for (const eng::SdlBlit& b : blits) {
@@ -55,26 +59,26 @@ public:
             if (b.kind == eng::SdlBlit::Kind::Text) call.texture = text(b);
             calls_.push_back(call);
         }
+        layered_ = layered;
+        if (layered_ == 0) return;
+        layer_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        SDL_SetRenderTarget(renderer_, layer_);
+        clear();
+        replay(0, layered_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     }
 
     void draw() const {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderSetClipRect(renderer_, &area_);
-        for (const Call& c : calls_) {
-            const eng::SdlBlit& b = c.blit;
-            if (b.kind == eng::SdlBlit::Kind::Fill) {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, b.color.a);
-                SDL_RenderFillRectF(renderer_, &b.dest);
-                continue;
-            }
-            SDL_SetTextureBlendMode(c.texture, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(c.texture, b.color.r, b.color.g, b.color.b);
-            SDL_SetTextureAlphaMod(c.texture, b.color.a);
-            SDL_RenderCopyF(renderer_, c.texture, &b.source, &b.dest);
+        if (layered_ > 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+            SDL_RenderSetClipRect(renderer_, &area_);
+        } else {
+            clear();
         }
+        replay(layered_, calls_.size());
         SDL_RenderFlush(renderer_);
     }
 
@@ -87,11 +91,41 @@ private:
         SDL_Texture* texture;
     };
 
+    void clear() const {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &area_);
+    }
+
+    void replay(size_t from, size_t to) const {
+        for (size_t i = from; i < to; ++i) {
+            const eng::SdlBlit& b = calls_[i].blit;
+            SDL_Texture* texture = calls_[i].texture;
+            if (b.kind == eng::SdlBlit::Kind::Fill) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, b.color.a);
+                SDL_RenderFillRectF(renderer_, &b.dest);
+                continue;
+            }
+            if (b.kind == eng::SdlBlit::Kind::Shape) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(renderer_, nullptr, b.triangles.data(),
+                                   static_cast<int>(b.triangles.size()), nullptr, 0);
+                continue;
+            }
+            SDL_SetTextureBlendMode(texture, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, b.color.r, b.color.g, b.color.b);
+            SDL_SetTextureAlphaMod(texture, b.color.a);
+            SDL_RenderCopyF(renderer_, texture, &b.source, &b.dest);
+        }
+    }
+
     SDL_Texture* sprite(const eng::SdlBlit& b) {
         int w = 0, h = 0;
         SDL_QueryTexture(b.texture, nullptr, nullptr, &w, &h);
         const std::string file = b.sprite->file.string();
-        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored}];
+        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored, b.opaque}];
         if (texture) return texture;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
@@ -104,6 +138,11 @@ private:
             b.sprite->file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, w, h) : IMG_Load_RW(source, 0);
         SDL_RWclose(source);
         if (b.mirrored) eng::SpriteTextures::mirror(*surface);
+        if (b.opaque) {  // an opaque copy at full alpha goes from a texture in the picture's own format
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -127,9 +166,11 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Rect area_{};
+    SDL_Texture* layer_ = nullptr;
+    size_t layered_ = 0;
     std::string fonts_[2];
     std::vector<Call> calls_;
-    std::map<std::tuple<std::string, int, int, bool>, SDL_Texture*> sprites_;
+    std::map<std::tuple<std::string, int, int, bool, bool>, SDL_Texture*> sprites_;
     std::map<std::tuple<std::string, bool, int, int, int>, SDL_Texture*> texts_;
     std::map<std::pair<bool, int>, TTF_Font*> openFonts_;
 };
@@ -149,10 +190,7 @@ Row drawRow(const Settings& settings, bool match) {
     gameFrame();  // warm: every raster and text made
     gameFrame();
     BareDrawing bare;
-    const eng::Letterbox& box = renderer.letterbox();
-    bare.prepare(renderer.frameBlits(),
-                 SDL_Rect{static_cast<int>(box.left), static_cast<int>(box.top),
-                          static_cast<int>(box.width()), static_cast<int>(box.height())});
+    bare.prepare(renderer.frameBlits(), renderer.layerBlits(), renderer.area());
     bare.draw();
     const Figure f = bench::alternate(
         settings.pairs,
@@ -178,7 +216,8 @@ Row drawRow(const Settings& settings, bool match) {
     row.figure = f;
     row.goal = "≤ 1.2 ×, < 8 ms";
     row.met = same && f.ratio <= 1.2 && frame < 0.008;
-    row.check = same ? "pictures identical, " + std::to_string(bare.calls()) + " copies and fills"
+    row.check = same ? "pictures identical, " + std::to_string(bare.calls()) + " copies, fills and shapes, " +
+                           std::to_string(renderer.layerBlits()) + " of them from the static layer"
                      : "PICTURES DIFFER in " + std::to_string(diff.pixels) + " pixels, x " +
                            std::to_string(diff.left) + ".." + std::to_string(diff.right) + " y " +
                            std::to_string(diff.top) + ".." + std::to_string(diff.bottom) + " by " +

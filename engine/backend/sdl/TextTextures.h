@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/backend/sdl/LruCache.h"
+#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -25,6 +26,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         const std::string* text = nullptr;  // the cache's copy, kept as long as the texture
+        std::uint64_t serial = 0;
     };
 
     TextTextures(SDL_Renderer* renderer, Log& log);
@@ -50,6 +52,7 @@ private:
         TextureHandle texture;
         int width = 0, height = 0;
         std::string text;
+        std::uint64_t serial = 0;
     };
     struct FontCloser {
         void operator()(TTF_Font* font) const;
