@@ -1,8 +1,9 @@
 // One warm frame drawn offscreen at 1920 x 1080 against the same picture drawn with bare SDL
 // calls: the same copies, fills and shapes, every texture made by SDL_image and SDL_ttf directly
-// at the size the game drew it, so each copy is at its texture's own size. Where the game copied
-// the unchanging beginning of its frame from one picture made once, the floor makes that picture
-// once from the same calls and copies it too.
+// at the size the game drew it, so each copy is at its texture's own size. Where the game drew
+// its frame through the picture it keeps of the last one (a warm frame changes nothing: one
+// copy), the floor makes that picture once from the same calls and copies it too. A batch is 16
+// frames, so that the first frame after the other side ran (its caches cold) weighs little.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -26,7 +27,7 @@ namespace bench {
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kFramesPerBatch = 4;
+constexpr int kFramesPerBatch = 16;
 
 // The bare side: a software renderer on its own picture and its own textures.
 class BareDrawing {
@@ -217,7 +218,7 @@ Row drawRow(const Settings& settings, bool match) {
     row.goal = "≤ 1.2 ×, < 8 ms";
     row.met = same && f.ratio <= 1.2 && frame < 0.008;
     row.check = same ? "pictures identical, " + std::to_string(bare.calls()) + " copies, fills and shapes, " +
-                           std::to_string(renderer.layerBlits()) + " of them from the static layer"
+                           std::to_string(renderer.layerBlits()) + " of them through the kept picture"
                      : "PICTURES DIFFER in " + std::to_string(diff.pixels) + " pixels, x " +
                            std::to_string(diff.left) + ".." + std::to_string(diff.right) + " y " +
                            std::to_string(diff.top) + ".." + std::to_string(diff.bottom) + " by " +

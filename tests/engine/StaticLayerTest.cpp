@@ -1,7 +1,8 @@
-// The unchanging beginning of the frame copied from one picture: the pictures are those of a
-// renderer that draws every blit, whatever changes from frame to frame, and the layer holds
-// exactly the blits that held still.
+// The last frame kept as a picture and redrawn where the frame changed: the pictures are those of
+// a renderer that draws every blit, whatever changes from frame to frame, and only the places of
+// the blits that changed are drawn again.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +32,18 @@ protected:
         disc_->path = "disc.svg";
         disc_->file = folder_.path() / "disc.svg";
         disc_->name = "disc";
+        // A small PNG, drawn larger than its own size: SDL scales it.
+        const eng::SurfaceHandle patch(SDL_CreateRGBSurfaceWithFormat(0, 7, 9, 32, SDL_PIXELFORMAT_ABGR8888));
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const SDL_Rect one{x, y, 1, 1};
+                SDL_FillRect(patch.get(), &one, SDL_MapRGBA(patch->format, 30 * x, 25 * y, 200, 60 + 20 * x));
+            }
+        ASSERT_EQ(IMG_SavePNG(patch.get(), (folder_.path() / "patch.png").c_str()), 0);
+        patch_ = std::make_shared<eng::SpriteAsset>();
+        patch_->path = "patch.png";
+        patch_->file = folder_.path() / "patch.png";
+        patch_->name = "patch";
         for (auto* side : {&layered_, &plain_}) {
             auto target = eng::OffscreenTarget::create(kWidth, kHeight);
             ASSERT_TRUE(target) << target.error();
@@ -69,28 +82,31 @@ protected:
 
     ScratchFolder folder_{"static-layer"};
     eng::Log log_;
-    std::shared_ptr<eng::SpriteAsset> disc_;
+    std::shared_ptr<eng::SpriteAsset> disc_, patch_;
     Side layered_, plain_;
 };
 
-TEST_F(StaticLayerTest, TheLayerHoldsWhatHeldStillAndChangesNoPixel) {
+TEST_F(StaticLayerTest, TheKeptPictureIsRedrawnWhereTheFrameChangedAndChangesNoPixel) {
     struct Look {
         eng::Color background{40, 90, 160, 1};
         eng::Color pill{250, 250, 250, 0.8f};
         std::string label = "SCORE 10";
+        float discX = -400, pillX = 0, patchX = 300;
         bool extra = false;
     };
     auto frameOf = [this](const Look& look) {
         return [this, look](eng::SdlRenderer& r) {
             r.rect({0, 0, 1920, 1080}, look.background);
-            r.sprite({disc_, {-400, 100, 500, 500}, {255, 255, 255, 1}, 1});
+            r.sprite({disc_, {look.discX, 100, 300, 300}, {255, 255, 255, 1}, 1});
             r.sprite({disc_, {400, 100, -500, 500}, {255, 120, 120, 0.6f}, 1});
             r.text({look.label, 90, {0, -250, 1200, 200}, {255, 255, 255, 1}, eng::TextAlign::Center, true});
-            r.roundedRect({0, 400, 800, 160}, 80, look.pill);
+            r.roundedRect({look.pillX, 400, 500, 100}, 50, look.pill);
+            r.sprite({patch_, {look.patchX, -100, 300, 400}, {255, 255, 255, 0.9f}, 1});  // scaled by SDL
             if (look.extra) r.rect({600, -400, 300, 100}, {0, 0, 0, 0.5f});
         };
     };
-    Look changedEnd, changedStart, changedText, withExtra;
+    const Look first;
+    Look changedEnd = first, changedStart, changedText, withExtra, moved, movedAgain;
     changedEnd.pill = {200, 30, 30, 0.8f};
     changedStart = changedEnd;
     changedStart.background = {10, 120, 60, 1};
@@ -98,37 +114,85 @@ TEST_F(StaticLayerTest, TheLayerHoldsWhatHeldStillAndChangesNoPixel) {
     changedText.label = "SCORE 11";
     withExtra = changedText;
     withExtra.extra = true;
+    moved = withExtra;
+    moved.discX = -150, moved.pillX = 37.5f;
+    movedAgain = moved;
+    movedAgain.discX = 130.3f, movedAgain.pillX = -410, movedAgain.patchX = -20;
     struct Step {
         const char* name;
         Look look;
-        size_t fromLayer;  // blits of the frame the layer gave
+        bool kept;  // drawn by the kept picture
     };
     const std::vector<Step> steps{
-        {"a first frame has nothing to keep", {}, 0},
-        {"held still once: all of it kept", {}, 5},
-        {"and again", {}, 5},
-        {"the last blit changes: the four before it kept", changedEnd, 4},
-        {"the first changes: nothing shared", changedStart, 0},
-        {"held still again", changedStart, 5},
-        {"a text in the middle changes", changedText, 3},
-        {"held still", changedText, 5},
-        {"one more at the end: the layer still right", withExtra, 5},
-        {"and it joins the layer", withExtra, 6},
-        {"back to the first look", {}, 0},
-        {"held", {}, 5},
+        {"a first frame is drawn directly", first, false},
+        {"the same again: one calm frame", first, false},
+        {"two calm frames: the picture is made", first, true},
+        {"nothing changed", first, true},
+        {"the last blit changes", changedEnd, true},
+        {"the first changes: all of it, drawn directly", changedStart, false},
+        {"a text in the middle changes: calm again", changedText, false},
+        {"one more at the end", withExtra, true},
+        {"sprites and a shape move over the others", moved, true},
+        {"and on, the scaled picture too", movedAgain, true},
+        {"one fewer, all moved back: directly", changedText, false},
+        {"back to the first look, directly", first, false},
+        {"calm", first, false},
+        {"and kept again", first, true},
     };
     for (const Step& step : steps) {
         const Frame frame = frameOf(step.look);
         drawOn(layered_, frame, true);
         drawOn(plain_, frame, false);
-        EXPECT_EQ(layered_.renderer->layerBlits(), step.fromLayer) << step.name;
+        const size_t blits = layered_.renderer->frameBlits().size();
+        EXPECT_EQ(layered_.renderer->layerBlits(), step.kept ? blits : 0u) << step.name;
         EXPECT_EQ(plain_.renderer->layerBlits(), 0u) << step.name;
         EXPECT_EQ(differing(), 0) << step.name;
     }
 }
 
-// Rounded rectangles go into the frame's record like every other call, so that whoever replays
-// the record (the layer, a benchmark) draws them too, in their place among the others.
+TEST_F(StaticLayerTest, OnlyThePlacesOfWhatChangedAreRedrawn) {
+    const SDL_Rect area{0, 0, 1000, 1000};
+    auto fill = [](float x, float y, float w, float h, Uint8 shade) {
+        eng::SdlBlit b;
+        b.kind = eng::SdlBlit::Kind::Fill;
+        b.dest = {x, y, w, h};
+        b.color = {shade, shade, shade, 255};
+        return b;
+    };
+    const std::vector<eng::SdlBlit> before{fill(0, 0, 1000, 1000, 10), fill(100, 100, 50, 50, 20),
+                                           fill(700, 700, 50, 50, 30), fill(400, 400, 10.5f, 10, 40)};
+    struct Case {
+        const char* name;
+        std::vector<eng::SdlBlit> after;
+        std::vector<SDL_Rect> places;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", before, {}},
+        {"one moved: where it was and where it is",
+         {before[0], fill(120, 100, 50, 50, 20), before[2], before[3]},
+         {{99, 99, 72, 52}}},
+        {"two apart: two places",
+         {before[0], fill(100, 100, 50, 50, 21), fill(700, 700, 50, 50, 31), before[3]},
+         {{99, 99, 52, 52}, {699, 699, 52, 52}}},
+        {"one more at the end",
+         {before[0], before[1], before[2], before[3], fill(0, 990, 20, 20, 50)},
+         {{0, 989, 21, 11}}},
+        {"edges between pixels",
+         {before[0], before[1], before[2], fill(400.25f, 400, 10.5f, 10, 40)},
+         {{399, 399, 13, 12}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SDL_Rect> places = eng::StaticLayer::changedPlaces(before, c.after, area);
+        ASSERT_EQ(places.size(), c.places.size()) << c.name;
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].x, c.places[i].x) << c.name;
+            EXPECT_EQ(places[i].y, c.places[i].y) << c.name;
+            EXPECT_EQ(places[i].w, c.places[i].w) << c.name;
+            EXPECT_EQ(places[i].h, c.places[i].h) << c.name;
+        }
+    }
+}
+
 // A first frame, whose rasters are made at its end, is the picture of the frames after it.
 TEST_F(StaticLayerTest, RoundedRectanglesAreRecordedInTheirPlace) {
     const Frame frame = [this](eng::SdlRenderer& r) {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -47,6 +48,25 @@ Result<std::string> encodePng(SDL_Surface* surface) {
     return bytes;
 }
 
+// The outline of a rounded rectangle: four quarter circles of kSteps steps, their ends included.
+constexpr int kSteps = 10;
+constexpr size_t kOutlinePoints = 4 * (kSteps + 1);
+
+// Cosine and sine round the four corners, worked out once rather than at every frame.
+const std::array<SDL_FPoint, kOutlinePoints>& unitTurn() {
+    static const std::array<SDL_FPoint, kOutlinePoints> turn = [] {
+        std::array<SDL_FPoint, kOutlinePoints> out{};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kSteps; ++i) {
+                const double angle = (corner + static_cast<double>(i) / kSteps) * M_PI / 2;
+                out[static_cast<size_t>(corner * (kSteps + 1) + i)] = {static_cast<float>(std::cos(angle)),
+                                                                       static_cast<float>(std::sin(angle))};
+            }
+        return out;
+    }();
+    return turn;
+}
+
 Uint8 channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 Uint8 alpha(float value) { return channel(value * 255); }
 
@@ -87,22 +107,24 @@ void SdlRenderer::beginFrame() {
     area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
              nearestPixels(box_.height())};
     blits_.clear();
-    drawn_ = 0;
     started_ = false;
+    keptByLayer_ = false;
     layerBlits_ = 0;
 }
 
-// The layer, when it has the frame's beginning, covers the whole output: no clearing first.
+// The kept picture, when it draws the frame, covers the whole output: no clearing first. The
+// layer keeps the frame's blits either way, to compare the next frame with.
 void SdlRenderer::endFrame() {
-    if (!started_) {
-        started_ = true;
-        makePending();
-        dropHidden();
-        drawn_ = layer_.draw(renderer_, blits_, area_, [this](const SdlBlit& blit) { run(blit); });
-        layerBlits_ = drawn_;
-        if (drawn_ == 0) clearOutput();
-    }
-    for (; drawn_ < blits_.size(); ++drawn_) run(blits_[drawn_]);
+    if (started_) return;
+    started_ = true;
+    makePending();
+    dropHidden();
+    layerBlits_ = layer_.draw(renderer_, blits_, area_, [this](const SdlBlit& blit) { run(blit); });
+    keptByLayer_ = StaticLayer::enabled;
+    if (layerBlits_ > 0) return;
+    clearOutput();
+    for (const SdlBlit& blit : blits_) run(blit);
+    if (keptByLayer_) layer_.keep(blits_);
 }
 
 void SdlRenderer::clearOutput() const {
@@ -171,8 +193,7 @@ std::optional<SpriteTextures::Request> SdlRenderer::requestOf(const SpriteDraw& 
 bool SdlRenderer::spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raster& raster,
                              SdlBlit& blit) const {
     if (!raster.texture) return false;
-    int width = 0, height = 0;
-    SDL_QueryTexture(raster.texture, nullptr, nullptr, &width, &height);
+    const int width = raster.width, height = raster.height;
     const SpriteBlit fit = eng::spriteBlit(box_, draw.rect, draw.fill, width, height);
     if (fit.source.w <= 0 || fit.dest.w <= 0) return false;
     blit.kind = SdlBlit::Kind::Sprite;
@@ -277,21 +298,17 @@ void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color
     if (color.a <= 0) return;
     const PixelRect box = toPixelRect(box_, rect);
     const float r = std::clamp(radius * box_.scale, 0.0f, std::min(box.w, box.h) / 2);
-    constexpr int kSteps = 10;
     const SDL_Color tone{channel(color.r), channel(color.g), channel(color.b), alpha(color.a)};
     const SDL_FPoint corners[4] = {{box.x + box.w - r, box.y + r},
                                    {box.x + r, box.y + r},
                                    {box.x + r, box.y + box.h - r},
                                    {box.x + box.w - r, box.y + box.h - r}};
-    std::vector<SDL_Vertex> outline;
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= kSteps; ++i) {
-            const double angle = (corner + static_cast<double>(i) / kSteps) * M_PI / 2;
-            outline.push_back({{corners[corner].x + r * static_cast<float>(std::cos(angle)),
-                                corners[corner].y - r * static_cast<float>(std::sin(angle))},
-                               tone,
-                               {0, 0}});
-        }
+    const std::array<SDL_FPoint, kOutlinePoints>& turn = unitTurn();
+    std::array<SDL_Vertex, kOutlinePoints> outline;
+    for (size_t i = 0; i < kOutlinePoints; ++i) {
+        const SDL_FPoint& corner = corners[i / (kSteps + 1)];
+        outline[i] = {{corner.x + r * turn[i].x, corner.y - r * turn[i].y}, tone, {0, 0}};
+    }
     const SDL_Vertex centre{{box.x + box.w / 2, box.y + box.h / 2}, tone, {0, 0}};
     SdlBlit blit;
     blit.kind = SdlBlit::Kind::Shape;

@@ -20,7 +20,7 @@ class Log;
 // y turned downwards, sprites and texts tinted by their colour. Sprites land on whole pixels at
 // the size they were rasterised, so that SDL copies them instead of scaling. What a frame draws is
 // held until its end, so that whatever an opaque picture over the whole area hides is never drawn,
-// and so that the part that stays the same from frame to frame comes from one picture (StaticLayer).
+// and so that only what changed since the last frame is drawn again (StaticLayer).
 class SdlRenderer : public Renderer {
 public:
     // Rasters are kept on disk in `rasterCache` when it names a folder.
@@ -31,10 +31,9 @@ public:
     // Draws what the frame asked for that is not hidden; before presenting or reading the output.
     void endFrame();
     // The copies, fills and shapes of the last frame, in order.
-    const std::vector<SdlBlit>& frameBlits() const { return blits_; }
-    // How many of them came from the static layer in the last frame (0: none), and its texture.
+    const std::vector<SdlBlit>& frameBlits() const { return keptByLayer_ ? layer_.heldBlits() : blits_; }
+    // How many of them came from the kept picture in the last frame (0: it was drawn directly).
     size_t layerBlits() const { return layerBlits_; }
-    SDL_Texture* layerTexture() const { return layer_.texture(); }
     const SDL_Rect& area() const { return area_; }
     const Letterbox& letterbox() const { return box_; }
     SDL_Renderer* sdl() const { return renderer_; }
@@ -72,9 +71,9 @@ private:
     SDL_Rect area_{};
     std::vector<SdlBlit> blits_;
     std::vector<Pending> pending_;  // sprites whose rasters are still to make
-    size_t drawn_ = 0;              // blits of this frame already handed to SDL
     bool started_ = false;          // the output was cleared or the layer copied this frame
     size_t layerBlits_ = 0;
+    bool keptByLayer_ = false;  // the layer holds the frame's blits
     StaticLayer layer_;
     SpriteTextures sprites_;
     TextTextures texts_;

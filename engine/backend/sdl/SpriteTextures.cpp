@@ -87,11 +87,20 @@ SpriteTextures::Probe SpriteTextures::probe(const Request& request) {
             rasterSize(static_cast<float>(request.pixelHeight)), request.mirrored};
 }
 
+// The name is compared as well: another sprite may have come to live where a gone one was.
 std::optional<SpriteTextures::Raster> SpriteTextures::find(const Request& request) {
     const Probe key = probe(request);
+    if (const auto r = recent_.find(request.sprite); r != recent_.end()) {
+        const Recent& was = r->second;
+        if (was.width == key.width && was.height == key.height && was.mirrored == key.mirrored &&
+            was.file == key.file)
+            return was.raster;
+    }
     if (failed_.contains(key.file)) return Raster{};
-    if (const Entry* cached = textures_.find(key)) return rasterOf(*cached);
-    return std::nullopt;
+    const Entry* cached = textures_.find(key);
+    if (!cached) return std::nullopt;
+    recent_[request.sprite] = {std::string(key.file), key.width, key.height, key.mirrored, rasterOf(*cached)};
+    return rasterOf(*cached);
 }
 
 SpriteTextures::Raster SpriteTextures::texture(const SpriteAsset& sprite, int pixelWidth, int pixelHeight,
@@ -194,12 +203,19 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
         const SurfaceHandle converted(SDL_ConvertSurfaceFormat(surface, outputFormat(renderer_), 0));
         if (converted) entry.copied.reset(SDL_CreateTextureFromSurface(renderer_, converted.get()));
     }
+    entry.width = surface->w, entry.height = surface->h;
+    // An insertion may let a raster go: the recent ones are marked used first (their look-ups went
+    // round the cache), then forgotten, so that none points at a texture that went.
+    for (const auto& [drawn, was] : recent_)
+        textures_.find(Probe{was.file, was.width, was.height, was.mirrored});
+    recent_.clear();
     textures_.insert(Key{std::string(key.file), key.width, key.height, key.mirrored}, std::move(entry));
 }
 
 SpriteTextures::Raster SpriteTextures::rasterOf(const Entry& entry) {
-    return {entry.texture.get(), entry.opaque, entry.serial,
-            entry.copied ? entry.copied.get() : entry.texture.get()};
+    return {entry.texture.get(), entry.opaque,
+            entry.serial,        entry.copied ? entry.copied.get() : entry.texture.get(),
+            entry.width,         entry.height};
 }
 
 const std::string* SpriteTextures::fileBytes(const SpriteAsset& sprite) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
@@ -35,6 +36,7 @@ public:
         // Of an opaque raster, the same pixels in the output's format: a copy at full alpha is
         // then a plain copy of memory, where the raster's own format would be converted.
         SDL_Texture* copied = nullptr;
+        int width = 0, height = 0;  // of the texture
     };
     // A sprite as drawn `pixelWidth` x `pixelHeight` pixels, turned round or not.
     struct Request {
@@ -88,6 +90,15 @@ private:
         bool opaque = false;
         std::uint64_t serial = 0;
         TextureHandle copied;
+        int width = 0, height = 0;
+    };
+    // The raster a sprite was last found with, so that a sprite drawn as in the frame before needs
+    // no look-up by its file's name.
+    struct Recent {
+        std::string file;
+        int width, height;
+        bool mirrored;
+        Raster raster;
     };
     static Raster rasterOf(const Entry& entry);
     // One raster to make (either way round), and what came of it.
@@ -110,6 +121,7 @@ private:
     Log& log_;
     RasterCache disk_;
     LruCache<Key, Entry, Order> textures_{kCapacity};
+    std::unordered_map<const SpriteAsset*, Recent> recent_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::set<std::string, std::less<>> failed_;
 };

@@ -28,8 +28,7 @@ TextTextures::~TextTextures() {
 TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, int pixelSize, int wrapWidth,
                                             int align) {
     if (text.empty() || pixelSize <= 0) return {};
-    const Key key{text, bold, pixelSize, wrapWidth, align};
-    if (Entry* cached = textures_.find(key))
+    if (Entry* cached = textures_.find(Probe{text, bold, pixelSize, wrapWidth, align}))
         return {cached->texture.get(), cached->width, cached->height, &cached->text, cached->serial};
 
     TTF_Font* face = font(bold, pixelSize);
@@ -43,7 +42,7 @@ TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, 
                 text, nextTextureSerial()};
     if (!entry.texture) return {};
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    const Entry& stored = textures_.insert(key, std::move(entry));
+    const Entry& stored = textures_.insert(Key{text, bold, pixelSize, wrapWidth, align}, std::move(entry));
     return {stored.texture.get(), stored.width, stored.height, &stored.text, stored.serial};
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "engine/backend/sdl/LruCache.h"
@@ -46,7 +48,20 @@ private:
         std::string text;
         bool bold;
         int pixelSize, wrapWidth, align;
-        auto operator<=>(const Key&) const = default;
+    };
+    // A key for look-ups at every frame: the text seen where it lies, not copied.
+    struct Probe {
+        std::string_view text;
+        bool bold;
+        int pixelSize, wrapWidth, align;
+    };
+    struct Order {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.text, a.bold, a.pixelSize, a.wrapWidth, a.align) <
+                   std::tie(b.text, b.bold, b.pixelSize, b.wrapWidth, b.align);
+        }
     };
     struct Entry {
         TextureHandle texture;
@@ -65,7 +80,7 @@ private:
     bool ready_ = false;
     std::string files_[2];  // regular, bold
     std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
-    LruCache<Key, Entry> textures_{kCapacity};
+    LruCache<Key, Entry, Order> textures_{kCapacity};
     bool reportedFailure_ = false;
 };
 
