@@ -79,10 +79,13 @@ private:
     };
     struct Order {
         using is_transparent = void;
+        template <class K>
+        static std::tuple<std::string_view, int, int, bool> parts(const K& k) {
+            return {k.file, k.width, k.height, k.mirrored};
+        }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.file, a.width, a.height, a.mirrored) <
-                   std::tie(b.file, b.width, b.height, b.mirrored);
+            return parts(a) < parts(b);
         }
     };
     struct Entry {

@@ -57,10 +57,13 @@ private:
     };
     struct Order {
         using is_transparent = void;
+        template <class K>
+        static std::tuple<std::string_view, bool, int, int, int> parts(const K& k) {
+            return {k.text, k.bold, k.pixelSize, k.wrapWidth, k.align};
+        }
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.text, a.bold, a.pixelSize, a.wrapWidth, a.align) <
-                   std::tie(b.text, b.bold, b.pixelSize, b.wrapWidth, b.align);
+            return parts(a) < parts(b);
         }
     };
     struct Entry {
