@@ -126,11 +126,12 @@ void SpriteTextures::prepare(const std::vector<Request>& requests) {
         if (std::any_of(jobs.begin(), jobs.end(), same)) continue;
         const std::string* bytes = fileBytes(*request.sprite);
         if (!bytes) continue;
-        jobs.push_back({request.sprite, key.width, key.height, bytes, nullptr, {}});
+        jobs.push_back({request.sprite, key.width, key.height, bytes, nullptr, {}, false});
     }
     if (std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return !isSvg(*j.sprite); }))
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // its set-up is not for several threads at once
-    runAll(jobs, [this](Job& job) { run(job); });
+    inParallel(jobs.size(), [&](size_t i) { run(jobs[i]); });
+    keepOnDisk(jobs);
     for (const Request& request : missing) {
         if (find(request)) continue;  // made for a request before it, or failed
         const Probe key = probe(request);
@@ -160,19 +161,30 @@ void SpriteTextures::run(Job& job) const {
         job.error = IMG_GetError();
         return;
     }
-    if (svg) disk_.store(*job.bytes, *job.surface);
+    job.made = svg;
 }
 
-void SpriteTextures::runAll(std::vector<Job>& jobs, const std::function<void(Job&)>& work) {
-    const unsigned workers = std::min({kMostWorkers, std::max(1u, std::thread::hardware_concurrency()),
-                                       static_cast<unsigned>(jobs.size())});
+// In a round of workers of its own: SDL shares one record of a pixel format among all surfaces
+// in it, made under a lock of SDL's that ThreadSanitizer cannot see; starting the round after the
+// first has ended orders every such record before the reads of this one.
+void SpriteTextures::keepOnDisk(std::vector<Job>& jobs) const {
+    if (!disk_.enabled()) return;
+    std::vector<Job*> made;
+    for (Job& job : jobs)
+        if (job.made) made.push_back(&job);
+    inParallel(made.size(), [&](size_t i) { disk_.store(*made[i]->bytes, *made[i]->surface); });
+}
+
+void SpriteTextures::inParallel(size_t count, const std::function<void(size_t)>& work) {
+    const unsigned workers = std::min(
+        {kMostWorkers, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(count)});
     if (workers <= 1) {
-        for (Job& job : jobs) work(job);
+        for (size_t i = 0; i < count; ++i) work(i);
         return;
     }
     std::atomic<size_t> next{0};
     auto take = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) work(jobs[i]);
+        for (size_t i = next++; i < count; i = next++) work(i);
     };
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < workers; ++i) threads.emplace_back(take);

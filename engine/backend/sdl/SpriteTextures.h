@@ -111,11 +111,14 @@ private:
         const std::string* bytes = nullptr;
         SurfaceHandle surface;
         std::string error;
+        bool made = false;  // rasterised here, not read from the disk
     };
 
     static Probe probe(const Request& request);
     void run(Job& job) const;
-    static void runAll(std::vector<Job>& jobs, const std::function<void(Job&)>& work);
+    void keepOnDisk(std::vector<Job>& jobs) const;
+    // Calls work(0) .. work(count - 1), on up to kMostWorkers threads.
+    static void inParallel(size_t count, const std::function<void(size_t)>& work);
     void store(const Probe& key, const SpriteAsset& sprite, const SDL_Surface& raster);
     const std::string* fileBytes(const SpriteAsset& sprite);
     void fail(const SpriteAsset& sprite, const std::string& why);
