@@ -188,8 +188,9 @@ Row drawRow(const Settings& settings, bool match) {
         renderer.endFrame();
         SDL_RenderFlush(renderer.sdl());
     };
-    gameFrame();  // warm: every raster and text made
-    gameFrame();
+    // Warm: every raster and text made, and the kept picture made after two calm frames, so that
+    // the floor replays the calls of the frames that are timed.
+    for (int i = 0; i < 4; ++i) gameFrame();
     BareDrawing bare;
     bare.prepare(renderer.frameBlits(), renderer.layerBlits(), renderer.area());
     bare.draw();
