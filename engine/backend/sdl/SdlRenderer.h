@@ -34,6 +34,8 @@ public:
     const std::vector<SdlBlit>& frameBlits() const { return keptByLayer_ ? layer_.heldBlits() : blits_; }
     // How many of them came from the kept picture in the last frame (0: it was drawn directly).
     size_t layerBlits() const { return layerBlits_; }
+    // Where the kept picture was drawn again in the last frame, when that drew the frame.
+    const std::vector<SDL_Rect>& redrawnPlaces() const { return layer_.redrawn(); }
     const SDL_Rect& area() const { return area_; }
     const Letterbox& letterbox() const { return box_; }
     SDL_Renderer* sdl() const { return renderer_; }
