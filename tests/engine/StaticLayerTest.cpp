@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KeptPicture.h"
 #include "ScratchFolder.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -65,20 +66,10 @@ protected:
     using Frame = std::function<void(eng::SdlRenderer&)>;
 
     static void drawOn(Side& side, const Frame& frame, bool layer) {
-        eng::StaticLayer::enabled = layer;
-        side.renderer->beginFrame();
-        frame(*side.renderer);
-        side.renderer->endFrame();
-        eng::StaticLayer::enabled = true;
+        drawFrame(*side.renderer, layer, frame);
     }
 
-    // Pixels where the two pictures differ.
-    long differing() const {
-        long n = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) n += layered_.target->pixel(x, y) != plain_.target->pixel(x, y);
-        return n;
-    }
+    long differing() const { return differingPixels(*layered_.target, *plain_.target); }
 
     ScratchFolder folder_{"static-layer"};
     eng::Log log_;
@@ -93,11 +84,13 @@ TEST_F(StaticLayerTest, TheKeptPictureIsRedrawnWhereTheFrameChangedAndChangesNoP
         std::string label = "SCORE 10";
         float discX = -400, pillX = 0, patchX = 300;
         bool extra = false;
+        bool middle = false;  // one more blit among the others
     };
     auto frameOf = [this](const Look& look) {
         return [this, look](eng::SdlRenderer& r) {
             r.rect({0, 0, 1920, 1080}, look.background);
             r.sprite({disc_, {look.discX, 100, 300, 300}, {255, 255, 255, 1}, 1});
+            if (look.middle) r.rect({-700, 300, 200, 100}, {0, 0, 0, 0.4f});
             r.sprite({disc_, {400, 100, -500, 500}, {255, 120, 120, 0.6f}, 1});
             r.text({look.label, 90, {0, -250, 1200, 200}, {255, 255, 255, 1}, eng::TextAlign::Center, true});
             r.roundedRect({look.pillX, 400, 500, 100}, 50, look.pill);
@@ -106,7 +99,7 @@ TEST_F(StaticLayerTest, TheKeptPictureIsRedrawnWhereTheFrameChangedAndChangesNoP
         };
     };
     const Look first;
-    Look changedEnd = first, changedStart, changedText, withExtra, moved, movedAgain;
+    Look changedEnd = first, changedStart, changedText, withExtra, moved, movedAgain, inserted;
     changedEnd.pill = {200, 30, 30, 0.8f};
     changedStart = changedEnd;
     changedStart.background = {10, 120, 60, 1};
@@ -118,6 +111,8 @@ TEST_F(StaticLayerTest, TheKeptPictureIsRedrawnWhereTheFrameChangedAndChangesNoP
     moved.discX = -150, moved.pillX = 37.5f;
     movedAgain = moved;
     movedAgain.discX = 130.3f, movedAgain.pillX = -410, movedAgain.patchX = -20;
+    inserted = movedAgain;
+    inserted.middle = true, inserted.pillX = -380;
     struct Step {
         const char* name;
         Look look;
@@ -134,7 +129,8 @@ TEST_F(StaticLayerTest, TheKeptPictureIsRedrawnWhereTheFrameChangedAndChangesNoP
         {"one more at the end", withExtra, true},
         {"sprites and a shape move over the others", moved, true},
         {"and on, the scaled picture too", movedAgain, true},
-        {"one fewer, all moved back: directly", changedText, false},
+        {"one more in the middle as the pill moves", inserted, true},
+        {"one fewer, all moved back: their places only", changedText, true},
         {"back to the first look, directly", first, false},
         {"calm", first, false},
         {"and kept again", first, true},
@@ -177,6 +173,12 @@ TEST_F(StaticLayerTest, OnlyThePlacesOfWhatChangedAreRedrawn) {
         {"one more at the end",
          {before[0], before[1], before[2], before[3], fill(0, 990, 20, 20, 50)},
          {{0, 989, 21, 11}}},
+        {"one moved and one more before the last: those places only",
+         {before[0], fill(120, 100, 50, 50, 20), before[2], fill(0, 990, 20, 20, 50), before[3]},
+         {{99, 99, 72, 52}, {0, 989, 21, 11}}},
+        {"one dropped and a later one changed: those places only",
+         {before[0], before[2], fill(400.25f, 400, 10.5f, 10, 40)},
+         {{99, 99, 52, 52}, {399, 399, 13, 12}}},
         {"edges between pixels",
          {before[0], before[1], before[2], fill(400.25f, 400, 10.5f, 10, 40)},
          {{399, 399, 13, 12}}},

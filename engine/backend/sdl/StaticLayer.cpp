@@ -49,15 +49,40 @@ void merge(std::vector<SDL_Rect>& places) {
     places.assign(1, all);
 }
 
+// Each place joins the ones it overlaps as it comes, so that the places stay few and apart.
 void add(std::vector<SDL_Rect>& places, const SDL_Rect& place, const SDL_Rect& area) {
     SDL_Rect inside;
-    if (SDL_IntersectRect(&place, &area, &inside)) places.push_back(inside);
+    if (!SDL_IntersectRect(&place, &area, &inside)) return;
+    for (size_t i = 0; i < places.size();) {
+        if (!SDL_HasIntersection(&places[i], &inside)) {
+            ++i;
+            continue;
+        }
+        inside = joined(places[i], inside);
+        places[i] = places.back();
+        places.pop_back();
+        i = 0;  // the joined place may reach others passed already
+    }
+    places.push_back(inside);
 }
 
 // A copy that SDL scales could come out otherwise when clipped: it is drawn whole or not at all.
 bool scaled(const SdlBlit& blit) {
     if (blit.kind != SdlBlit::Kind::Sprite && blit.kind != SdlBlit::Kind::Text) return false;
     return static_cast<int>(blit.dest.w) != blit.source.w || static_cast<int>(blit.dest.h) != blit.source.h;
+}
+
+// Where the next blit both frames share may be, from blits i of `before` and j of `after` that
+// differ: past up to kLookAhead blits dropped from one or added to the other, nearest first; or,
+// when none is found that near, past one blit of each.
+std::pair<size_t, size_t> nextShared(const std::vector<SdlBlit>& before, size_t i, size_t oldEnd,
+                                     const std::vector<SdlBlit>& after, size_t j, size_t newEnd) {
+    if (i == oldEnd || j == newEnd) return {oldEnd, newEnd};
+    for (size_t d = 1; d <= StaticLayer::kLookAhead; ++d) {
+        if (i + d < oldEnd && sameBlit(before[i + d], after[j])) return {i + d, j};
+        if (j + d < newEnd && sameBlit(before[i], after[j + d])) return {i, j + d};
+    }
+    return {i + 1, j + 1};
 }
 
 }  // namespace
@@ -75,22 +100,26 @@ SDL_Rect StaticLayer::reach(const SdlBlit& blit) {
     return around(left, top, right, bottom);
 }
 
+// The blits both frames share are matched in order, past a few added or dropped ones, so that a
+// puff of dust that appears marks its own place only, not every blit drawn after it. A pixel that
+// no unmatched blit reaches is touched by the same blits in the same order in both frames.
 std::vector<SDL_Rect> StaticLayer::changedPlaces(const std::vector<SdlBlit>& before,
                                                  const std::vector<SdlBlit>& after, const SDL_Rect& area) {
-    size_t start = 0;
-    while (start < before.size() && start < after.size() && sameBlit(before[start], after[start])) ++start;
     size_t end = 0;
-    while (end < before.size() - start && end < after.size() - start &&
+    while (end < before.size() && end < after.size() &&
            sameBlit(before[before.size() - 1 - end], after[after.size() - 1 - end]))
         ++end;
-    const size_t oldCount = before.size() - start - end, newCount = after.size() - start - end;
+    const size_t oldEnd = before.size() - end, newEnd = after.size() - end;
     std::vector<SDL_Rect> places;
-    for (size_t i = 0; i < std::max(oldCount, newCount); ++i) {
-        // Blits in the same place of both frames that are the same need no redrawing of their own.
-        if (oldCount == newCount && sameBlit(before[start + i], after[start + i])) continue;
-        if (i < oldCount) add(places, reach(before[start + i]), area);
-        if (i < newCount) add(places, reach(after[start + i]), area);
-        // So many changes are all over the picture: not worth sorting out (merging is quadratic).
+    for (size_t i = 0, j = 0; i < oldEnd || j < newEnd;) {
+        if (i < oldEnd && j < newEnd && sameBlit(before[i], after[j])) {
+            ++i, ++j;
+            continue;
+        }
+        const auto [oldNext, newNext] = nextShared(before, i, oldEnd, after, j, newEnd);
+        for (; i < oldNext; ++i) add(places, reach(before[i]), area);
+        for (; j < newNext; ++j) add(places, reach(after[j]), area);
+        // So many separate changes are all over the picture: not worth sorting out.
         if (places.size() > kMostChanges) return {area};
     }
     merge(places);

@@ -20,9 +20,11 @@ public:
     using Run = std::function<void(const SdlBlit&)>;
 
     // More separate changed places than this are redrawn as the one rectangle round them all.
-    static constexpr size_t kMostPlaces = 16;
+    static constexpr size_t kMostPlaces = 48;
     // More changed blits than this make the whole picture a changed place.
     static constexpr size_t kMostChanges = 64;
+    // How far ahead the next blit two frames share is looked for, past blits added or dropped.
+    static constexpr size_t kLookAhead = 8;
     // Set false to draw every frame blit by blit (tests compare the two).
     static bool enabled;
 
