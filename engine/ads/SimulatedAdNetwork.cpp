@@ -42,6 +42,8 @@ public:
     void post(double due, std::function<void()> job);
     double clock() const;
     void advanceTo(double now);
+    // Whether a job is due once the clock reaches `now`.
+    bool anyDueBy(double now) const;
     void stop();
     // After the thread has stopped: work never run and the ad on screen hold the core themselves.
     void release();
@@ -95,6 +97,12 @@ void AdNetworkCore::advanceTo(double now) {
     roundPending_ = true;
     wake_.notify_one();
     done_.wait(lock, [this] { return !roundPending_ || stopping_; });
+}
+
+bool AdNetworkCore::anyDueBy(double now) const {
+    std::lock_guard lock(jobsMutex_);
+    const double by = std::max(now_, now);
+    return std::any_of(jobs_.begin(), jobs_.end(), [by](const Job& job) { return job.due <= by + 1e-9; });
 }
 
 void AdNetworkCore::stop() {
@@ -260,12 +268,11 @@ private:
     bool destroyed_ = false;
 };
 
-SimulatedAdNetwork::SimulatedAdNetwork(Log& log)
-    : core_(std::make_shared<AdNetworkCore>(log)), thread_([core = core_] { core->runThread(); }) {}
+SimulatedAdNetwork::SimulatedAdNetwork(Log& log) : core_(std::make_shared<AdNetworkCore>(log)) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     core_->release();
 }
 
@@ -306,7 +313,13 @@ void SimulatedAdNetwork::setSettings(const Settings& settings) {
     core_->settings = settings;
 }
 
-void SimulatedAdNetwork::advanceTo(double now) { core_->advanceTo(now); }
+// The thread starts with the first job that falls due: a run that never has one (a start that
+// quits at once) creates none.
+void SimulatedAdNetwork::advanceTo(double now) {
+    if (!thread_.joinable() && core_->anyDueBy(now))
+        thread_ = std::thread([core = core_] { core->runThread(); });
+    core_->advanceTo(now);
+}
 
 std::vector<BannerState> SimulatedAdNetwork::banners() const {
     std::lock_guard lock(core_->stateMutex);

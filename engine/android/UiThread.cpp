@@ -2,7 +2,7 @@
 
 namespace eng {
 
-UiThread::UiThread() : thread_([this] { loop(); }) {}
+UiThread::UiThread() = default;
 
 UiThread::~UiThread() {
     {
@@ -10,13 +10,17 @@ UiThread::~UiThread() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void UiThread::post(Runnable task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { loop(); });
+            id_ = thread_.get_id();
+        }
     }
     wake_.notify_one();
 }

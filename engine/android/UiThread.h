@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,7 +10,8 @@
 
 namespace eng {
 
-// Android's UI thread: a real thread that runs posted tasks one at a time, in order.
+// Android's UI thread: a real thread that runs posted tasks one at a time, in order. It starts
+// with the first task posted.
 class UiThread {
 public:
     UiThread();
@@ -21,7 +23,7 @@ public:
     void post(Runnable task);
     // Waits until every task posted so far has run (the main loop's hand-over point).
     void settle();
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool isCurrent() const { return std::this_thread::get_id() == id_.load(); }
 
 private:
     void loop();
@@ -33,6 +35,7 @@ private:
     bool running_ = false;
     bool stopping_ = false;
     std::thread thread_;
+    std::atomic<std::thread::id> id_;  // set under the lock when the thread starts
 };
 
 }  // namespace eng

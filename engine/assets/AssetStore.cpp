@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/assets/FileHead.h"
 #include "engine/device/FileIo.h"
 #include "engine/device/JsonText.h"
 
@@ -19,8 +21,8 @@ namespace eng {
 
 namespace {
 
-// Enough of a picture file for its size in all but odd files (which are read on).
-constexpr size_t kHeadBytes = 4096;
+// A text this large is a scene: the picture and sound files it names are read ahead.
+constexpr size_t kPrefetchingText = 16 * 1024;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -103,38 +105,6 @@ std::optional<std::string_view> svgTag(std::string_view text) {
     return text.substr(open, close - open + 1);
 }
 
-// A file opened for a few small reads at given places (picture and sound headers).
-class Probe {
-public:
-    explicit Probe(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~Probe() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-    bool open() const { return fd_ >= 0; }
-    std::uint64_t size() const {
-        struct stat st {};
-        return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    }
-    // Up to `bytes` from `at`; fewer at the end of the file.
-    std::string read(std::uint64_t at, size_t bytes) const {
-        std::string out(bytes, '\0');
-        size_t got = 0;
-        while (got < bytes) {
-            const ssize_t n = ::pread(fd_, out.data() + got, bytes - got, static_cast<off_t>(at + got));
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        out.resize(got);
-        return out;
-    }
-
-private:
-    int fd_;
-};
-
 std::uint32_t readLe32(const std::string& s, size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
@@ -177,6 +147,23 @@ Result<void> checkWavFormat(std::uint32_t channels, std::uint32_t rate, std::uin
     return {};
 }
 
+// Whether one of the path's steps is "..".
+bool hasParentStep(std::string_view path) {
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        if (path.substr(0, slash) == "..") return true;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return false;
+}
+
+// A path checkedPath accepts: relative, without NUL and without a ".." step.
+bool isPlainRelative(const std::string& path) {
+    return !path.empty() && path.front() != '/' && path.find('\0') == std::string::npos &&
+           !hasParentStep(path);
+}
+
 // Control characters shown escaped, so that a message stays one readable line.
 std::string printable(const std::string& text) {
     std::string out;
@@ -192,96 +179,37 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-// Natural size of an SVG: its width and height attributes, else its viewBox.
-void svgNaturalSize(std::string_view tag, float& width, float& height) {
-    if (const std::string_view w = attribute(tag, "width"); !w.empty()) width = sizeOf(w);
-    if (const std::string_view h = attribute(tag, "height"); !h.empty()) height = sizeOf(h);
-    std::string_view w, h;
-    if ((width <= 0 || height <= 0) && viewBox(tag, w, h)) {
-        width = sizeOf(w);
-        height = sizeOf(h);
-    }
-}
-
-Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
-    // A NUL would end the name the system sees early: "a.svg\0junk" would open "a.svg".
-    if (path.find('\0') != std::string::npos)
-        return Result<std::filesystem::path>::failure("asset path '" + printable(path) +
-                                                      "' holds a NUL character");
-    const std::filesystem::path relative(path);
-    if (path.empty() || relative.is_absolute())
-        return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
-    for (const auto& part : relative)
-        if (part == "..")
-            return Result<std::filesystem::path>::failure("asset path '" + path +
-                                                          "' leaves the Assets folder");
-    const std::filesystem::path file = root_ / relative;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return Result<std::filesystem::path>::failure("missing asset '" + path + "'");
-    return file;
-}
-
-Result<Sprite> AssetStore::sprite(const std::string& path) {
-    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-    const auto file = locate(path);
-    if (!file) return Result<Sprite>::failure(file.error());
-    auto asset = std::make_shared<SpriteAsset>();
-    asset->path = path;
-    asset->file = file.value();
-    asset->name = file.value().stem().string();
-    if (const Result<void> sized = readSize(*asset); !sized)
-        return Failure{"sprite '" + path + "': " + sized.error()};
-    if (asset->width <= 0 || asset->height <= 0)
-        return Result<Sprite>::failure("sprite '" + path + "' has no size (width/height or viewBox)");
-    sprites_[path] = asset;
-    return Sprite(asset);
-}
-
 // Only the head of the file: an SVG's size sits in its first tag, a PNG's in its first bytes.
-Result<void> AssetStore::readSize(SpriteAsset& asset) {
-    const bool png = asset.file.extension() == ".png";
-    const Probe probe(asset.file);
-    if (!probe.open()) {
-        const Result<std::string> read = readTextFile(asset.file);  // names the reason
-        return Failure{read ? std::string("cannot open the file") : read.error()};
-    }
-    const std::string text = probe.read(0, png ? 24 : kHeadBytes);
-    if (png) return pngSize(text, asset.width, asset.height);
-    if (const auto tag = svgTag(text)) {
+// An SVG whose head does not hold its closed opening tag is read whole.
+Result<void> readSize(const FileHead& probe, SpriteAsset& asset) {
+    if (asset.file.extension() == ".png") return pngSize(probe.read(0, 24), asset.width, asset.height);
+    const std::string head = probe.read(0, FileHead::headBytesFor(asset.file));
+    if (const auto tag = svgTag(head)) {
         svgNaturalSize(*tag, asset.width, asset.height);
         return {};
     }
-    if (text.size() < kHeadBytes) return {};  // the whole file, without a tag
+    if (head.size() >= probe.size()) return {};  // the whole file, without a tag
     const std::string whole = probe.read(0, static_cast<size_t>(probe.size()));
     if (const auto tag = svgTag(whole)) svgNaturalSize(*tag, asset.width, asset.height);
     return {};
 }
 
 // Walks the chunk headers only: the samples themselves are never read.
-Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
-    const Probe probe(file);
-    if (!probe.open()) {
-        const Result<std::string> read = readTextFile(file);  // names the reason
-        return Failure{read ? std::string("cannot open the file") : read.error()};
-    }
-    const std::uint64_t fileSize = probe.size();
-    auto readAt = [&](std::uint64_t at, size_t bytes) { return probe.read(at, bytes); };
-    const std::string riff = readAt(0, 12);
+Result<double> lengthOfWav(const FileHead& file) {
+    const std::uint64_t fileSize = file.size();
+    const std::string riff = file.read(0, 12);
     if (riff.size() < 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0)
         return Result<double>::failure("not a WAV file");
     std::uint32_t channels = 0, rate = 0, bits = 0;
     bool formatSeen = false;
     for (std::uint64_t at = 12; at + 8 <= fileSize;) {
-        const std::string header = readAt(at, 8);
+        const std::string header = file.read(at, 8);
         if (header.size() < 8) break;
         const std::string id = header.substr(0, 4);
         const std::uint32_t size = readLe32(header, 4);
         const std::uint64_t body = at + 8;
         if (id == "fmt " && body + 16 <= fileSize) {
-            const std::string format = readAt(body, 16);
+            const std::string format = file.read(body, 16);
             if (format.size() < 16) break;
             formatSeen = true;
             channels = readLe16(format, 2);
@@ -299,11 +227,81 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
     return Result<double>::failure("WAV file without data");
 }
 
+// Why a file the probe could not read is refused: missing, or the reason the system gives.
+Failure unreadable(const std::string& path, const std::filesystem::path& file, const std::string& kind) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return Failure{"missing asset '" + path + "'"};
+    const Result<std::string> read = readTextFile(file);  // names the reason
+    return Failure{kind + " '" + path + "': " + (read ? std::string("cannot open the file") : read.error())};
+}
+
+}  // namespace
+
+// Natural size of an SVG: its width and height attributes, else its viewBox.
+void svgNaturalSize(std::string_view tag, float& width, float& height) {
+    if (const std::string_view w = attribute(tag, "width"); !w.empty()) width = sizeOf(w);
+    if (const std::string_view h = attribute(tag, "height"); !h.empty()) height = sizeOf(h);
+    std::string_view w, h;
+    if ((width <= 0 || height <= 0) && viewBox(tag, w, h)) {
+        width = sizeOf(w);
+        height = sizeOf(h);
+    }
+}
+
+Result<std::filesystem::path> AssetStore::checkedPath(const std::string& path) const {
+    // A NUL would end the name the system sees early: "a.svg\0junk" would open "a.svg".
+    if (path.find('\0') != std::string::npos)
+        return Result<std::filesystem::path>::failure("asset path '" + printable(path) +
+                                                      "' holds a NUL character");
+    if (path.empty() || path.front() == '/')
+        return Result<std::filesystem::path>::failure("asset path '" + path + "' is not relative");
+    if (hasParentStep(path))
+        return Result<std::filesystem::path>::failure("asset path '" + path + "' leaves the Assets folder");
+    return root_ / path;
+}
+
+Result<std::filesystem::path> AssetStore::locate(const std::string& path) const {
+    Result<std::filesystem::path> file = checkedPath(path);
+    std::error_code ec;
+    if (file && !std::filesystem::is_regular_file(file.value(), ec))
+        return Result<std::filesystem::path>::failure("missing asset '" + path + "'");
+    return file;
+}
+
+Result<Sprite> AssetStore::sprite(const std::string& path) {
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    const auto file = checkedPath(path);
+    if (!file) return Result<Sprite>::failure(file.error());
+    const FileHead probe = headOf(path, file.value());
+    if (!probe.readable()) return unreadable(path, file.value(), "sprite");
+    auto asset = std::make_shared<SpriteAsset>();
+    asset->path = path;
+    asset->file = file.value();
+    asset->name = file.value().stem().string();
+    if (const Result<void> sized = readSize(probe, *asset); !sized)
+        return Failure{"sprite '" + path + "': " + sized.error()};
+    if (asset->width <= 0 || asset->height <= 0)
+        return Result<Sprite>::failure("sprite '" + path + "' has no size (width/height or viewBox)");
+    sprites_[path] = asset;
+    return Sprite(asset);
+}
+
+Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
+    const FileHead probe = FileHead::read(file, FileHead::headBytesFor(file));
+    if (!probe.readable()) {
+        const Result<std::string> read = readTextFile(file);  // names the reason
+        return Failure{read ? std::string("cannot open the file") : read.error()};
+    }
+    return lengthOfWav(probe);
+}
+
 Result<AudioClip> AssetStore::clip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    const auto file = locate(path);
+    const auto file = checkedPath(path);
     if (!file) return Result<AudioClip>::failure(file.error());
-    const auto length = wavLength(file.value());
+    const FileHead probe = headOf(path, file.value());
+    if (!probe.readable()) return unreadable(path, file.value(), "clip");
+    const auto length = lengthOfWav(probe);
     if (!length) return Result<AudioClip>::failure("clip '" + path + "': " + length.error());
     auto asset = std::make_shared<ClipAsset>();
     asset->path = path;
@@ -314,12 +312,31 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
     return AudioClip(asset);
 }
 
-Result<nlohmann::json> AssetStore::readJson(const std::string& path) const {
+FileHead AssetStore::headOf(const std::string& path, const std::filesystem::path& file) {
+    if (std::optional<FileHead> ahead = prefetch_.take(path)) return std::move(*ahead);
+    return FileHead::read(file, FileHead::headBytesFor(file));
+}
+
+// Only paths the store would open itself: below the Assets folder.
+void AssetStore::prefetchNamedIn(std::shared_ptr<const std::string> text) {
+    const std::filesystem::path root = root_;
+    prefetch_.start(std::move(text), {".svg", ".png", ".wav"},
+                    [root](const std::string& path) -> std::optional<std::filesystem::path> {
+                        if (!isPlainRelative(path)) return std::nullopt;
+                        return root / path;
+                    });
+}
+
+void AssetStore::forgetPrefetched() { prefetch_.clear(); }
+
+Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
     const auto file = locate(path);
     if (!file) return Result<nlohmann::json>::failure(file.error());
-    const Result<std::string> read = readTextFile(file.value());
+    Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{path + ": " + read.error()};
-    Result<nlohmann::json> parsed = parseJsonText(read.value());
+    const auto text = std::make_shared<const std::string>(std::move(read.value()));
+    if (text->size() >= kPrefetchingText) prefetchNamedIn(text);
+    Result<nlohmann::json> parsed = parseJsonText(*text);
     if (!parsed) return Failure{path + ": " + parsed.error()};
     return parsed;
 }

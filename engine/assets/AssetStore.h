@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/FileHead.h"
 #include "engine/core/Result.h"
 
 namespace eng {
@@ -50,18 +51,26 @@ public:
     Result<AudioClip> clip(const std::string& path);
     // Templates are parsed once; the loader checks their objects when they are first used.
     Result<const Template*> templ(const std::string& path);
-    Result<nlohmann::json> readJson(const std::string& path) const;
+    // A large text (a scene) also has the picture and sound files it names read ahead, on a
+    // helper thread while it is parsed, for the sprites and clips its loading asks for.
+    Result<nlohmann::json> readJson(const std::string& path);
+    // What was read ahead and not asked for, forgotten once the text is loaded.
+    void forgetPrefetched();
 
     static Result<double> wavLength(const std::filesystem::path& file);
 
 private:
+    // The file an asset path names, below the Assets folder; not checked to exist.
+    Result<std::filesystem::path> checkedPath(const std::string& path) const;
     Result<std::filesystem::path> locate(const std::string& path) const;
-    static Result<void> readSize(SpriteAsset& asset);
+    FileHead headOf(const std::string& path, const std::filesystem::path& file);
+    void prefetchNamedIn(std::shared_ptr<const std::string> text);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;
     std::map<std::string, AudioClip> clips_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    HeadPrefetch prefetch_;
 };
 
 }  // namespace eng

@@ -14,9 +14,13 @@ const ClassInfo* ClassRegistry::find(std::type_index type) const {
 
 std::unique_ptr<Component> ClassRegistry::create(const std::string& name) const {
     const ClassInfo* info = find(name);
-    if (!info || !info->create) return nullptr;
-    std::unique_ptr<Component> component = info->create();
-    component->info_ = info;
+    return info ? create(*info) : nullptr;
+}
+
+std::unique_ptr<Component> ClassRegistry::create(const ClassInfo& info) const {
+    if (!info.create) return nullptr;
+    std::unique_ptr<Component> component = info.create();
+    component->info_ = &info;
     return component;
 }
 

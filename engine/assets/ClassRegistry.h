@@ -25,6 +25,8 @@ public:
     const ClassInfo* find(const std::string& name) const;
     const ClassInfo* find(std::type_index type) const;
     std::unique_ptr<Component> create(const std::string& name) const;
+    // A new component of a class found here; nullptr where the class cannot be made from a file.
+    std::unique_ptr<Component> create(const ClassInfo& info) const;
 
 private:
     std::map<std::string, std::unique_ptr<ClassInfo>> byName_;

@@ -1,6 +1,8 @@
 #include "engine/assets/SceneLoader.h"
 
-#include <set>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/Scene.h"
@@ -9,8 +11,18 @@ namespace eng {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",  "active",     "position",
-                                           "scale", "size", "components", "children"};
+constexpr std::array<std::string_view, 8> kObjectKeys = {"name",  "tag",  "active",     "position",
+                                                         "scale", "size", "components", "children"};
+
+bool isObjectKey(const std::string& key) {
+    return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
+}
+
+// The value under `key`, or nullptr: one look-up where contains() and [] would take two.
+const nlohmann::json* member(const nlohmann::json& desc, const char* key) {
+    const auto found = desc.find(key);
+    return found == desc.end() ? nullptr : &*found;
+}
 
 Failure at(const std::string& file, const std::string& path, const std::string& what,
            const std::string& message) {
@@ -21,6 +33,11 @@ Failure at(const std::string& file, const std::string& path, const std::string& 
 }  // namespace
 
 Result<void> SceneLoader::loadScene(const std::string& path) {
+    // What was read ahead for the file is dropped however its loading ends.
+    struct Forget {
+        AssetStore& assets;
+        ~Forget() { assets.forgetPrefetched(); }
+    } forget{assets_};
     const auto parsed = assets_.readJson(path);
     if (!parsed) return Failure{parsed.error()};
     const nlohmann::json& root = parsed.value();
@@ -92,31 +109,26 @@ Result<void> SceneLoader::buildObject(const nlohmann::json& desc, const std::str
                                       LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
     const std::string parentPath = ctx.objectPath;
     if (!desc.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
-    std::string name;
-    if (desc.contains("name")) {
-        if (!desc["name"].is_string() || desc["name"].get<std::string>().empty())
-            return at(ctx.file, fallbackPath, "name", "a name is a non-empty text");
-        name = desc["name"].get<std::string>();
-    } else {
-        return at(ctx.file, fallbackPath, "name", "every object needs a name");
-    }
+    const nlohmann::json* named = member(desc, "name");
+    if (!named) return at(ctx.file, fallbackPath, "name", "every object needs a name");
+    if (!named->is_string() || named->get_ref<const std::string&>().empty())
+        return at(ctx.file, fallbackPath, "name", "a name is a non-empty text");
+    const std::string& name = named->get_ref<const std::string&>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     out = std::make_unique<SceneObject>(scene_, name);
     ctx.objectPath = path;
     if (Result<void> read = readObjectKeys(desc, *out, ctx); !read) return read;
-    if (desc.contains("components")) {
-        const nlohmann::json& components = desc["components"];
-        if (!components.is_array()) return at(ctx.file, path, "components", expected("a list", components));
-        for (size_t i = 0; i < components.size(); ++i)
-            if (Result<void> b = buildComponent(components[i], i, *out, ctx); !b) return b;
+    if (const nlohmann::json* components = member(desc, "components")) {
+        if (!components->is_array()) return at(ctx.file, path, "components", expected("a list", *components));
+        for (size_t i = 0; i < components->size(); ++i)
+            if (Result<void> b = buildComponent((*components)[i], i, *out, ctx); !b) return b;
     }
-    if (desc.contains("children")) {
-        const nlohmann::json& children = desc["children"];
-        if (!children.is_array()) return at(ctx.file, path, "children", expected("a list", children));
-        for (size_t i = 0; i < children.size(); ++i) {
+    if (const nlohmann::json* children = member(desc, "children")) {
+        if (!children->is_array()) return at(ctx.file, path, "children", expected("a list", *children));
+        for (size_t i = 0; i < children->size(); ++i) {
             std::unique_ptr<SceneObject> child;
             ctx.objectPath = path;
-            Result<void> b = buildObject(children[i], path + "/#" + std::to_string(i), ctx, child);
+            Result<void> b = buildObject((*children)[i], path + "/#" + std::to_string(i), ctx, child);
             if (!b) return b;
             out->attachChild(std::move(child), out->childCount());
         }
@@ -127,49 +139,48 @@ Result<void> SceneLoader::buildObject(const nlohmann::json& desc, const std::str
 
 Result<void> SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx) {
     for (const auto& [key, value] : desc.items())
-        if (!kObjectKeys.count(key)) return at(ctx.file, ctx.objectPath, key, "unknown object key");
-    if (desc.contains("tag")) {
-        if (!desc["tag"].is_string())
-            return at(ctx.file, ctx.objectPath, "tag", expected("a text", desc["tag"]));
-        object.setTag(desc["tag"].get<std::string>());
+        if (!isObjectKey(key)) return at(ctx.file, ctx.objectPath, key, "unknown object key");
+    if (const nlohmann::json* tag = member(desc, "tag")) {
+        if (!tag->is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", *tag));
+        object.setTag(tag->get<std::string>());
     }
-    if (desc.contains("active")) {
-        if (!desc["active"].is_boolean())
-            return at(ctx.file, ctx.objectPath, "active", expected("true or false", desc["active"]));
-        object.setActive(desc["active"].get<bool>());
+    if (const nlohmann::json* active = member(desc, "active")) {
+        if (!active->is_boolean())
+            return at(ctx.file, ctx.objectPath, "active", expected("true or false", *active));
+        object.setActive(active->get<bool>());
     }
     Transform& t = object.transform();
     Vec3 position = t.localPosition(), scale = t.localScale();
     Vec2 size = t.size();
-    struct Key {
-        const char* name;
-        std::function<Result<void>(const nlohmann::json&)> read;
-    };
-    const Key keys[] = {
-        {"position", [&](const nlohmann::json& v) { return FieldCodec<Vec3>::load(position, v, ctx); }},
-        {"scale", [&](const nlohmann::json& v) { return FieldCodec<Vec3>::load(scale, v, ctx); }},
-        {"size", [&](const nlohmann::json& v) { return FieldCodec<Vec2>::load(size, v, ctx); }},
-    };
-    for (const Key& key : keys) {
-        if (!desc.contains(key.name)) continue;
-        if (Result<void> read = key.read(desc[key.name]); !read)
-            return at(ctx.file, ctx.objectPath, key.name, read.error());
-    }
+    if (Result<void> read = readTransformKey(desc, "position", position, ctx); !read) return read;
+    if (Result<void> read = readTransformKey(desc, "scale", scale, ctx); !read) return read;
+    if (Result<void> read = readTransformKey(desc, "size", size, ctx); !read) return read;
     t.setLocalPosition(position);
     t.setLocalScale(scale);
     t.setSize(size);
     return {};
 }
 
+template <class V>
+Result<void> SceneLoader::readTransformKey(const nlohmann::json& desc, const char* key, V& out,
+                                           LoadContext& ctx) {
+    const nlohmann::json* value = member(desc, key);
+    if (!value) return {};
+    if (Result<void> read = FieldCodec<V>::load(out, *value, ctx); !read)
+        return at(ctx.file, ctx.objectPath, key, read.error());
+    return {};
+}
+
 Result<void> SceneLoader::buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
                                          LoadContext& ctx) {
-    const std::string where = "component " + std::to_string(index);
-    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
-        return at(ctx.file, ctx.objectPath, where, "a component is an object with a \"type\"");
-    const std::string type = desc["type"].get<std::string>();
+    const nlohmann::json* typed = desc.is_object() ? member(desc, "type") : nullptr;
+    if (!typed || !typed->is_string())
+        return at(ctx.file, ctx.objectPath, "component " + std::to_string(index),
+                  "a component is an object with a \"type\"");
+    const std::string& type = typed->get_ref<const std::string&>();
     const ClassInfo* info = registry_.find(type);
     if (!info) return at(ctx.file, ctx.objectPath, type, "unknown class");
-    std::unique_ptr<Component> component = registry_.create(type);
+    std::unique_ptr<Component> component = registry_.create(*info);
     if (!component) return at(ctx.file, ctx.objectPath, type, "class cannot be created from a file");
     for (const auto& [key, value] : desc.items()) {
         if (key == "type") continue;

@@ -43,6 +43,10 @@ private:
     Result<void> buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
                              std::unique_ptr<SceneObject>& out);
     Result<void> readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
+    // A position, scale or size, if the object gives it.
+    template <class V>
+    static Result<void> readTransformKey(const nlohmann::json& desc, const char* key, V& out,
+                                         LoadContext& ctx);
     Result<void> buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
                                 LoadContext& ctx);
     Result<void> link(LoadContext& ctx);

@@ -85,16 +85,19 @@ Result<std::optional<std::string>> readTextFileIfPresent(const fs::path& file) {
         ::close(fd);
         return Failure{"not a regular file"};
     }
-    std::string text;
+    // Read straight into the text, in one call for a file that does not grow meanwhile.
+    std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
     std::string error;
-    char buffer[8192];
+    size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (got == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error = "cannot read: " + lastError();
         if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
+    text.resize(got);
     ::close(fd);
     if (!error.empty()) return Failure{error};
     return std::optional<std::string>(std::move(text));

@@ -78,6 +78,30 @@ TEST_F(AdsTest, ALoadCompletesAfterItsLatencyOnTheGameClockOnTheNetworksThread) 
     EXPECT_TRUE(network_.held()[0].showable);
 }
 
+// The network's thread starts with the first job that falls due; a network whose jobs never fall
+// due, or that has none, ends without one.
+TEST(AdsThreadTest, StartsWithTheFirstDueJobAndANetworkWithoutOneEndsAtOnce) {
+    eng::Log log;
+    std::vector<std::thread::id> threads;
+    { SimulatedAdNetwork idle{log}; }
+    {
+        SimulatedAdNetwork waiting{log};
+        waiting.loadInterstitial("unit", {},
+                                 [&](auto, auto) { threads.push_back(std::this_thread::get_id()); });
+        waiting.advanceTo(0.5);  // the load's latency is one second
+    }
+    EXPECT_TRUE(threads.empty());
+    SimulatedAdNetwork network{log};
+    for (int i = 0; i < 2; ++i) {
+        network.loadInterstitial("unit", {},
+                                 [&](auto, auto) { threads.push_back(std::this_thread::get_id()); });
+        network.advanceTo(i + 1.0);
+    }
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_EQ(threads[1], threads[0]);
+}
+
 TEST_F(AdsTest, WithoutFillALoadFailsWithTheFailureText) {
     auto settings = network_.settings();
     settings.fill = false;

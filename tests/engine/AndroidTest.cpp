@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/android/AndroidSystem.h"
 #include "engine/core/Clock.h"
@@ -119,6 +120,33 @@ TEST_F(AndroidTest, RunOnUiThreadReturnsAtOnceAndTheTaskRunsOnTheUiThread) {
     android_.uiThread().settle();
     ASSERT_EQ(android_.toasts().all().size(), 1u);
     EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+// The thread starts with the first task: before it, settling returns at once and no code is on
+// it; after it, each task knows it runs there.
+TEST(UiThreadTest, StartsWithItsFirstTaskAndRunsEachThere) {
+    std::vector<bool> onIt;
+    std::vector<std::thread::id> ids;
+    {
+        eng::UiThread never;
+        never.settle();
+        EXPECT_FALSE(never.isCurrent());
+    }
+    eng::UiThread ui;
+    ui.settle();
+    EXPECT_FALSE(ui.isCurrent());
+    for (int i = 0; i < 3; ++i)
+        ui.post([&] {
+            onIt.push_back(ui.isCurrent());
+            ids.push_back(std::this_thread::get_id());
+        });
+    ui.settle();
+    EXPECT_FALSE(ui.isCurrent());
+    EXPECT_EQ(onIt, (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_NE(ids[0], std::this_thread::get_id());
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
 }
 
 TEST_F(AndroidTest, ToastsShowOneAfterAnotherForTheirDurationOnTheGameClock) {

@@ -12,9 +12,59 @@
 
 namespace eng {
 
+// SDL_mixer is opened when a window first wants sound, not linked: linked in, it and the codec
+// libraries behind it (MIDI, MOD, MP3, Opus...) are loaded and relocated at every start, headless
+// runs and the driver included, for several milliseconds and megabytes.
+struct MixerLibrary {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannel = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+};
+
 namespace {
 
 constexpr int kInitialChannels = 32;
+
+template <class Function>
+bool resolve(void* library, const char* name, Function& out, std::string& error) {
+    out = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
+    if (!out) error = SDL_GetError();
+    return out != nullptr;
+}
+
+MixerLibrary loadMixerLibrary(std::string& error) {
+    void* library = SDL_LoadObject(STAMPEDE_MIXER_LIBRARY);
+    if (!library) {
+        error = SDL_GetError();
+        return {};
+    }
+    MixerLibrary m;
+    const bool all = resolve(library, "Mix_OpenAudio", m.openAudio, error) &&
+                     resolve(library, "Mix_CloseAudio", m.closeAudio, error) &&
+                     resolve(library, "Mix_AllocateChannels", m.allocateChannels, error) &&
+                     resolve(library, "Mix_LoadWAV_RW", m.loadWav, error) &&
+                     resolve(library, "Mix_FreeChunk", m.freeChunk, error) &&
+                     resolve(library, "Mix_PlayChannelTimed", m.playChannel, error) &&
+                     resolve(library, "Mix_HaltChannel", m.haltChannel, error) &&
+                     resolve(library, "Mix_Volume", m.volume, error);
+    if (all) return m;
+    SDL_UnloadObject(library);
+    return {};
+}
+
+// Loaded once and kept to the end of the process: its codec libraries may hold exit handlers.
+const MixerLibrary* mixerLibrary(std::string& error) {
+    static std::string loadError;
+    static const MixerLibrary library = loadMixerLibrary(loadError);
+    if (library.openAudio) return &library;
+    error = loadError;
+    return nullptr;
+}
 
 // Sound libraries probing for a device print their own complaints; the backend says it in one line.
 class QuietStderr {
@@ -37,13 +87,13 @@ private:
     int saved_;
 };
 
-bool openDevice(std::string& error) {
+bool openDevice(const MixerLibrary& mix, std::string& error) {
     const QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -59,20 +109,25 @@ int mixerVolume(float volume) {
 
 std::unique_ptr<MixerBackend> MixerBackend::create(Log& log) {
     std::string error;
-    if (!openDevice(error)) {
+    const MixerLibrary* mix = mixerLibrary(error);
+    if (!mix) {
+        log.info("sound: SDL_mixer does not load (" + error + "); playing silently");
+        return nullptr;
+    }
+    if (!openDevice(*mix, error)) {
         log.info("sound: no audio device (" + error + "); playing silently");
         return nullptr;
     }
-    std::unique_ptr<MixerBackend> backend(new MixerBackend(log));
-    backend->allocated_ = Mix_AllocateChannels(kInitialChannels);
+    std::unique_ptr<MixerBackend> backend(new MixerBackend(log, *mix));
+    backend->allocated_ = mix->allocateChannels(kInitialChannels);
     return backend;
 }
 
 MixerBackend::~MixerBackend() {
-    Mix_HaltChannel(-1);
+    mix_.haltChannel(-1);
     for (const auto& [file, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix_.freeChunk(chunk);
+    mix_.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -81,27 +136,27 @@ void MixerBackend::play(VoiceKey key, const ClipAsset& clip, float volume, bool 
     if (!chunk) return;
     const int channel = channelFor(key);
     if (channel < 0) return;
-    Mix_Volume(channel, mixerVolume(volume));
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    mix_.volume(channel, mixerVolume(volume));
+    mix_.playChannel(channel, chunk, loop ? -1 : 0, -1);
 }
 
 void MixerBackend::stop(VoiceKey key) {
     const auto found = channels_.find(key);
     if (found == channels_.end()) return;
-    Mix_HaltChannel(found->second);
+    mix_.haltChannel(found->second);
     reserved_.erase(found->second);
     channels_.erase(found);
 }
 
 void MixerBackend::setVolume(VoiceKey key, float volume) {
     const auto found = channels_.find(key);
-    if (found != channels_.end()) Mix_Volume(found->second, mixerVolume(volume));
+    if (found != channels_.end()) mix_.volume(found->second, mixerVolume(volume));
 }
 
 Mix_Chunk* MixerBackend::chunkFor(const ClipAsset& clip) {
     const std::string file = clip.file.string();
     if (const auto found = chunks_.find(file); found != chunks_.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mix_.loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!chunk) log_.error("sound: cannot decode " + clip.path + ": " + Mix_GetError());
     chunks_[file] = chunk;
     return chunk;
@@ -122,7 +177,7 @@ int MixerBackend::freeChannel() {
     for (int channel = 0; channel < allocated_; ++channel)
         if (!reserved_.contains(channel)) return channel;
     const int first = allocated_;
-    allocated_ = Mix_AllocateChannels(std::max(kInitialChannels, allocated_ * 2));
+    allocated_ = mix_.allocateChannels(std::max(kInitialChannels, allocated_ * 2));
     return first < allocated_ ? first : -1;
 }
 

@@ -12,6 +12,7 @@ struct Mix_Chunk;
 namespace eng {
 
 class Log;
+struct MixerLibrary;
 
 // Sound through SDL_mixer: one reserved mixer channel per voice, one decoded chunk per clip file.
 class MixerBackend : public AudioBackend {
@@ -27,13 +28,14 @@ public:
     void setVolume(VoiceKey key, float volume) override;
 
 private:
-    explicit MixerBackend(Log& log) : log_(log) {}
+    MixerBackend(Log& log, const MixerLibrary& mix) : log_(log), mix_(mix) {}
 
     Mix_Chunk* chunkFor(const ClipAsset& clip);
     int channelFor(VoiceKey key);
     int freeChannel();
 
     Log& log_;
+    const MixerLibrary& mix_;
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be decoded
     std::map<VoiceKey, int> channels_;
     std::set<int> reserved_;
