@@ -402,7 +402,17 @@ void runSteps(const Steps& side, size_t times) {
 struct Replayed {
     long frames = 0, differing = 0, layered = 0, calls = 0, redrawn = 0;  // redrawn: calls run again
 
+    void count(const DrawnFrame& frame) {
+        ++frames;
+        layered += frame.layered;
+        calls += static_cast<long>(frame.blits.size());
+        for (const Place& p : frame.places) redrawn += static_cast<long>(p.drawn.size());
+    }
+    bool same(const PictureDiff& last) const {
+        return frames > 0 && differing == 0 && last.sameSize && last.pixels == 0;
+    }
     std::string check(const PictureDiff& last) const {
+        if (frames == 0) return "not compared: the game's side alone";
         if (differing > 0 || last.pixels > 0 || !last.sameSize)
             return std::to_string(differing) + " of " + std::to_string(frames) +
                    " frames: " + differences(last);
@@ -428,11 +438,7 @@ Row movingRow(const Settings& settings, bool match) {
                           const DrawnFrame& frame = pending.front();
                           expected = frame.picture;
                           bare.take(frame);
-                          ++replayed.frames;
-                          replayed.layered += frame.layered;
-                          replayed.calls += static_cast<long>(frame.blits.size());
-                          for (const Place& p : frame.places)
-                              replayed.redrawn += static_cast<long>(p.drawn.size());
+                          replayed.count(frame);
                           pending.pop_front();
                       },
                       [&] { bare.drawTaken(); },
@@ -443,13 +449,10 @@ Row movingRow(const Settings& settings, bool match) {
     runSteps(floor, kFramesPerBatch);
     replayed = Replayed{};
     const Figure f = alternateSteps(settings.pairs, kFramesPerBatch, gameSide, floor);
-    PictureDiff last;
-    if (!gameOnly()) {
-        runSteps(floor, pending.size());
-        last = comparePictures(game->target->picture(), bare.picture());
-    }
-    const bool same = replayed.differing == 0 && last.sameSize && last.pixels == 0;
-    return frameRow(name, f, same, replayed.check(last));
+    if (gameOnly()) return frameRow(name, f, false, Replayed{}.check({}));
+    runSteps(floor, pending.size());
+    const PictureDiff last = comparePictures(game->target->picture(), bare.picture());
+    return frameRow(name, f, replayed.same(last), replayed.check(last));
 }
 
 }  // namespace
