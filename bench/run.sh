@@ -45,9 +45,15 @@ $table
   \`b2Profile\`, and Debian's build (a shared libbox2d, 2.4.1) offers no switch to leave that out;
   only interposing \`gettimeofday\` for the whole process would, which is not worth its risk. The
   floors pay the same timers, so the ratios are not flattered or hurt by them.
-- Drawing: the floor draws the game's own copies and fills of that frame with SDL calls alone,
-  every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is at its
-  texture's own size); the two pictures are compared pixel for pixel.
+- Drawing: the floor draws the game's own copies, fills and shapes of that frame with SDL calls
+  alone, every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is
+  at its texture's own size); the two pictures are compared pixel for pixel. The warm rows draw
+  one state again and again (the game's kept picture makes that one copy; the floor copies the
+  same picture). The moving rows run a frame of game time, untimed, before each frame drawn, as
+  in play; the floor replays each frame's calls a batch later: the same places of its own kept
+  picture cleared and redrawn, clipped, and the picture copied, or every call where the game drew
+  the frame directly. Every frame's picture is compared by a 64-bit print, the last pixel for
+  pixel.
 - Start rows: the first frame is \`stampede --screenshot FILE --after 0\` against a program that
   starts SDL's offscreen video, a software renderer, the font, presents one frame of the same
   picture and writes it as the same PNG; the headless start is \`stampede --headless --drive\`
