@@ -97,9 +97,11 @@ void Autoplay::onPlay(GameManager& director) {
         current_ = {};
         seenSelf_.clear();
         seenEnemy_.clear();
+        findBullContainers(director);
     }
-    countBulls("selfBull", seenSelf_, current_.selfBulls);
-    countBulls("enemyBull", seenEnemy_, current_.enemyBulls);
+    const std::vector<eng::SceneObject*> bulls = bullsInLanes();
+    countBulls(bulls, "selfBull", seenSelf_, current_.selfBulls);
+    countBulls(bulls, "enemyBull", seenEnemy_, current_.enemyBulls);
     const selfSpawner* card = frontCard(director);
     if (!card) return;
     const long long frame = runtime_.clock().frames;
@@ -115,9 +117,34 @@ void Autoplay::onPlay(GameManager& director) {
     }
 }
 
-void Autoplay::countBulls(const char* tag, std::vector<eng::Ref<eng::SceneObject>>& seen, int& count) {
+// Bulls enter the game as children of their lane's side containers ("Lane1Bulls/selfBulls"), so
+// the bot looks there at every frame instead of walking the whole scene.
+void Autoplay::findBullContainers(const GameManager& director) {
+    bullContainers_.clear();
+    for (const auto& marker : director.spawnObjs) {
+        const eng::SceneObject* lane = marker ? marker->parent() : nullptr;
+        const eng::SceneObject* container =
+            lane ? runtime_.scene().findByName(lane->name() + "Bulls") : nullptr;
+        if (!container) continue;
+        for (const auto& side : container->children()) bullContainers_.push_back(side->ref());
+    }
+}
+
+std::vector<eng::SceneObject*> Autoplay::bullsInLanes() const {
+    std::vector<eng::SceneObject*> bulls;
+    for (const eng::Ref<eng::SceneObject>& side : bullContainers_) {
+        if (!eng::isShown(side)) continue;
+        for (const auto& bull : side->children())
+            if (bull->activeSelf()) bulls.push_back(bull.get());
+    }
+    return bulls;
+}
+
+void Autoplay::countBulls(const std::vector<eng::SceneObject*>& bulls, const std::string& tag,
+                          std::vector<eng::Ref<eng::SceneObject>>& seen, int& count) {
     std::erase_if(seen, [](const eng::Ref<eng::SceneObject>& bull) { return !bull; });
-    for (eng::SceneObject* bull : runtime_.scene().findAllWithTag(tag)) {
+    for (eng::SceneObject* bull : bulls) {
+        if (bull->tag() != tag) continue;
         const bool known =
             std::any_of(seen.begin(), seen.end(), [&](const auto& r) { return r.get() == bull; });
         if (known) continue;

@@ -44,7 +44,10 @@ private:
     void onHome();
     void onResult(const GameManager& director);
     void onPlay(GameManager& director);
-    void countBulls(const char* tag, std::vector<eng::Ref<eng::SceneObject>>& seen, int& count);
+    void findBullContainers(const GameManager& director);
+    std::vector<eng::SceneObject*> bullsInLanes() const;
+    void countBulls(const std::vector<eng::SceneObject*>& bulls, const std::string& tag,
+                    std::vector<eng::Ref<eng::SceneObject>>& seen, int& count);
     // The lane to send the front card's bull into; nullptr when no lane is free at the player's end.
     eng::SceneObject* chooseLane(const GameManager& director);
     eng::SceneObject* laneOfNearestOpponent(const std::vector<eng::SceneObject*>& freeLanes) const;
@@ -66,4 +69,6 @@ private:
     MatchSummary current_;
     std::vector<eng::Ref<eng::SceneObject>> seenSelf_;
     std::vector<eng::Ref<eng::SceneObject>> seenEnemy_;
+    // Where bulls enter, each lane's side of its own and the opponent's, found as a match starts.
+    std::vector<eng::Ref<eng::SceneObject>> bullContainers_;
 };

@@ -73,7 +73,7 @@ const ClassInfo* Runtime::describe(const Component& component) const {
 
 void Runtime::frame(double dt) {
     clock_.beginFrame(dt);
-    systems_.each([&](System& s) { s.processInput(*scene_); });
+    systems_.each(kProcessInput, [&](System& s) { s.processInput(*scene_); });
     for (int steps = 0; clock_.takeFixedStep(steps, kMaxFixedStepsPerFrame); ++steps) runFixedStep();
 
     clock_.now = clock_.frameTime;
@@ -87,9 +87,9 @@ void Runtime::frame(double dt) {
 
     if (reloadRequested_) reload();
 
-    systems_.each([&](System& s) { s.updateSound(*scene_); });
+    systems_.each(kUpdateSound, [&](System& s) { s.updateSound(*scene_); });
     prefs_->tick(clock_.now);
-    systems_.each([&](System& s) { s.endFrame(*scene_); });
+    systems_.each(kEndFrame, [&](System& s) { s.endFrame(*scene_); });
 }
 
 void Runtime::runFixedStep() {
@@ -98,15 +98,15 @@ void Runtime::runFixedStep() {
     ++clock_.fixedSteps;
     scene_->callEach(&Component::fixedUpdate);
     scene_->flushDestroyed();
-    systems_.each([&](System& s) { s.afterFixedUpdate(*scene_); });
+    systems_.each(kAfterFixedUpdate, [&](System& s) { s.afterFixedUpdate(*scene_); });
     scene_->flushDestroyed();
-    systems_.each([&](System& s) { s.endFixedStep(*scene_); });
+    systems_.each(kEndFixedStep, [&](System& s) { s.endFixedStep(*scene_); });
 }
 
 void Runtime::runUpdate() {
     scene_->callEach(&Component::update);
     scene_->flushDestroyed();
-    systems_.each([&](System& s) { s.afterUpdate(*scene_); });
+    systems_.each(kAfterUpdate, [&](System& s) { s.afterUpdate(*scene_); });
     scene_->flushDestroyed();
 }
 
@@ -116,14 +116,14 @@ void Runtime::reload() {
 }
 
 void Runtime::replaceScene(const std::function<void()>& beforeLoad) {
-    systems_.each([&](System& s) { s.beforeReload(*scene_); });
+    systems_.each(kBeforeReload, [&](System& s) { s.beforeReload(*scene_); });
     prefs_->save();
     scheduler_.clear();
     scene_->clearForReload();
     scene_->flushDestroyed();
     if (beforeLoad) beforeLoad();
     if (const Result<void> loaded = loadScene(scenePath_); !loaded) log_.error(loaded.error());
-    systems_.each([&](System& s) { s.afterReload(*scene_); });
+    systems_.each(kAfterReload, [&](System& s) { s.afterReload(*scene_); });
 }
 
 void Runtime::reloadAt(const Clock& clock, std::uint64_t seed, const std::function<void()>& beforeLoad) {

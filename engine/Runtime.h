@@ -63,7 +63,10 @@ public:
 
     const Services& services() const { return *services_; }
     Systems& systems() { return systems_; }
-    void addSystem(std::unique_ptr<System> system) { systems_.add(std::move(system)); }
+    template <class S>
+    void addSystem(std::unique_ptr<S> system) {
+        systems_.add(std::move(system));
+    }
     template <class S>
     S* system() const {
         return systems_.find<S>();

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/BullController.h"
@@ -35,8 +36,31 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
-void addBulls(eng::Scene& scene, const char* tag, Fnv& hash) {
-    for (const eng::SceneObject* bull : scene.findAllWithTag(tag)) {
+// What the digest reads, each list in tree order through the active objects, gathered in one walk.
+struct DigestParts {
+    std::vector<const eng::SceneObject*> selfBulls, enemyBulls;
+    std::vector<const selfSpawner*> cards;
+    std::vector<const ArtificialIntelligence*> spawners;
+
+    explicit DigestParts(eng::Scene& scene) {
+        // Below an active parent an object's own flag says whether it is active.
+        scene.visit([this](eng::SceneObject& o) {
+            if (!o.activeSelf()) return false;
+            if (o.tag() == "selfBull") selfBulls.push_back(&o);
+            if (o.tag() == "enemyBull") enemyBulls.push_back(&o);
+            for (const auto& c : o.components()) {
+                if (!c->alive()) continue;
+                if (const auto* card = eng::typeCast<const selfSpawner>(c.get())) cards.push_back(card);
+                if (const auto* ai = eng::typeCast<const ArtificialIntelligence>(c.get()))
+                    spawners.push_back(ai);
+            }
+            return true;
+        });
+    }
+};
+
+void addBulls(const std::vector<const eng::SceneObject*>& bulls, Fnv& hash) {
+    for (const eng::SceneObject* bull : bulls) {
         const auto* unit = bull->getComponent<BullController>();
         if (!unit) continue;
         hash.add(unit->laneName);
@@ -68,19 +92,19 @@ eng::MatchRules MatchRecord::rules() {
 }
 
 std::uint64_t MatchRecord::digest(eng::Scene& scene) {
+    const DigestParts parts(scene);
     Fnv hash;
-    addBulls(scene, "selfBull", hash);
-    addBulls(scene, "enemyBull", hash);
+    addBulls(parts.selfBulls, hash);
+    addBulls(parts.enemyBulls, hash);
     if (const GameManager* director = scene.findObjectOfType<GameManager>()) {
         hash.add(director->selfLifeValue);
         hash.add(director->enemyLifeValue);
     }
-    for (const selfSpawner* card : scene.findObjectsOfType<selfSpawner>()) {
+    for (const selfSpawner* card : parts.cards) {
         hash.add(card->SelfInt);
         hash.add(card->charged());
     }
-    for (const ArtificialIntelligence* spawner : scene.findObjectsOfType<ArtificialIntelligence>())
-        hash.add(spawner->charged());
+    for (const ArtificialIntelligence* spawner : parts.spawners) hash.add(spawner->charged());
     return hash.value();
 }
 

@@ -73,8 +73,9 @@ void Profile_Picture_Avatar::start() {
 
 void Profile_Picture_Avatar::update() {
     if (Name_Field) Profile_Name = Name_Field->text();
-    for (const auto& label : {Game_Name, Player_Win_Name, Player_Lose_Name})
-        eng::setText(label, Profile_Name);
+    // Pointers to the handles: copying a handle costs two atomic counts.
+    for (const eng::Ref<eng::Text>* label : {&Game_Name, &Player_Win_Name, &Player_Lose_Name})
+        eng::setText(*label, Profile_Name);
     eng::setText(Oppo_Game_Txt, oppo_name);
     prefs().setInt(kPictureKey, Profile_Pic_Num);
     prefs().setString(kNameKey, Profile_Name);

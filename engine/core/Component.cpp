@@ -16,7 +16,7 @@ namespace eng {
 
 Scene& Component::scene() const { return object_->scene(); }
 
-const Services& Component::services() const { return scene().services(); }
+const Services& Component::services() const { return *services_; }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

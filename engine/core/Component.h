@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Services.h"
 #include "engine/core/System.h"
+#include "engine/core/TypeCast.h"
 
 namespace eng {
 
@@ -47,9 +48,18 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
 
-    // The per-step hooks a class overrides, which are the only ones the scene calls on it.
-    // Components made without their class known (through a plain pointer) get every hook.
-    enum StepHook : unsigned { kStartHook = 1, kFixedUpdateHook = 2, kUpdateHook = 4, kEveryStepHook = 7 };
+    // The per-step hooks a class overrides (the physics events among them), which are the only
+    // ones the engine calls on it. Components made without their class known (through a plain
+    // pointer) get every hook.
+    enum StepHook : unsigned {
+        kStartHook = 1,
+        kFixedUpdateHook = 2,
+        kUpdateHook = 4,
+        kContactBeginHook = 8,
+        kTriggerEnterHook = 16,
+        kTriggerStayHook = 32,
+        kEveryStepHook = 63
+    };
     template <class T>
     static constexpr unsigned stepHooksOf() {
         using Plain = void (Component::*)();
@@ -57,6 +67,11 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::start), Plain>) hooks |= kStartHook;
         if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) hooks |= kFixedUpdateHook;
         if constexpr (!std::is_same_v<decltype(&T::update), Plain>) hooks |= kUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::onContactBegin), void (Component::*)(Contact&)>)
+            hooks |= kContactBeginHook;
+        using Overlap = void (Component::*)(Collider&);
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Overlap>) hooks |= kTriggerEnterHook;
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), Overlap>) hooks |= kTriggerStayHook;
         return hooks;
     }
     unsigned stepHooks() const { return stepHooks_; }
@@ -77,11 +92,12 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
-    bool alive() const { return life_->alive; }
+    // Read at every call of a hook; the handles' token says the same.
+    bool alive() const { return !ended_; }
 
     template <class T>
     Ref<T> ref() const {
-        return Ref<T>(dynamic_cast<T*>(const_cast<Component*>(this)), life_);
+        return Ref<T>(typeCast<T>(const_cast<Component*>(this)), life_);
     }
 
     // Registered class description (fields and operations); nullptr for unregistered classes.
@@ -115,11 +131,23 @@ private:
     friend class Scene;
     friend class Lifecycle;
     friend class ClassRegistry;
+    friend class StepList;
+
+    // Kept right beside the flags the per-step calls read, so that one of them touches only the
+    // component itself.
+    void end() {
+        ended_ = true;
+        life_->alive = false;
+    }
 
     SceneObject* object_ = nullptr;
+    const Services* services_ = nullptr;  // the scene's, from the moment the component is added
     const ClassInfo* info_ = nullptr;
     Life life_ = std::make_shared<LifeToken>();
     unsigned stepHooks_ = kEveryStepHook;
+    // Its place in the lifecycle's per-step lists (fixed updates, updates); -1 while in none.
+    int stepSlots_[2] = {-1, -1};
+    bool ended_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

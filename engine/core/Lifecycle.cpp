@@ -46,21 +46,35 @@ void Lifecycle::followEnabled(Component& component) { setEnabledNotified(compone
 void Lifecycle::setEnabledNotified(Component& component, bool enabled) {
     if (component.enabledNotified_ == enabled || !component.alive()) return;
     component.enabledNotified_ = enabled;
+    fixedUpdates_.follow(component);
+    updates_.follow(component);
     if (enabled)
         component.onEnable();
     else
         component.onDisable();
 }
 
-void Lifecycle::callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
-                         void (Component::*hook)()) {
+void Lifecycle::startEach(const std::vector<Component*>& toStart) {
     for (Component* c : toStart) {
         if (!c->alive() || !c->enabledNotified_ || c->started_) continue;
         c->started_ = true;
         c->start();
     }
+}
+
+void Lifecycle::callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
+                         void (Component::*hook)()) {
+    startEach(toStart);
     for (Component* c : callees)
         if (c->alive() && c->enabledNotified_) (c->*hook)();
+}
+
+void Lifecycle::callEach(const std::vector<Component*>& toStart, const StepList& callees,
+                         void (Component::*hook)()) {
+    startEach(toStart);
+    // The list keeps its members while the walk lasts; only their flags change.
+    for (size_t i = 0; i < callees.size(); ++i)
+        if (callees.callable(i)) (callees.at(i).*hook)();
 }
 
 void Lifecycle::endTree(SceneObject& subtree) {
@@ -74,14 +88,20 @@ void Lifecycle::endTree(SceneObject& subtree) {
     }
     for (const Ref<SceneObject>& o : objects) {
         if (!o) continue;
-        for (const auto& c : o->components_) c->life_->alive = false;
+        for (const auto& c : o->components_) ended(*c);
         o->markDestroyed();
     }
 }
 
 void Lifecycle::end(Component& component) {
     retire(component);
-    component.life_->alive = false;
+    ended(component);
+}
+
+void Lifecycle::ended(Component& component) {
+    component.end();
+    fixedUpdates_.follow(component);
+    updates_.follow(component);
 }
 
 void Lifecycle::retire(Component& component) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/StepList.h"
+
 namespace eng {
 
 class Component;
@@ -26,6 +28,12 @@ public:
     // enabled one of `callees`.
     void callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
                   void (Component::*hook)());
+    void callEach(const std::vector<Component*>& toStart, const StepList& callees, void (Component::*hook)());
+
+    // The components whose class overrides fixedUpdate or update, in tree order, made by the scene;
+    // the lifecycle keeps their flags right.
+    StepList& fixedUpdates() { return fixedUpdates_; }
+    StepList& updates() { return updates_; }
     // Ends a whole subtree: every end hook runs while the objects can still be looked at, then
     // every handle to them reads empty.
     void endTree(SceneObject& subtree);
@@ -34,10 +42,13 @@ public:
     void end(Component& component);
 
 private:
+    void startEach(const std::vector<Component*>& toStart);
     void setEnabledNotified(Component& component, bool enabled);
     void retire(Component& component);
+    void ended(Component& component);
 
     Scheduler& scheduler_;
+    StepList fixedUpdates_{0}, updates_{1};
 };
 
 }  // namespace eng

@@ -42,7 +42,7 @@ void Scene::insertRoot(std::unique_ptr<SceneObject> object, size_t index) {
     object->transform().worldChanged();
     index = std::min(index, roots_.size());
     roots_.insert(roots_.begin() + static_cast<long>(index), std::move(object));
-    structureChanged();
+    placed();
 }
 
 std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
@@ -57,7 +57,7 @@ std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* object) {
 void Scene::wake(SceneObject& object) { lifecycle_.follow(object); }
 
 void Scene::componentAdded(Component& component) {
-    structureChanged();
+    placed();
     if (constructing_ > 0) return;
     lifecycle_.follow(component.object());
 }
@@ -165,12 +165,18 @@ std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
     return found;
 }
 
+Scene::KeptLookUp& Scene::keptLookUp(const std::type_info& type) const {
+    for (KeptLookUp& kept : keptLookUps_)
+        if (*kept.type == type) return kept;
+    return keptLookUps_.emplace_back(KeptLookUp{&type});
+}
+
 SceneObject* Scene::find(const std::string& path) const { return findByPath(roots_, path); }
 
 const std::vector<Component*>& Scene::componentsInOrder() {
     if (orderVersion_ == version_) return order_;
     order_.clear();
-    visit([&](SceneObject& o) {
+    walkAll([&](SceneObject& o) {
         for (const auto& c : o.components()) order_.push_back(c.get());
         return true;
     });
@@ -179,20 +185,22 @@ const std::vector<Component*>& Scene::componentsInOrder() {
 }
 
 void Scene::refreshStepLists() {
-    if (stepListsVersion_ == version_) return;
+    if (stepListsVersion_ == placedVersion_) return;
     toStart_.clear();
-    fixedUpdates_.clear();
-    updates_.clear();
-    visit([&](SceneObject& o) {
+    StepList& fixedUpdates = lifecycle_.fixedUpdates();
+    StepList& updates = lifecycle_.updates();
+    fixedUpdates.clear();
+    updates.clear();
+    walkAll([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             const unsigned hooks = c->stepHooks();
             if (hooks & Component::kStartHook && !c->started_) toStart_.push_back(c.get());
-            if (hooks & Component::kFixedUpdateHook) fixedUpdates_.push_back(c.get());
-            if (hooks & Component::kUpdateHook) updates_.push_back(c.get());
+            if (hooks & Component::kFixedUpdateHook) fixedUpdates.add(*c);
+            if (hooks & Component::kUpdateHook) updates.add(*c);
         }
         return true;
     });
-    stepListsVersion_ = version_;
+    stepListsVersion_ = placedVersion_;
 }
 
 void Scene::callEach(void (Component::*hook)()) {
@@ -201,9 +209,9 @@ void Scene::callEach(void (Component::*hook)()) {
     // memory until the flush.
     refreshStepLists();
     if (hook == &Component::fixedUpdate)
-        lifecycle_.callEach(toStart_, fixedUpdates_, hook);
+        lifecycle_.callEach(toStart_, lifecycle_.fixedUpdates(), hook);
     else if (hook == &Component::update)
-        lifecycle_.callEach(toStart_, updates_, hook);
+        lifecycle_.callEach(toStart_, lifecycle_.updates(), hook);
     else
         lifecycle_.callEach(toStart_, std::vector<Component*>(componentsInOrder()), hook);
     std::erase_if(toStart_, [](const Component* c) { return c->started_; });
@@ -221,9 +229,16 @@ void Scene::runDelayedDestruction(double now) {
         if (o) destroy(o.get());
 }
 
+void Scene::dropEndedFromStepLists() {
+    std::erase_if(toStart_, [](const Component* c) { return !c->alive(); });
+    lifecycle_.fixedUpdates().dropEnded();
+    lifecycle_.updates().dropEnded();
+}
+
 void Scene::flushDestroyed() {
     // Freeing may run destructors that destroy more; loop until nothing is left.
     while (!graveyard_.empty() || !removedComponents_.empty()) {
+        dropEndedFromStepLists();
         auto objects = std::move(graveyard_);
         auto components = std::move(removedComponents_);
         graveyard_.clear();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Lifecycle.h"
@@ -45,19 +46,26 @@ public:
     SceneObject* findByName(const std::string& name) const;
     SceneObject* findWithTag(const std::string& tag) const;
     std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+    // Game code looks its directors up at every step: the answer is kept until the tree, an
+    // object's activity or a component's life changes.
     template <class T>
     T* findObjectOfType() const {
+        KeptLookUp& kept = keptLookUp(typeid(T));
+        if (kept.version == lookUpVersion_) return static_cast<T*>(kept.found);
+        T* found = nullptr;
         for (const auto& root : roots_)
-            if (T* found = firstActiveOfType<T>(*root)) return found;
-        return nullptr;
+            if ((found = firstActiveOfType<T>(*root))) break;
+        kept.found = found;
+        kept.version = lookUpVersion_;
+        return found;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        visit([&](SceneObject& o) {
+        walkAll([&](SceneObject& o) {
             if (!includeInactive && !o.activeInHierarchy()) return false;
             for (const auto& c : o.components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) found.push_back(t);
+                if (auto* t = typeCast<T>(c.get()); t && c->alive()) found.push_back(t);
             return true;
         });
         return found;
@@ -73,7 +81,7 @@ public:
     template <class T>
     T* findComponentOfClass() const {
         return static_cast<T*>(
-            findComponentWhere([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+            findComponentWhere([](const Component& c) { return typeCast<const T>(&c) != nullptr; }));
     }
 
     // Any object, active or not, by the path that SceneObject::path() gives.
@@ -86,6 +94,16 @@ public:
     const std::vector<Component*>& componentsInOrder();
 
 private:
+    // What visit() does, without a std::function call per object: for the engine's own walks.
+    template <class Visitor>
+    static void walkAll(SceneObject& o, Visitor& visitor) {
+        if (!visitor(o)) return;
+        for (size_t i = 0; i < o.childCount(); ++i) walkAll(*o.child(i), visitor);
+    }
+    template <class Visitor>
+    void walkAll(Visitor visitor) const {
+        for (size_t i = 0; i < roots_.size(); ++i) walkAll(*roots_[i], visitor);
+    }
     // Depth first in tree order through active objects only; `visitor` returns true to stop. Below
     // an active parent an object's own flag says whether it is active, so no walk up is needed.
     template <class Visitor>
@@ -130,7 +148,19 @@ private:
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
-    void structureChanged() { ++version_; }
+    void structureChanged() {
+        ++version_;
+        ++lookUpVersion_;
+    }
+    // An object or component took a place in the tree. Leaving it needs no new per-step lists: the
+    // ones that left are dropped from them before they are freed.
+    void placed() {
+        structureChanged();
+        ++placedVersion_;
+    }
+    void dropEndedFromStepLists();
+    // An object's own active flag changed (during construction as well).
+    void activeFlagChanged() { ++lookUpVersion_; }
     std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
     void insertRoot(std::unique_ptr<SceneObject> object, size_t index);
     void runDelayedDestruction(double now);
@@ -145,6 +175,12 @@ private:
         Ref<SceneObject> object;
         double due;
     };
+    struct KeptLookUp {
+        const std::type_info* type;
+        void* found = nullptr;
+        unsigned long long version = 0;
+    };
+    KeptLookUp& keptLookUp(const std::type_info& type) const;
 
     SceneHost& host_;
     Services services_;
@@ -156,10 +192,14 @@ private:
     std::map<std::string, std::string> settings_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Component*> order_;
-    // Only the components whose class overrides a hook are called on it; the ones to start
-    // leave their list once started.
-    std::vector<Component*> toStart_, fixedUpdates_, updates_;
-    unsigned long long version_ = 1, orderVersion_ = 0, stepListsVersion_ = 0;
+    // Only the components whose class overrides a hook are called on it (the lifecycle keeps the
+    // lists of fixedUpdate and update); the ones to start leave their list once started.
+    std::vector<Component*> toStart_;
+    unsigned long long version_ = 1, orderVersion_ = 0;
+    unsigned long long placedVersion_ = 1, stepListsVersion_ = 0;
+    // Every change a look-up by type depends on; a kept answer of an older version is stale.
+    unsigned long long lookUpVersion_ = 1;
+    mutable std::vector<KeptLookUp> keptLookUps_;
     int constructing_ = 0;
 
     friend class Component;

@@ -21,6 +21,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    scene_.activeFlagChanged();
     if (!scene_.constructing()) scene_.activationChanged(*this);
 }
 
@@ -87,12 +88,13 @@ void SceneObject::attachChild(std::unique_ptr<SceneObject> child, size_t index) 
     child->transform().worldChanged();
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
-    scene_.structureChanged();
+    scene_.placed();
 }
 
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->object_ = this;
+    added->services_ = &scene_.services();
     // Every component knows its class description, whether a file or code made it.
     if (!added->info_) added->info_ = scene_.host().describe(*added);
     components_.push_back(std::move(component));
@@ -108,7 +110,10 @@ Component* SceneObject::componentOfClass(const std::string& className) const {
 
 void SceneObject::removeComponent(Component* component) { scene_.destroy(component); }
 
-void SceneObject::markDestroyed() { life_->alive = false; }
+void SceneObject::markDestroyed() {
+    destroyed_ = true;
+    life_->alive = false;
+}
 
 std::string SceneObject::path() const {
     const auto& siblings = parent_ ? parent_->children_ : scene_.roots();

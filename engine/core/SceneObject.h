@@ -64,7 +64,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+            if (auto* t = typeCast<T>(c.get()); t && c->alive()) return t;
         return nullptr;
     }
     template <class T>
@@ -87,7 +87,7 @@ public:
 
     Scene& scene() const { return scene_; }
     Ref<SceneObject> ref() const { return Ref<SceneObject>(const_cast<SceneObject*>(this), life_); }
-    bool alive() const { return life_->alive; }
+    bool alive() const { return !destroyed_; }
 
     // Object names from the root joined by "/", with "#i" where sibling names repeat.
     std::string path() const;
@@ -105,7 +105,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
-    bool dying_ = false;  // its end hooks are running
+    bool dying_ = false;      // its end hooks are running
+    bool destroyed_ = false;  // what the handles' token says, read here without reaching it
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

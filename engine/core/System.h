@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/TypeCast.h"
 
 namespace eng {
 
@@ -30,26 +33,77 @@ public:
     virtual void endFrame(Scene&) {}
 };
 
+// The frame's system hooks, as bits: a system is called only on the hooks its class overrides.
+enum SystemHook : unsigned {
+    kProcessInput = 1,
+    kAfterFixedUpdate = 2,
+    kEndFixedStep = 4,
+    kAfterUpdate = 8,
+    kBeforeReload = 16,
+    kAfterReload = 32,
+    kUpdateSound = 64,
+    kEndFrame = 128,
+    kEverySystemHook = 255
+};
+
 // The systems of one runtime, in the order added; looked up by type.
 class Systems {
 public:
-    void add(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+    template <class S>
+    void add(std::unique_ptr<S> system) {
+        systems_.push_back(std::move(system));
+        hooks_.push_back(hooksOf<S>());
+    }
     // Ahead of every other: for a system that must see the frame's input before anyone takes it.
-    void addFirst(std::unique_ptr<System> system) { systems_.insert(systems_.begin(), std::move(system)); }
+    template <class S>
+    void addFirst(std::unique_ptr<S> system) {
+        systems_.insert(systems_.begin(), std::move(system));
+        hooks_.insert(hooks_.begin(), hooksOf<S>());
+    }
     template <class S>
     S* find() const {
         for (const auto& s : systems_)
-            if (auto* found = dynamic_cast<S*>(s.get())) return found;
+            if (auto* found = typeCast<S>(s.get())) return found;
         return nullptr;
     }
     template <class Hook>
     void each(Hook hook) const {
         for (const auto& s : systems_) hook(*s);
     }
-    void clear() { systems_.clear(); }
+    // Only the systems whose class overrides the hook named by `bit`.
+    template <class Hook>
+    void each(SystemHook bit, Hook hook) const {
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (hooks_[i] & bit) hook(*systems_[i]);
+    }
+    void clear() {
+        systems_.clear();
+        hooks_.clear();
+    }
 
 private:
+    // A system handed over as a plain System gets every hook.
+    template <class S>
+    static constexpr unsigned hooksOf() {
+        if constexpr (std::is_same_v<S, System>) {
+            return kEverySystemHook;
+        } else {
+            using Plain = void (System::*)(Scene&);
+            unsigned hooks = 0;
+            if constexpr (!std::is_same_v<decltype(&S::processInput), Plain>) hooks |= kProcessInput;
+            if constexpr (!std::is_same_v<decltype(&S::afterFixedUpdate), Plain>) hooks |= kAfterFixedUpdate;
+            if constexpr (!std::is_same_v<decltype(&S::endFixedStep), Plain>) hooks |= kEndFixedStep;
+            if constexpr (!std::is_same_v<decltype(&S::afterUpdate), Plain>) hooks |= kAfterUpdate;
+            if constexpr (!std::is_same_v<decltype(&S::beforeReload), Plain>) hooks |= kBeforeReload;
+            if constexpr (!std::is_same_v<decltype(&S::afterReload), Plain>) hooks |= kAfterReload;
+            if constexpr (!std::is_same_v<decltype(&S::updateSound), Plain>) hooks |= kUpdateSound;
+            if constexpr (!std::is_same_v<decltype(&S::endFrame), Plain>) hooks |= kEndFrame;
+            return hooks;
+        }
+    }
+
     std::vector<std::unique_ptr<System>> systems_;
+    std::vector<unsigned> hooks_;  // per system, the SystemHook bits its class overrides
 };
 
 }  // namespace eng

@@ -4,11 +4,6 @@
 
 namespace eng {
 
-Vec3 Transform::position() const {
-    if (stale_) compose();
-    return worldPosition_;
-}
-
 // One level at a time from the root down, as the values have always been composed.
 void Transform::compose() const {
     const SceneObject* parent = owner_.parent();
@@ -28,6 +23,8 @@ void Transform::compose() const {
 void Transform::worldChanged() {
     if (stale_) return;  // everything below is stale already
     stale_ = true;
+    ++changes_;
+    countEdit();
     for (const auto& child : owner_.children()) child->transform().worldChanged();
 }
 
@@ -42,11 +39,6 @@ void Transform::setPosition(Vec3 world) {
     auto inverse = [](float v, float o, float s) { return s == 0 ? 0.0f : (v - o) / s; };
     setLocalPosition({inverse(world.x, origin.x, scale.x), inverse(world.y, origin.y, scale.y),
                       inverse(world.z, origin.z, scale.z)});
-}
-
-Vec3 Transform::lossyScale() const {
-    if (stale_) compose();
-    return worldScale_;
 }
 
 Rect Transform::worldRect() const {

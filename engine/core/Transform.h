@@ -26,15 +26,31 @@ public:
     Vec2 size() const { return size_; }
     void setSize(Vec2 s) { size_ = s; }
 
-    Vec3 position() const;  // world
+    // Inline: the physics reads them for every body at every step.
+    Vec3 position() const {  // world
+        if (stale_) compose();
+        return worldPosition_;
+    }
     void setPosition(Vec3 world);
-    Vec3 lossyScale() const;  // world
+    Vec3 lossyScale() const {  // world
+        if (stale_) compose();
+        return worldScale_;
+    }
     // The element's rectangle in world units (mirroring shows as a negative width).
     Rect worldRect() const;
 
     // The world values of this object and everything below it are to be composed again (it moved
     // or was put under another parent).
     void worldChanged();
+    // Counts the times the world values went stale: a reader that noted it right after reading
+    // them knows they are the same as long as it has not moved on.
+    unsigned long long worldChanges() const { return changes_; }
+    // A count kept by whoever follows this object (the physics), raised with the transform's own
+    // and by edits that follower is told of: while it stands, nothing it follows has changed.
+    void countChangesIn(unsigned long long* counter) { watch_ = counter; }
+    void countEdit() {
+        if (watch_) ++*watch_;
+    }
 
 private:
     void compose() const;
@@ -47,6 +63,8 @@ private:
     mutable Vec3 worldPosition_;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool stale_ = true;
+    unsigned long long changes_ = 0;
+    unsigned long long* watch_ = nullptr;
 };
 
 }  // namespace eng

@@ -154,6 +154,20 @@ std::string Preferences::getString(const std::string& key, const std::string& de
     return lookUp(values_, key, def);
 }
 
+// Writing what is already held changes nothing on disk, so it leaves the store clean. Game code
+// writes the same values at every frame: the comparison builds nothing.
+template <class V>
+void Preferences::store(const std::string& key, const V& value) {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        values_.emplace(key, value);
+    } else {
+        if (const V* held = std::get_if<V>(&found->second); held && *held == value) return;
+        found->second = value;
+    }
+    dirty_ = true;
+}
+
 void Preferences::setInt(const std::string& key, int value) { store(key, value); }
 
 void Preferences::addInt(const std::string& key, int delta) {
@@ -161,14 +175,6 @@ void Preferences::addInt(const std::string& key, int delta) {
 }
 
 void Preferences::setString(const std::string& key, const std::string& value) { store(key, value); }
-
-// Writing what is already held changes nothing on disk, so it leaves the store clean.
-void Preferences::store(const std::string& key, Value value) {
-    const auto found = values_.find(key);
-    if (found != values_.end() && found->second == value) return;
-    values_[key] = std::move(value);
-    dirty_ = true;
-}
 
 bool Preferences::hasKey(const std::string& key) const { return values_.contains(key); }
 

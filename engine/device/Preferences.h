@@ -53,7 +53,8 @@ private:
     void lock();
     void load();
     void setAside(const std::string& reason);
-    void store(const std::string& key, Value value);
+    template <class V>
+    void store(const std::string& key, const V& value);
     Result<void> writeFile() const;
     nlohmann::json document() const;
 

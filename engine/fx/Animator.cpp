@@ -57,6 +57,7 @@ void Animator::setTrigger(const std::string& name) {
     playingName_ = name;
     touched_ = {touches(*playing_, TweenProperty::Position), touches(*playing_, TweenProperty::Scale),
                 touches(*playing_, TweenProperty::Alpha)};
+    playingLength_ = playing_->length();
     elapsed_ = 0;
     apply(0);
 }
@@ -74,9 +75,10 @@ void Animator::onDisable() {
 void Animator::update() {
     if (!playing_) return;
     elapsed_ += deltaTime();
-    const double length = playing_->length();
+    const double length = playingLength_;
     if (playing_->loop && length > 0) {
-        elapsed_ = std::fmod(elapsed_, length);
+        // fmod leaves a value below the length as it is.
+        if (elapsed_ >= length) elapsed_ = std::fmod(elapsed_, length);
     } else if (elapsed_ >= length) {
         apply(length);
         playing_ = nullptr;
@@ -103,16 +105,18 @@ void Animator::restoreBase() {
 }
 
 void Animator::apply(double elapsed) {
+    // Only the properties the clip has tweens for can have a governing tween.
     Transform& t = object().transform();
-    if (const Tween* tween = governing(*playing_, TweenProperty::Position, elapsed)) {
+    if (const Tween* tween =
+            touched_.position ? governing(*playing_, TweenProperty::Position, elapsed) : nullptr) {
         const Vec2 offset = tween->valueAt(elapsed);
         t.setLocalPosition({base_.position.x + offset.x, base_.position.y + offset.y, base_.position.z});
     }
-    if (const Tween* tween = governing(*playing_, TweenProperty::Scale, elapsed)) {
+    if (const Tween* tween = touched_.scale ? governing(*playing_, TweenProperty::Scale, elapsed) : nullptr) {
         const Vec2 factor = tween->valueAt(elapsed);
         t.setLocalScale({base_.scale.x * factor.x, base_.scale.y * factor.y, base_.scale.z});
     }
-    if (const Tween* tween = governing(*playing_, TweenProperty::Alpha, elapsed))
+    if (const Tween* tween = touched_.alpha ? governing(*playing_, TweenProperty::Alpha, elapsed) : nullptr)
         group().setAlpha(tween->valueAt(elapsed).x);
 }
 

@@ -54,6 +54,7 @@ private:
 
     const AnimationClip* playing_ = nullptr;
     std::string playingName_;
+    double playingLength_ = 0;
     double elapsed_ = 0;
     Base base_;
     Touched touched_;

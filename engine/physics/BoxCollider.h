@@ -14,8 +14,14 @@ public:
     Vec2 size() const { return size_; }
     Vec2 offset() const { return offset_; }
     // The world shape follows at the next physics step.
-    void setSize(Vec2 size) { size_ = size; }
-    void setOffset(Vec2 offset) { offset_ = offset; }
+    void setSize(Vec2 size) {
+        size_ = size;
+        shapeEdited();
+    }
+    void setOffset(Vec2 offset) {
+        offset_ = offset;
+        shapeEdited();
+    }
 
     ColliderBox worldBox() const override;
 

@@ -38,6 +38,9 @@ public:
     void onDisable() override;
 
 protected:
+    // A subclass tells of every change to what worldBox() depends on besides the transform.
+    void shapeEdited();
+
     bool isTrigger_ = false;
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
@@ -33,15 +34,40 @@ b2BodyDef bodyDef(b2BodyType type, Vec3 position, BodyAnchor& anchor) {
     return def;
 }
 
-// Calls `call` on every live component of `self`'s object, as long as both sides stay in the world.
+// The components of an object whose class has a hook, taken before any of them runs. Plain
+// pointers: a component that a handler destroys stays in memory until the step is over.
+class Targets {
+public:
+    Targets(const SceneObject& object, unsigned hook) {
+        for (const auto& c : object.components())
+            if (c->stepHooks() & hook) add(c.get());
+    }
+    size_t size() const { return count_; }
+    Component& operator[](size_t i) const { return i < kInline ? *inline_[i] : *more_[i - kInline]; }
+
+private:
+    static constexpr size_t kInline = 8;
+    void add(Component* c) {
+        if (count_ < kInline)
+            inline_[count_] = c;
+        else
+            more_.push_back(c);
+        ++count_;
+    }
+    Component* inline_[kInline] = {};
+    std::vector<Component*> more_;
+    size_t count_ = 0;
+};
+
+// Calls `call` on every live component of `self`'s object whose class has `hook`, as long as both
+// sides stay in the world.
 template <class Call>
-void deliver(const PairSide& self, const PairSide& other, Call call) {
+void deliver(const PairSide& self, const PairSide& other, unsigned hook, Call call) {
     if (!self.current() || !other.current()) return;
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : self.collider->object().components()) targets.push_back(c->ref<Component>());
-    for (const Ref<Component>& target : targets) {
+    const Targets targets(self.collider->object(), hook);
+    for (size_t i = 0; i < targets.size(); ++i) {
         if (!self.current() || !other.current()) return;
-        if (target && target->isActiveAndEnabled()) call(*target);
+        if (targets[i].isActiveAndEnabled()) call(targets[i]);
     }
 }
 
@@ -138,7 +164,8 @@ void PhysicsSystem::enterBody(Body& body) {
     const Vec3 position = object.transform().position();
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
-    body.anchor_ = {&object, world_->CreateBody(&def), &body, position};
+    body.anchor_ = {&object, world_->CreateBody(&def), &body, position, object.transform().worldChanges()};
+    object.transform().countChangesIn(&followedChanges_);
     if (journal) journal->bodyCreated(*body.anchor_.handle, def);
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
@@ -161,7 +188,9 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     }
     const Vec3 position = object.transform().position();
     const b2BodyDef def = bodyDef(b2_staticBody, position, collider.ownAnchor_);
-    collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position};
+    collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position,
+                           object.transform().worldChanges()};
+    object.transform().countChangesIn(&followedChanges_);
     if (journal) journal->bodyCreated(*collider.ownAnchor_.handle, def);
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
@@ -209,16 +238,25 @@ void PhysicsSystem::requeueColliders(SceneObject& object, long long step) {
 }
 
 void PhysicsSystem::dropStalePairs() {
+    if (walkingOverlaps_) return;
     std::erase_if(overlaps_, [](const Overlap& o) { return !o.a.current() || !o.b.current(); });
 }
 
+// Only bodies whose object or shapes changed since the last exchange are looked at closely, and
+// none at all while no followed object changed.
 void PhysicsSystem::placeMovedBodies() {
+    if (followedChanges_ == placedChanges_) return;
+    placedChanges_ = followedChanges_;
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
         BodyAnchor& anchor = anchorOf(body);
-        const Vec3 position = anchor.object->transform().position();
+        const Transform& transform = anchor.object->transform();
+        if (transform.worldChanges() == anchor.syncedChanges && !anchor.reshape) continue;
+        const Vec3 position = transform.position();
         const bool moved = position.x != anchor.synced.x || position.y != anchor.synced.y;
         anchor.synced = position;
         const bool reshaped = refreshShapes(*body);
+        anchor.syncedChanges = transform.worldChanges();
+        anchor.reshape = false;
         // Placing the body again also brings the broad phase up to date with new shapes.
         if (!moved && !reshaped) continue;
         const b2Vec2 placed = moved ? b2Vec2(position.x, position.y) : body->GetPosition();
@@ -250,8 +288,12 @@ void PhysicsSystem::followBodies() {
         Transform& transform = anchor.object->transform();
         const b2Vec2 p = body->GetPosition();
         const Vec3 current = transform.position();
+        const unsigned long long before = followedChanges_;
         if (current.x != p.x || current.y != p.y) transform.setPosition({p.x, p.y, current.z});
         anchor.synced = transform.position();
+        anchor.syncedChanges = transform.worldChanges();
+        // The body's own move is exchanged already; a followed object below it still counts.
+        if (followedChanges_ == before + 1) ++placedChanges_;
     }
 }
 
@@ -282,7 +324,7 @@ void PhysicsSystem::trackOverlap(const ContactEvent& event) {
 
 void PhysicsSystem::dispatchContact(const ContactEvent& event) {
     auto begin = [](const PairSide& self, const PairSide& other) {
-        deliver(self, other, [&](Component& target) {
+        deliver(self, other, Component::kContactBeginHook, [&](Component& target) {
             Contact contact{other.collider->object().ref(), other.collider.get(), self.collider.get()};
             target.onContactBegin(contact);
         });
@@ -292,14 +334,19 @@ void PhysicsSystem::dispatchContact(const ContactEvent& event) {
 }
 
 void PhysicsSystem::dispatchOverlaps() {
-    // Handlers may end pairs (by destroying or deactivating); a copy keeps the walk valid.
-    const std::vector<Overlap> overlaps = overlaps_;
-    for (Overlap& o : overlaps_) o.fresh = false;
-    for (const Overlap& o : overlaps) {
-        void (Component::*hook)(Collider&) = o.fresh ? &Component::onTriggerEnter : &Component::onTriggerStay;
-        deliver(o.a, o.b, [&](Component& target) { (target.*hook)(*o.b.collider); });
-        deliver(o.b, o.a, [&](Component& target) { (target.*hook)(*o.a.collider); });
+    // Handlers may end pairs (by destroying or deactivating); while the walk lasts, ended pairs stay
+    // in the list, where they deliver nothing more, and leave it once the walk is over.
+    walkingOverlaps_ = true;
+    for (size_t i = 0, n = overlaps_.size(); i < n; ++i) {
+        const Overlap& o = overlaps_[i];
+        const bool fresh = std::exchange(overlaps_[i].fresh, false);
+        void (Component::*hook)(Collider&) = fresh ? &Component::onTriggerEnter : &Component::onTriggerStay;
+        const unsigned hookBit = fresh ? Component::kTriggerEnterHook : Component::kTriggerStayHook;
+        deliver(o.a, o.b, hookBit, [&](Component& target) { (target.*hook)(*o.b.collider); });
+        deliver(o.b, o.a, hookBit, [&](Component& target) { (target.*hook)(*o.a.collider); });
     }
+    walkingOverlaps_ = false;
+    dropStalePairs();
 }
 
 }  // namespace eng

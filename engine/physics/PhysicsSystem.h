@@ -88,6 +88,9 @@ private:
     std::vector<Pending> pendingBodies_;
     std::vector<Pending> pendingColliders_;
     std::vector<Overlap> overlaps_;
+    // Changes of every followed object's transform and shapes, and how many were exchanged.
+    unsigned long long followedChanges_ = 0, placedChanges_ = 0;
+    bool walkingOverlaps_ = false;
     unsigned nextSerial_ = 1;
 };
 

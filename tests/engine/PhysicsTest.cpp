@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -473,4 +474,58 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndCollidersAndNameBadValues) {
         EXPECT_NE(error.find("thing"), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+// A resting body is not looked at again until its object or its shape changes: each change that
+// brings a shape into the zone must still reach the world.
+TEST_F(PhysicsTest, ShapeEditsAndMovesOfAParentReachBodiesThatRest) {
+    struct Case {
+        const char* what;
+        std::function<void(eng::SceneObject& holder, eng::SceneObject& bull)> change;
+    };
+    const Case cases[] = {
+        {"the collider grows",
+         [](eng::SceneObject&, eng::SceneObject& bull) {
+             bull.getComponent<eng::BoxCollider>()->setSize({8, 1});
+         }},
+        {"the collider's offset moves it",
+         [](eng::SceneObject&, eng::SceneObject& bull) {
+             bull.getComponent<eng::BoxCollider>()->setOffset({-3, 0});
+         }},
+        {"the parent moves",
+         [](eng::SceneObject& holder, eng::SceneObject&) {
+             holder.transform().setLocalPosition({0, 0, 0});
+         }},
+        {"the parent grows",
+         [](eng::SceneObject& holder, eng::SceneObject&) {
+             holder.transform().setLocalScale({8, 1, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        zone({1, 1});
+        eng::SceneObject* holder = scene().createObject("holder");
+        holder->transform().setLocalPosition({3, 0, 0});
+        eng::SceneObject* bull = make({.name = "bull"}, holder);
+        steps(5);
+        EXPECT_TRUE(of("bull").empty());
+        c.change(*holder, *bull);
+        steps(2);
+        EXPECT_EQ(of("bull", "enter").size(), 1u);
+    }
+}
+
+// A shape below a moving body moves with it, though nothing but the physics moves either.
+TEST_F(PhysicsTest, AShapeBelowAMovingBodyFollowsIt) {
+    eng::SceneObject* carrier = make({.name = "carrier", .at = {-6, 0}, .velocity = {5, 0}, .driven = true});
+    zone({1, 1}, carrier);
+    make({.name = "bull", .at = {0, 3}});
+    make({.name = "still", .at = {0, 0}, .size = {0.5f, 0.5f}});
+    steps(5);
+    EXPECT_TRUE(of("still").empty());
+    steps(60);
+    EXPECT_EQ(of("still", "enter").size(), 1u) << "the zone reached the body in its way";
+    EXPECT_TRUE(of("bull").empty());
 }
