@@ -12,6 +12,7 @@
 #include "engine/android/UiThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/TaskQueue.h"
+#include "engine/signin/SimulatedSignIn.h"
 
 namespace {
 
@@ -100,6 +101,50 @@ TEST(AdsHandOverTest, JobsFallDueOnTimeWhateverTheOrderTheyWerePostedIn) {
     EXPECT_EQ(loads, 2);
     network.advanceTo(7.25);
     EXPECT_EQ(loads, 3);
+}
+
+// Sign-ins asked for with different latencies are answered on time, and the network is asked about
+// only in the frames that answer one, at the moment they do.
+TEST(SignInHandOverTest, SignInsAreAnsweredOnTimeAndOnlyThenAskAboutTheNetwork) {
+    eng::SimulatedSignIn service;
+    std::atomic<int> answered = 0, failed = 0;
+    int asked = 0;
+    bool reachable = true;
+    const auto advance = [&](double now) {
+        service.advanceTo(now, [&] {
+            ++asked;
+            return reachable;
+        });
+    };
+    const auto signIn = [&](double latency) {
+        auto settings = service.settings();
+        settings.latency = latency;
+        ASSERT_TRUE(service.setSettings(settings));
+        service.signIn(eng::SignInKind::Google, [&](const eng::SignInOutcome& outcome) {
+            ++answered;
+            if (!outcome) ++failed;
+        });
+    };
+    for (double now = 0; now <= 3; now += 0.5) advance(now);
+    EXPECT_EQ(asked, 0);
+    signIn(2);  // due at 5
+    signIn(1);  // due at 4
+    advance(3.99);
+    EXPECT_EQ(answered, 0);
+    reachable = false;
+    advance(4);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(failed, 1);
+    reachable = true;
+    advance(4.99);
+    EXPECT_EQ(answered, 1);
+    advance(5);
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(asked, 2);
+    advance(9);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(service.pending(), 0);
 }
 
 }  // namespace
