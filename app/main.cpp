@@ -28,6 +28,7 @@
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/MixerBackend.h"
+#include "engine/backend/sdl/RasterCache.h"
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -163,8 +164,9 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
-int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot) {
-    eng::SdlRenderer renderer(window.renderer(), runtime.log());
+int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot,
+              const eng::ProgramOptions& options) {
+    eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
     FrameClock clock;
     std::optional<bool> neverSleep;
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
@@ -196,7 +198,9 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
         runtime.quit();
         return endStatus(0);
     }
-    if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot); !written)
+    const std::filesystem::path rasters = eng::rasterCacheFolder(options.dataDir);
+    if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot, rasters);
+        !written)
         return fail("screenshot: " + written.error(), 1);
     runtime.quit();
     return 0;
@@ -292,7 +296,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
     if (options.drive) return runDriver(runtime);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
-    if (window) return runWindow(runtime, *window, *replays, bot.get());
+    if (window) return runWindow(runtime, *window, *replays, bot.get(), options);
     if (replay) return runReplay(runtime, *replays);
     return runHeadless(runtime, *replays, bot.get());
 }

@@ -41,17 +41,30 @@ $table
   a bare Box2D world replaying every call the engine made to its world (bodies and fixtures made
   and destroyed, shapes, masses, velocities, placements, steps), journaled in an earlier run of the
   same seed (\`PhysicsSystem::journal\`, unset in the game); the worlds are compared the same way.
-- Box2D's step timers: \`b2World::Step\` always times itself (b2Timer, gettimeofday) into
-  \`b2Profile\`, and Debian's build (a shared libbox2d, 2.4.1) offers no switch to leave that out;
-  only interposing \`gettimeofday\` for the whole process would, which is not worth its risk. The
-  floors pay the same timers, so the ratios are not flattered or hurt by them.
-- Drawing: the floor draws the game's own copies and fills of that frame with SDL calls alone,
-  every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is at its
-  texture's own size); the two pictures are compared pixel for pixel.
+- Box2D's step timers: \`b2World::Step\` always times itself (b2Timer, gettimeofday, per island
+  too) into \`b2Profile\`, and Debian's build (a shared libbox2d, 2.4.1) has no switch for that.
+  It can still be avoided: the library calls its timer through the PLT, so the game's program
+  defines \`b2Timer\` itself with a timer that never reads the clock (the game never reads the
+  profile). That helps the autoplay row, which runs the program; \`floorbench\` keeps Box2D's own
+  timers on both sides, so the physics and frame ratios are neither flattered nor hurt by them.
+- Drawing: the floor draws the game's own copies, fills and shapes of that frame with SDL calls
+  alone, every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is
+  at its texture's own size); the two pictures are compared pixel for pixel. The warm rows draw
+  one state again and again (the game's kept picture makes that one copy; the floor copies the
+  same picture). The moving rows run a frame of game time, untimed, before each frame drawn, as
+  in play; the floor replays each frame's calls a batch later: the same places of its own kept
+  picture cleared and redrawn, clipped, and the picture copied, or every call where the game drew
+  the frame directly. Every frame's picture is compared by a 64-bit print, the last pixel for
+  pixel.
 - Start rows: the first frame is \`stampede --screenshot FILE --after 0\` against a program that
   starts SDL's offscreen video, a software renderer, the font, presents one frame of the same
-  picture and writes it as the same PNG; the headless start is \`stampede --headless --drive\`
-  quitting at once against a program with the same shared libraries that parses the scene. Peak
-  memory is GNU time's maximum resident size.
+  picture and writes it as the same PNG. The game keeps SVG rasters on disk, keyed by the file's
+  content and the size (\`cache/rasters\` in the \`--data-dir\`, else in \`\$XDG_CACHE_HOME\` or
+  \`~/.cache/lane-stampede\`), so the row times a start with that cache filled by the row's own
+  first run, as every start after the first on a machine; a very first start rasterises on worker
+  threads and takes longer. The headless start is
+  \`stampede --headless --drive\` quitting at once against a program with the same shared
+  libraries that parses the scene (SDL_mixer is opened only when a window wants sound, so neither
+  loads it). Peak memory is GNU time's maximum resident size.
 RESULTS
 echo "bench/RESULTS.md written"

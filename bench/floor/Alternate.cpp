@@ -43,18 +43,30 @@ Figure figureOf(const std::vector<double>& game, const std::vector<double>& floo
     return f;
 }
 
+bool gameOnly() {
+    static const bool only = std::getenv("FLOORBENCH_GAME_ONLY") != nullptr;
+    return only;
+}
+
 Figure alternate(int pairs, const std::function<void()>& game, const std::function<void()>& floor,
                  const std::function<void()>& prepare) {
+    return alternateSteps(pairs, 1, Steps{prepare, game, {}}, Steps{prepare, floor, {}});
+}
+
+Figure alternateSteps(int pairs, int steps, const Steps& game, const Steps& floor) {
     std::vector<double> g, f;
-    // For profiling the game's side alone: FLOORBENCH_GAME_ONLY=1 perf record ./floorbench ...
-    static const bool gameOnly = std::getenv("FLOORBENCH_GAME_ONLY") != nullptr;
-    auto time = [&](const std::function<void()>& batch, std::vector<double>& into) {
-        if (gameOnly && &batch == &floor) {
+    auto time = [&](const Steps& side, std::vector<double>& into) {
+        if (gameOnly() && &side == &floor) {
             into.push_back(1);
             return;
         }
-        if (prepare) prepare();
-        into.push_back(seconds(batch));
+        double total = 0;
+        for (int i = 0; i < steps; ++i) {
+            if (side.before) side.before();
+            total += seconds(side.timed);
+            if (side.after) side.after();
+        }
+        into.push_back(total);
     };
     for (int i = 0; i < pairs; ++i) {
         if (i % 2 == 0) {

@@ -21,6 +21,19 @@ struct Figure {
 Figure alternate(int pairs, const std::function<void()>& game, const std::function<void()>& floor,
                  const std::function<void()>& prepare = {});
 
+// One side of a row whose batch is made of steps, each with untimed work round its timed part
+// (the game runs a frame of game time before each frame it draws, and keeps what it drew).
+struct Steps {
+    std::function<void()> before;  // untimed; may be empty
+    std::function<void()> timed;
+    std::function<void()> after;  // untimed; may be empty
+};
+// As alternate, a batch being `steps` steps and its time the sum of their timed parts.
+Figure alternateSteps(int pairs, int steps, const Steps& game, const Steps& floor);
+
+// Whether only the game's side is timed (FLOORBENCH_GAME_ONLY=1, for profiling it alone).
+bool gameOnly();
+
 // The figure from per-pair timings already taken (process rows).
 Figure figureOf(const std::vector<double>& game, const std::vector<double>& floor);
 

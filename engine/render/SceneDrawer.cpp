@@ -73,31 +73,31 @@ public:
 
     void object(const SceneObject& o, float parentAlpha) {
         if (!o.activeSelf()) return;
-        const std::vector<const Drawable*> drawables = drawablesOf(o);
+        // This object's drawables sit at the end of one list shared down the walk, so that no
+        // object needs a list of its own at every frame; children add theirs after them.
+        const size_t first = drawables_.size();
+        for (const auto& c : o.components())
+            if (const Drawable* d = c->drawable(); d && c->alive() && c->enabled()) drawables_.push_back(d);
+        const size_t last = drawables_.size();
         const Look parentLook = sink_.look_;
         float alpha = parentAlpha;
-        for (const Drawable* d : drawables) {
-            alpha *= std::clamp(d->subtreeAlpha(), 0.0f, 1.0f);
-            sink_.look_ = sink_.look_.through(d->subtreeLook());
+        for (size_t i = first; i < last; ++i) {
+            alpha *= std::clamp(drawables_[i]->subtreeAlpha(), 0.0f, 1.0f);
+            sink_.look_ = sink_.look_.through(drawables_[i]->subtreeLook());
         }
         frame_.alpha = alpha;
-        for (const Drawable* d : drawables) d->draw(frame_, sink_);
+        for (size_t i = first; i < last; ++i) drawables_[i]->draw(frame_, sink_);
         for (const auto& child : o.children()) object(*child, alpha);
         frame_.alpha = alpha;
-        for (const Drawable* d : drawables) d->drawOver(frame_, sink_);
+        for (size_t i = first; i < last; ++i) drawables_[i]->drawOver(frame_, sink_);
+        drawables_.resize(first);
         sink_.look_ = parentLook;
     }
 
 private:
-    static std::vector<const Drawable*> drawablesOf(const SceneObject& o) {
-        std::vector<const Drawable*> found;
-        for (const auto& c : o.components())
-            if (const Drawable* d = c->drawable(); d && c->alive() && c->enabled()) found.push_back(d);
-        return found;
-    }
-
     ToRenderer sink_;
     DrawFrame frame_;
+    std::vector<const Drawable*> drawables_;
 };
 
 }  // namespace

@@ -1,20 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <utility>
 
 namespace eng {
 
-// A map that holds at most `capacity` values and lets the least recently used one go first.
-template <class Key, class Value>
+// A map that holds at most `capacity` values and lets the least recently used one go first. With a
+// transparent `Order`, a look-up may use a key that only views its parts (no copy of a string).
+template <class Key, class Value, class Order = std::less<Key>>
 class LruCache {
 public:
     explicit LruCache(size_t capacity) : capacity_(capacity) {}
 
     // The value, now the most recently used; nullptr when absent.
-    Value* find(const Key& key) {
+    template <class Probe>
+    Value* find(const Probe& key) {
         const auto found = index_.find(key);
         if (found == index_.end()) return nullptr;
         order_.splice(order_.begin(), order_, found->second);
@@ -47,7 +50,7 @@ private:
     using Entry = std::pair<Key, Value>;
     size_t capacity_;
     std::list<Entry> order_;
-    std::map<Key, typename std::list<Entry>::iterator> index_;
+    std::map<Key, typename std::list<Entry>::iterator, Order> index_;
 };
 
 }  // namespace eng

@@ -21,6 +21,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // 0xRRGGBB of one pixel of what was drawn.
     Uint32 pixel(int x, int y) const;
+    // The whole picture, 32-bit RGB, as drawn so far (flush the renderer first).
+    const SDL_Surface* picture() const { return surface_.get(); }
 
 private:
     OffscreenTarget(SurfaceHandle surface, SDL_Renderer* renderer)

@@ -10,11 +10,12 @@
 
 namespace eng {
 
-Result<void> writeScreenshot(Scene& scene, const std::string& file) {
+Result<void> writeScreenshot(Scene& scene, const std::string& file,
+                             const std::filesystem::path& rasterCache) {
     auto target = OffscreenTarget::create(static_cast<int>(Letterbox::kReferenceWidth),
                                           static_cast<int>(Letterbox::kReferenceHeight));
     if (!target) return Failure{target.error()};
-    SdlRenderer renderer(target.value()->renderer(), scene.services().log);
+    SdlRenderer renderer(target.value()->renderer(), scene.services().log, rasterCache);
     renderer.beginFrame();
     drawScene(scene, renderer);
     return renderer.saveScreenshot(file);

@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/device/FileIo.h"
@@ -46,6 +48,25 @@ Result<std::string> encodePng(SDL_Surface* surface) {
     return bytes;
 }
 
+// The outline of a rounded rectangle: four quarter circles of kSteps steps, their ends included.
+constexpr int kSteps = 10;
+constexpr size_t kOutlinePoints = 4 * (kSteps + 1);
+
+// Cosine and sine round the four corners, worked out once rather than at every frame.
+const std::array<SDL_FPoint, kOutlinePoints>& unitTurn() {
+    static const std::array<SDL_FPoint, kOutlinePoints> turn = [] {
+        std::array<SDL_FPoint, kOutlinePoints> out{};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kSteps; ++i) {
+                const double angle = (corner + static_cast<double>(i) / kSteps) * M_PI / 2;
+                out[static_cast<size_t>(corner * (kSteps + 1) + i)] = {static_cast<float>(std::cos(angle)),
+                                                                       static_cast<float>(std::sin(angle))};
+            }
+        return out;
+    }();
+    return turn;
+}
+
 Uint8 channel(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 Uint8 alpha(float value) { return channel(value * 255); }
 
@@ -76,34 +97,53 @@ float alignedLeft(const PixelRect& box, float width, TextAlign align) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log)
-    : renderer_(renderer), sprites_(renderer, log), texts_(renderer, log) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, const std::filesystem::path& rasterCache)
+    : renderer_(renderer), sprites_(renderer, log, RasterCache(rasterCache)), texts_(renderer, log) {}
 
 void SdlRenderer::beginFrame() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     box_ = Letterbox::fit(width, height);
+    area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
+             nearestPixels(box_.height())};
+    blits_.clear();
+    started_ = false;
+    keptByLayer_ = false;
+    layerBlits_ = 0;
+}
+
+// The kept picture, when it draws the frame, covers the whole output: no clearing first. The
+// layer keeps the frame's blits either way, to compare the next frame with.
+void SdlRenderer::endFrame() {
+    if (started_) return;
+    started_ = true;
+    makePending();
+    dropHidden();
+    layerBlits_ = layer_.draw(renderer_, blits_, area_, [this](const SdlBlit& blit) { run(blit); });
+    keptByLayer_ = StaticLayer::enabled;
+    if (layerBlits_ > 0) return;
+    clearOutput();
+    for (const SdlBlit& blit : blits_) run(blit);
+    if (keptByLayer_) layer_.keep(blits_);
+}
+
+void SdlRenderer::clearOutput() const {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
-             nearestPixels(box_.height())};
     SDL_RenderSetClipRect(renderer_, &area_);
-    blits_.clear();
-    drawn_ = 0;
 }
 
-void SdlRenderer::endFrame() {
-    for (; drawn_ < blits_.size(); ++drawn_) run(blits_[drawn_]);
+bool SdlRenderer::hidesArea(const SdlBlit& blit, bool opaque) const {
+    return opaque && blit.color.a == 255 && blit.dest.x <= static_cast<float>(area_.x) &&
+           blit.dest.y <= static_cast<float>(area_.y) &&
+           blit.dest.x + blit.dest.w >= static_cast<float>(area_.x + area_.w) &&
+           blit.dest.y + blit.dest.h >= static_cast<float>(area_.y + area_.h);
 }
 
-void SdlRenderer::add(const SdlBlit& blit, bool opaque) {
-    const bool hidesAll = opaque && blit.color.a == 255 && blit.dest.x <= static_cast<float>(area_.x) &&
-                          blit.dest.y <= static_cast<float>(area_.y) &&
-                          blit.dest.x + blit.dest.w >= static_cast<float>(area_.x + area_.w) &&
-                          blit.dest.y + blit.dest.h >= static_cast<float>(area_.y + area_.h);
-    if (hidesAll && drawn_ == 0) blits_.clear();
-    blits_.push_back(blit);
+void SdlRenderer::add(SdlBlit blit, bool opaque) {
+    blit.hidesArea = hidesArea(blit, opaque);
+    blits_.push_back(std::move(blit));
 }
 
 void SdlRenderer::run(const SdlBlit& blit) const {
@@ -111,6 +151,12 @@ void SdlRenderer::run(const SdlBlit& blit) const {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, blit.color.r, blit.color.g, blit.color.b, blit.color.a);
         SDL_RenderFillRectF(renderer_, &blit.dest);
+        return;
+    }
+    if (blit.kind == SdlBlit::Kind::Shape) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, blit.triangles.data(), static_cast<int>(blit.triangles.size()),
+                           nullptr, 0);
         return;
     }
     SDL_SetTextureBlendMode(blit.texture, blit.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -122,20 +168,37 @@ void SdlRenderer::run(const SdlBlit& blit) const {
         SDL_RenderCopyF(renderer_, blit.texture, &blit.source, &blit.dest);
 }
 
+// A sprite whose raster is still to make holds its place in the frame until the frame ends, when
+// all such rasters are made together.
 void SdlRenderer::sprite(const SpriteDraw& draw) {
     if (!draw.sprite || draw.color.a <= 0) return;
+    const std::optional<SpriteTextures::Request> request = requestOf(draw);
+    if (!request) return;
+    if (const std::optional<SpriteTextures::Raster> raster = sprites_.find(*request)) {
+        SdlBlit blit;
+        if (spriteBlit(draw, *raster, blit)) blits_.push_back(std::move(blit));
+        return;
+    }
+    pending_.push_back({draw, blits_.size()});
+    blits_.emplace_back();
+}
+
+std::optional<SpriteTextures::Request> SdlRenderer::requestOf(const SpriteDraw& draw) const {
     const PixelRect whole = wholePixels(toPixelRect(box_, draw.rect));
-    if (whole.w < 1 || whole.h < 1) return;
-    const SpriteTextures::Raster raster =
-        sprites_.texture(*draw.sprite, nearestPixels(whole.w), nearestPixels(whole.h), draw.rect.w < 0);
-    if (!raster.texture) return;
-    int width = 0, height = 0;
-    SDL_QueryTexture(raster.texture, nullptr, nullptr, &width, &height);
-    const SpriteBlit fit = spriteBlit(box_, draw.rect, draw.fill, width, height);
-    if (fit.source.w <= 0 || fit.dest.w <= 0) return;
-    SdlBlit blit;
+    if (whole.w < 1 || whole.h < 1) return std::nullopt;
+    return SpriteTextures::Request{draw.sprite.get(), nearestPixels(whole.w), nearestPixels(whole.h),
+                                   draw.rect.w < 0};
+}
+
+bool SdlRenderer::spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raster& raster,
+                             SdlBlit& blit) const {
+    if (!raster.texture) return false;
+    const int width = raster.width, height = raster.height;
+    const SpriteBlit fit = eng::spriteBlit(box_, draw.rect, draw.fill, width, height);
+    if (fit.source.w <= 0 || fit.dest.w <= 0) return false;
     blit.kind = SdlBlit::Kind::Sprite;
     blit.texture = raster.texture;
+    blit.textureSerial = raster.serial;
     // The kept part is the left of the sprite in its own frame: the right of a mirrored raster.
     const int kept = nearestPixels(fit.source.w);
     blit.source = {fit.mirrored ? width - kept : 0, 0, kept, height};
@@ -145,7 +208,39 @@ void SdlRenderer::sprite(const SpriteDraw& draw) {
     blit.sprite = draw.sprite.get();
     // Blending an opaque picture at full alpha gives the picture itself; copying it is faster.
     blit.opaque = raster.opaque && blit.color.a == 255;
-    add(blit, raster.opaque && draw.fill >= 1);
+    if (blit.opaque) blit.texture = raster.copied;
+    blit.hidesArea = hidesArea(blit, raster.opaque && draw.fill >= 1);
+    return true;
+}
+
+// The rasters the frame still lacks, made together; a sprite whose file cannot be read drops out.
+void SdlRenderer::makePending() {
+    if (pending_.empty()) return;
+    std::vector<SpriteTextures::Request> requests;
+    for (const Pending& p : pending_) requests.push_back(*requestOf(p.draw));
+    sprites_.prepare(requests);
+    std::vector<bool> dropped(blits_.size(), false);
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const SpriteTextures::Raster raster = sprites_.find(requests[i]).value_or(SpriteTextures::Raster{});
+        dropped[pending_[i].blit] = !spriteBlit(pending_[i].draw, raster, blits_[pending_[i].blit]);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < blits_.size(); ++i) {
+        if (dropped[i]) continue;
+        if (kept != i) blits_[kept] = std::move(blits_[i]);  // moving onto itself would empty it
+        ++kept;
+    }
+    blits_.resize(kept);
+    pending_.clear();
+}
+
+// Whatever lies below the last blit that hides the whole area would never be seen.
+void SdlRenderer::dropHidden() {
+    for (size_t i = blits_.size(); i-- > 0;)
+        if (blits_[i].hidesArea) {
+            blits_.erase(blits_.begin(), blits_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
 }
 
 // Text keeps its reading direction under a mirrored parent; only its place follows the mirror.
@@ -160,6 +255,7 @@ void SdlRenderer::text(const TextDraw& draw) {
     SdlBlit blit;
     blit.kind = SdlBlit::Kind::Text;
     blit.texture = rendered.texture;
+    blit.textureSerial = rendered.serial;
     blit.source = {0, 0, rendered.width, rendered.height};
     blit.dest = {alignedLeft(box, static_cast<float>(rendered.width), draw.align),
                  box.y + (box.h - static_cast<float>(rendered.height)) / 2,
@@ -170,7 +266,7 @@ void SdlRenderer::text(const TextDraw& draw) {
     blit.pixelSize = pixelSize;
     blit.wrapWidth = wrapWidth;
     blit.align = wrappedAlign(draw.align);
-    add(blit, false);
+    add(std::move(blit), false);
 }
 
 // Measured with the font that draws it, so the caret sits right after the last character.
@@ -194,40 +290,36 @@ void SdlRenderer::rect(const Rect& rect, const Color& color) {
     blit.kind = SdlBlit::Kind::Fill;
     blit.dest = toSdl(toPixelRect(box_, rect));
     blit.color = sdlColor(color);
-    add(blit, true);
+    add(std::move(blit), true);
 }
 
 // A triangle fan from the centre round the outline: four quarter circles joined by straight edges.
 void SdlRenderer::roundedRect(const Rect& rect, float radius, const Color& color) {
     if (color.a <= 0) return;
-    // Drawn at once, so what the frame holds so far goes first to keep the drawing order.
-    endFrame();
     const PixelRect box = toPixelRect(box_, rect);
     const float r = std::clamp(radius * box_.scale, 0.0f, std::min(box.w, box.h) / 2);
-    constexpr int kSteps = 10;
     const SDL_Color tone{channel(color.r), channel(color.g), channel(color.b), alpha(color.a)};
     const SDL_FPoint corners[4] = {{box.x + box.w - r, box.y + r},
                                    {box.x + r, box.y + r},
                                    {box.x + r, box.y + box.h - r},
                                    {box.x + box.w - r, box.y + box.h - r}};
-    std::vector<SDL_Vertex> outline;
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= kSteps; ++i) {
-            const double angle = (corner + static_cast<double>(i) / kSteps) * M_PI / 2;
-            outline.push_back({{corners[corner].x + r * static_cast<float>(std::cos(angle)),
-                                corners[corner].y - r * static_cast<float>(std::sin(angle))},
-                               tone,
-                               {0, 0}});
-        }
-    const SDL_Vertex centre{{box.x + box.w / 2, box.y + box.h / 2}, tone, {0, 0}};
-    std::vector<SDL_Vertex> triangles;
-    for (size_t i = 0; i < outline.size(); ++i) {
-        triangles.push_back(centre);
-        triangles.push_back(outline[i]);
-        triangles.push_back(outline[(i + 1) % outline.size()]);
+    const std::array<SDL_FPoint, kOutlinePoints>& turn = unitTurn();
+    std::array<SDL_Vertex, kOutlinePoints> outline;
+    for (size_t i = 0; i < kOutlinePoints; ++i) {
+        const SDL_FPoint& corner = corners[i / (kSteps + 1)];
+        outline[i] = {{corner.x + r * turn[i].x, corner.y - r * turn[i].y}, tone, {0, 0}};
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+    const SDL_Vertex centre{{box.x + box.w / 2, box.y + box.h / 2}, tone, {0, 0}};
+    SdlBlit blit;
+    blit.kind = SdlBlit::Kind::Shape;
+    blit.color = tone;
+    blit.triangles.reserve(outline.size() * 3);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        blit.triangles.push_back(centre);
+        blit.triangles.push_back(outline[i]);
+        blit.triangles.push_back(outline[(i + 1) % outline.size()]);
+    }
+    add(std::move(blit), false);
 }
 
 Result<void> SdlRenderer::saveScreenshot(const std::string& file) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/Letterbox.h"
+#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SpriteTextures.h"
+#include "engine/backend/sdl/StaticLayer.h"
 #include "engine/backend/sdl/TextTextures.h"
 #include "engine/render/Renderer.h"
 
@@ -12,37 +16,27 @@ namespace eng {
 
 class Log;
 
-// One copy or fill of a frame, as it goes to SDL.
-struct SdlBlit {
-    enum class Kind { Sprite, Text, Fill };
-    Kind kind = Kind::Fill;
-    SDL_Texture* texture = nullptr;  // none for a fill
-    SDL_Rect source{};
-    SDL_FRect dest{};
-    SDL_Color color{};      // the tint, or the fill's colour
-    bool mirrored = false;  // the raster is the sprite turned round
-    bool opaque = false;    // an opaque raster at full alpha: copied without blending
-    // What the texture shows, for benchmarks that make the same one with bare SDL calls.
-    const SpriteAsset* sprite = nullptr;
-    const std::string* text = nullptr;
-    bool bold = false;
-    int pixelSize = 0, wrapWidth = 0, align = 0;
-};
-
 // Draws the user interface with an SDL renderer: the reference area letterboxed into the output,
 // y turned downwards, sprites and texts tinted by their colour. Sprites land on whole pixels at
 // the size they were rasterised, so that SDL copies them instead of scaling. What a frame draws is
-// held until its end, so that whatever an opaque picture over the whole area hides is never drawn.
+// held until its end, so that whatever an opaque picture over the whole area hides is never drawn,
+// and so that only what changed since the last frame is drawn again (StaticLayer).
 class SdlRenderer : public Renderer {
 public:
-    SdlRenderer(SDL_Renderer* renderer, Log& log);
+    // Rasters are kept on disk in `rasterCache` when it names a folder.
+    SdlRenderer(SDL_Renderer* renderer, Log& log, const std::filesystem::path& rasterCache = {});
 
-    // Clears the whole output to black and confines drawing to the reference area.
+    // Starts a frame: black outside the reference area, drawing confined to it.
     void beginFrame();
     // Draws what the frame asked for that is not hidden; before presenting or reading the output.
     void endFrame();
-    // The copies and fills of the last frame, in order.
-    const std::vector<SdlBlit>& frameBlits() const { return blits_; }
+    // The copies, fills and shapes of the last frame, in order.
+    const std::vector<SdlBlit>& frameBlits() const { return keptByLayer_ ? layer_.heldBlits() : blits_; }
+    // How many of them came from the kept picture in the last frame (0: it was drawn directly).
+    size_t layerBlits() const { return layerBlits_; }
+    // Where the kept picture was drawn again in the last frame, when that drew the frame.
+    const std::vector<SDL_Rect>& redrawnPlaces() const { return layer_.redrawn(); }
+    const SDL_Rect& area() const { return area_; }
     const Letterbox& letterbox() const { return box_; }
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -59,15 +53,30 @@ public:
 private:
     static SDL_FRect toSdl(const PixelRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
     static SDL_Color sdlColor(const Color& color);
-    // Queues one blit; one that hides the whole area first drops everything queued before it.
-    void add(const SdlBlit& blit, bool opaque);
+    struct Pending {
+        SpriteDraw draw;
+        size_t blit;  // its place in the frame
+    };
+
+    // Queues one blit; an opaque one may hide the whole area, and all before it with it.
+    void add(SdlBlit blit, bool opaque);
+    bool hidesArea(const SdlBlit& blit, bool opaque) const;
+    std::optional<SpriteTextures::Request> requestOf(const SpriteDraw& draw) const;
+    bool spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raster& raster, SdlBlit& blit) const;
+    void makePending();
+    void dropHidden();
     void run(const SdlBlit& blit) const;
+    void clearOutput() const;
 
     SDL_Renderer* renderer_;
     Letterbox box_;
     SDL_Rect area_{};
     std::vector<SdlBlit> blits_;
-    size_t drawn_ = 0;  // blits of this frame already handed to SDL
+    std::vector<Pending> pending_;  // sprites whose rasters are still to make
+    bool started_ = false;          // the output was cleared or the layer copied this frame
+    size_t layerBlits_ = 0;
+    bool keptByLayer_ = false;  // the layer holds the frame's blits
+    StaticLayer layer_;
     SpriteTextures sprites_;
     TextTextures texts_;
 };

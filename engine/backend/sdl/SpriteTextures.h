@@ -2,11 +2,18 @@
 
 #include <compare>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/backend/sdl/LruCache.h"
+#include "engine/backend/sdl/RasterCache.h"
+#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 namespace eng {
@@ -14,20 +21,40 @@ namespace eng {
 class Log;
 
 // Sprites rasterised for one SDL renderer: SVG files at the exact pixel size they are drawn, so
-// that they are copied pixel for pixel, other pictures at their own size.
+// that they are copied pixel for pixel, other pictures at their own size. The rasters a frame
+// lacks are made together on worker threads, and SVG rasters are kept on disk between runs.
 class SpriteTextures {
 public:
     static constexpr size_t kCapacity = 384;
+    // Worker threads rasterising at once, at most.
+    static constexpr unsigned kMostWorkers = 8;
 
     struct Raster {
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // every pixel fully opaque: it hides whatever lies below it
+        std::uint64_t serial = 0;
+        // Of an opaque raster, the same pixels in the output's format: a copy at full alpha is
+        // then a plain copy of memory, where the raster's own format would be converted.
+        SDL_Texture* copied = nullptr;
+        int width = 0, height = 0;  // of the texture
+    };
+    // A sprite as drawn `pixelWidth` x `pixelHeight` pixels, turned round or not.
+    struct Request {
+        const SpriteAsset* sprite = nullptr;
+        int pixelWidth = 0, pixelHeight = 0;
+        bool mirrored = false;
     };
 
-    SpriteTextures(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {}
+    SpriteTextures(SDL_Renderer* renderer, Log& log, RasterCache disk = RasterCache())
+        : renderer_(renderer), log_(log), disk_(std::move(disk)) {}
 
-    // No texture when the file cannot be read; that is logged once per file. A mirrored raster is
-    // flipped here, once, so that drawing it is a plain copy (SDL flips at every copy otherwise).
+    // The raster when it was made already; one without a texture when its file cannot be read
+    // (logged once per file); nothing when it is still to make.
+    std::optional<Raster> find(const Request& request);
+    // Makes the rasters of the requests that are still to make, on worker threads.
+    void prepare(const std::vector<Request>& requests);
+    // The raster, made now when need be. A mirrored raster is flipped here, once, so that drawing
+    // it is a plain copy (SDL flips at every copy otherwise).
     Raster texture(const SpriteAsset& sprite, int pixelWidth, int pixelHeight, bool mirrored);
     // Turns a picture round its vertical axis in place.
     static void mirror(SDL_Surface& surface);
@@ -43,22 +70,66 @@ private:
         std::string file;
         int width, height;
         bool mirrored;
-        auto operator<=>(const Key&) const = default;
+    };
+    // A key for look-ups at every frame: the file name seen where it lies, not copied.
+    struct Probe {
+        std::string_view file;
+        int width, height;
+        bool mirrored;
+    };
+    struct Order {
+        using is_transparent = void;
+        template <class K>
+        static std::tuple<std::string_view, int, int, bool> parts(const K& k) {
+            return {k.file, k.width, k.height, k.mirrored};
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return parts(a) < parts(b);
+        }
     };
     struct Entry {
         TextureHandle texture;
         bool opaque = false;
+        std::uint64_t serial = 0;
+        TextureHandle copied;
+        int width = 0, height = 0;
+    };
+    // The raster a sprite was last found with, so that a sprite drawn as in the frame before needs
+    // no look-up by its file's name.
+    struct Recent {
+        std::string file;
+        int width, height;
+        bool mirrored;
+        Raster raster;
+    };
+    static Raster rasterOf(const Entry& entry);
+    // One raster to make (either way round), and what came of it.
+    struct Job {
+        const SpriteAsset* sprite = nullptr;
+        int width = 0, height = 0;
+        const std::string* bytes = nullptr;
+        SurfaceHandle surface;
+        std::string error;
+        bool made = false;  // rasterised here, not read from the disk
     };
 
-    SurfaceHandle rasterise(const SpriteAsset& sprite, int width, int height);
+    static Probe probe(const Request& request);
+    void run(Job& job) const;
+    void keepOnDisk(std::vector<Job>& jobs) const;
+    // Calls work(0) .. work(count - 1), on up to kMostWorkers threads.
+    static void inParallel(size_t count, const std::function<void(size_t)>& work);
+    void store(const Probe& key, const SpriteAsset& sprite, const SDL_Surface& raster);
     const std::string* fileBytes(const SpriteAsset& sprite);
     void fail(const SpriteAsset& sprite, const std::string& why);
 
     SDL_Renderer* renderer_;
     Log& log_;
-    LruCache<Key, Entry> textures_{kCapacity};
-    std::map<std::string, std::string> bytes_;
-    std::set<std::string> failed_;
+    RasterCache disk_;
+    LruCache<Key, Entry, Order> textures_{kCapacity};
+    std::unordered_map<const SpriteAsset*, Recent> recent_;
+    std::map<std::string, std::string, std::less<>> bytes_;
+    std::set<std::string, std::less<>> failed_;
 };
 
 }  // namespace eng

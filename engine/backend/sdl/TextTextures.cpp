@@ -28,9 +28,8 @@ TextTextures::~TextTextures() {
 TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, int pixelSize, int wrapWidth,
                                             int align) {
     if (text.empty() || pixelSize <= 0) return {};
-    const Key key{text, bold, pixelSize, wrapWidth, align};
-    if (Entry* cached = textures_.find(key))
-        return {cached->texture.get(), cached->width, cached->height, &cached->text};
+    if (Entry* cached = textures_.find(Probe{text, bold, pixelSize, wrapWidth, align}))
+        return {cached->texture.get(), cached->width, cached->height, &cached->text, cached->serial};
 
     TTF_Font* face = font(bold, pixelSize);
     if (!face) return {};
@@ -40,11 +39,11 @@ TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, 
         TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(wrapWidth)));
     if (!surface) return {};
     Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface.get())), surface->w, surface->h,
-                text};
+                text, nextTextureSerial()};
     if (!entry.texture) return {};
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    const Entry& stored = textures_.insert(key, std::move(entry));
-    return {stored.texture.get(), stored.width, stored.height, &stored.text};
+    const Entry& stored = textures_.insert(Key{text, bold, pixelSize, wrapWidth, align}, std::move(entry));
+    return {stored.texture.get(), stored.width, stored.height, &stored.text, stored.serial};
 }
 
 int TextTextures::measure(const std::string& text, bool bold, int pixelSize) {

@@ -4,9 +4,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "engine/backend/sdl/LruCache.h"
+#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -25,6 +28,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         const std::string* text = nullptr;  // the cache's copy, kept as long as the texture
+        std::uint64_t serial = 0;
     };
 
     TextTextures(SDL_Renderer* renderer, Log& log);
@@ -44,12 +48,29 @@ private:
         std::string text;
         bool bold;
         int pixelSize, wrapWidth, align;
-        auto operator<=>(const Key&) const = default;
+    };
+    // A key for look-ups at every frame: the text seen where it lies, not copied.
+    struct Probe {
+        std::string_view text;
+        bool bold;
+        int pixelSize, wrapWidth, align;
+    };
+    struct Order {
+        using is_transparent = void;
+        template <class K>
+        static std::tuple<std::string_view, bool, int, int, int> parts(const K& k) {
+            return {k.text, k.bold, k.pixelSize, k.wrapWidth, k.align};
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return parts(a) < parts(b);
+        }
     };
     struct Entry {
         TextureHandle texture;
         int width = 0, height = 0;
         std::string text;
+        std::uint64_t serial = 0;
     };
     struct FontCloser {
         void operator()(TTF_Font* font) const;
@@ -62,7 +83,7 @@ private:
     bool ready_ = false;
     std::string files_[2];  // regular, bold
     std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
-    LruCache<Key, Entry> textures_{kCapacity};
+    LruCache<Key, Entry, Order> textures_{kCapacity};
     bool reportedFailure_ = false;
 };
 
