@@ -1,7 +1,9 @@
 #include "engine/ads/SimulatedAdNetwork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace eng {
@@ -55,6 +57,9 @@ public:
     std::vector<BannerState> banners;
     std::map<int, std::weak_ptr<SimInterstitial>> handedOut;
     std::optional<ShowingAd> showing;
+    // Whether `showing` holds an ad: written with it under the state lock, read without it so
+    // that the frames without an interstitial take no lock.
+    std::atomic<bool> anyShowing{false};
     std::shared_ptr<SimInterstitial> showingAd;
     int nextId = 1;
     int nextCreative = 0;
@@ -67,32 +72,50 @@ private:
     };
     bool takeDueJob(Job& out);
     bool anyDue() const;
+    // Under the jobs lock, after `jobs_` changed.
+    void noteEarliestDue();
 
     mutable std::mutex jobsMutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<Job> jobs_;
     std::uint64_t nextOrder_ = 0;
-    double now_ = 0;
+    // Written by the main loop alone (in advanceTo); atomic so that reading the clock and finding
+    // nothing due need no lock on most frames.
+    std::atomic<double> now_{0};
+    // The earliest due time among `jobs_` (infinity without jobs), kept under the jobs lock.
+    std::atomic<double> earliestDue_{std::numeric_limits<double>::infinity()};
     bool roundPending_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
 };
 
 void AdNetworkCore::post(double due, std::function<void()> job) {
     std::lock_guard lock(jobsMutex_);
     jobs_.push_back({due, nextOrder_++, std::move(job)});
+    if (due < earliestDue_.load(std::memory_order_relaxed))
+        earliestDue_.store(due, std::memory_order_release);
 }
 
-double AdNetworkCore::clock() const {
-    std::lock_guard lock(jobsMutex_);
-    return now_;
+void AdNetworkCore::noteEarliestDue() {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Job& job : jobs_) earliest = std::min(earliest, job.due);
+    earliestDue_.store(earliest, std::memory_order_release);
 }
+
+double AdNetworkCore::clock() const { return now_.load(std::memory_order_acquire); }
 
 void AdNetworkCore::advanceTo(double now) {
+    // Most frames nothing is due: then the clock moves without the lock (a job posted on another
+    // thread at the same moment is seen by the next frame, as it would be had it lost the race for
+    // the lock), and without waking the thread, which would cost two context switches.
+    const double moved = std::max(now_.load(std::memory_order_relaxed), now);
+    if (earliestDue_.load(std::memory_order_acquire) > moved + 1e-9) {
+        if (!stopping_.load(std::memory_order_acquire)) now_.store(moved, std::memory_order_release);
+        return;
+    }
     std::unique_lock lock(jobsMutex_);
     if (stopping_) return;
-    now_ = std::max(now_, now);
-    // Most frames nothing is due: waking the thread then would only cost two context switches.
+    now_.store(std::max(now_.load(std::memory_order_relaxed), now), std::memory_order_release);
     if (!anyDue()) return;
     roundPending_ = true;
     wake_.notify_one();
@@ -100,9 +123,8 @@ void AdNetworkCore::advanceTo(double now) {
 }
 
 bool AdNetworkCore::anyDueBy(double now) const {
-    std::lock_guard lock(jobsMutex_);
-    const double by = std::max(now_, now);
-    return std::any_of(jobs_.begin(), jobs_.end(), [by](const Job& job) { return job.due <= by + 1e-9; });
+    const double by = std::max(now_.load(std::memory_order_acquire), now);
+    return earliestDue_.load(std::memory_order_acquire) <= by + 1e-9;
 }
 
 void AdNetworkCore::stop() {
@@ -117,29 +139,34 @@ void AdNetworkCore::release() {
     {
         std::lock_guard lock(jobsMutex_);
         dropped.swap(jobs_);
+        noteEarliestDue();
     }
     std::shared_ptr<SimInterstitial> shown;
     {
         std::lock_guard lock(stateMutex);
         shown = std::move(showingAd);
         showing.reset();
+        anyShowing.store(false, std::memory_order_release);
     }
 }
 
 bool AdNetworkCore::anyDue() const {
-    return std::any_of(jobs_.begin(), jobs_.end(), [this](const Job& job) { return job.due <= now_ + 1e-9; });
+    const double now = now_.load(std::memory_order_relaxed);
+    return std::any_of(jobs_.begin(), jobs_.end(), [now](const Job& job) { return job.due <= now + 1e-9; });
 }
 
 // Earliest due first; among equals, the order posted.
 bool AdNetworkCore::takeDueJob(Job& out) {
+    const double now = now_.load(std::memory_order_relaxed);
     auto first = jobs_.end();
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-        if (it->due <= now_ + 1e-9 && (first == jobs_.end() || it->due < first->due ||
-                                       (it->due == first->due && it->order < first->order)))
+        if (it->due <= now + 1e-9 && (first == jobs_.end() || it->due < first->due ||
+                                      (it->due == first->due && it->order < first->order)))
             first = it;
     if (first == jobs_.end()) return false;
     out = std::move(*first);
     jobs_.erase(first);
+    noteEarliestDue();
     return true;
 }
 
@@ -254,6 +281,7 @@ private:
         {
             std::lock_guard lock(core_->stateMutex);
             core_->showing = ShowingAd{id_, openedAt, creative_, false};
+            core_->anyShowing.store(true, std::memory_order_release);
             core_->showingAd = shared_from_this();
         }
         OnAdFullScreenContentOpened.raise();
@@ -327,6 +355,7 @@ std::vector<BannerState> SimulatedAdNetwork::banners() const {
 }
 
 std::optional<ShowingAd> SimulatedAdNetwork::showing() const {
+    if (!core_->anyShowing.load(std::memory_order_acquire)) return std::nullopt;
     const double now = core_->clock();
     std::lock_guard lock(core_->stateMutex);
     std::optional<ShowingAd> shown = core_->showing;
@@ -350,6 +379,7 @@ bool SimulatedAdNetwork::closeShowing() {
         std::lock_guard lock(core_->stateMutex);
         ad = std::move(core_->showingAd);
         core_->showing.reset();
+        core_->anyShowing.store(false, std::memory_order_release);
     }
     if (ad) ad->close();
     return true;

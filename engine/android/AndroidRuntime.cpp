@@ -154,6 +154,7 @@ Result<JavaValue> AndroidRuntime::startActivity(const JavaArgs& args) {
     std::lock_guard lock(intentsMutex_);
     intents_.push_back(started);
     sheet_ = started;
+    sheetOpen_.store(true, std::memory_order_release);
     log_.info("Android: share sheet opened for \"" + started.text + "\"");
     return JavaValue();
 }
@@ -164,6 +165,7 @@ std::vector<StartedIntent> AndroidRuntime::startedIntents() const {
 }
 
 std::optional<StartedIntent> AndroidRuntime::shareSheet() const {
+    if (!sheetOpen_.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(intentsMutex_);
     return sheet_;
 }
@@ -171,6 +173,7 @@ std::optional<StartedIntent> AndroidRuntime::shareSheet() const {
 void AndroidRuntime::closeShareSheet() {
     std::lock_guard lock(intentsMutex_);
     sheet_.reset();
+    sheetOpen_.store(false, std::memory_order_release);
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ private:
     mutable std::mutex intentsMutex_;
     std::vector<StartedIntent> intents_;
     std::optional<StartedIntent> sheet_;
+    // Whether `sheet_` holds one: written with it under the lock, read without it so that the
+    // frames without a share sheet take no lock.
+    std::atomic<bool> sheetOpen_{false};
     // Last: the thread stops before what its tasks use goes away.
     UiThread ui_;
 };

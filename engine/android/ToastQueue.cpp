@@ -5,9 +5,11 @@ namespace eng {
 void ToastQueue::show(std::string text, double seconds) {
     std::lock_guard lock(mutex_);
     toasts_.push_back({std::move(text), seconds, State::Queued, 0});
+    count_.store(toasts_.size(), std::memory_order_release);
 }
 
 void ToastQueue::tick(double now) {
+    if (current_ == count_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
     while (current_ < toasts_.size()) {
         Toast& toast = toasts_[current_];

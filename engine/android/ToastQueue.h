@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,10 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Toast> toasts_;
-    size_t current_ = 0;  // index of the first toast not yet Shown
+    // How many toasts were ever shown, stored with each one under the lock: tick reads it without
+    // the lock and has nothing to do while every one has come and gone.
+    std::atomic<size_t> count_{0};
+    size_t current_ = 0;  // index of the first toast not yet Shown; written by tick alone
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@ void UiThread::post(Runnable task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        busy_.store(true, std::memory_order_relaxed);
         if (!thread_.joinable()) {
             thread_ = std::thread([this] { loop(); });
             id_ = thread_.get_id();
@@ -26,6 +27,8 @@ void UiThread::post(Runnable task) {
 }
 
 void UiThread::settle() {
+    // Cleared after the last task ran: seeing it cleared, what the tasks did is seen too.
+    if (!busy_.load(std::memory_order_acquire)) return;
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return tasks_.empty() && !running_; });
 }
@@ -42,7 +45,10 @@ void UiThread::loop() {
         task();
         lock.lock();
         running_ = false;
-        if (tasks_.empty()) idle_.notify_all();
+        if (tasks_.empty()) {
+            busy_.store(false, std::memory_order_release);
+            idle_.notify_all();
+        }
     }
     idle_.notify_all();
 }

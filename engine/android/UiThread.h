@@ -33,6 +33,9 @@ private:
     std::condition_variable idle_;
     std::deque<Runnable> tasks_;
     bool running_ = false;
+    // Set with the first task posted after an idle spell and cleared once the thread is idle again,
+    // both under the lock: settle reads it without the lock, so that idle frames take none.
+    std::atomic<bool> busy_{false};
     bool stopping_ = false;
     std::thread thread_;
     std::atomic<std::thread::id> id_;  // set under the lock when the thread starts

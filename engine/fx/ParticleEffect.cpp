@@ -68,23 +68,30 @@ void ParticleEffect::emit(int n) {
     for (int i = 0; i < n; ++i) {
         const float degrees = direction_ + random().range(-spread_ / 2, spread_ / 2);
         const float radians = degrees * std::numbers::pi_v<float> / 180;
-        particles_.push_back({{0, 0}, {speed_ * std::cos(radians), speed_ * std::sin(radians)}, 0, size_, 1});
+        particles_.push_back({{0, 0}, {speed_ * std::cos(radians), speed_ * std::sin(radians)}, 0});
     }
 }
 
 void ParticleEffect::age(float dt) {
-    const float endSize = endSize_ < 0 ? size_ : endSize_;
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity.y -= gravity_ * dt;
         p.offset.x += p.velocity.x * dt;
         p.offset.y += p.velocity.y * dt;
-        const float t = lifetime_ > 0 ? std::min(p.age / lifetime_, 1.0f) : 1.0f;
-        p.size = size_ + (endSize - size_) * t;
-        p.alpha = fade_ ? 1 - t : 1;
     }
     std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime_; });
 }
+
+float ParticleEffect::progress(const Particle& p) const {
+    return lifetime_ > 0 ? std::min(p.age / lifetime_, 1.0f) : 0.0f;
+}
+
+float ParticleEffect::sizeOf(const Particle& p) const {
+    const float endSize = endSize_ < 0 ? size_ : endSize_;
+    return size_ + (endSize - size_) * progress(p);
+}
+
+float ParticleEffect::alphaOf(const Particle& p) const { return fade_ ? 1 - progress(p) : 1; }
 
 void ParticleEffect::emitOverTime(float dt) {
     if (!emitting_) return;
@@ -108,8 +115,9 @@ void ParticleEffect::draw(const DrawFrame& frame, DrawSink& out) const {
     const Vec3 at = object().transform().position();
     const Vec2 centre = toReferenceUnits({at.x, at.y});
     for (const Particle& p : particles_) {
-        const Rect rect{centre.x + p.offset.x, centre.y + p.offset.y, p.size, p.size};
-        const Color shade = faded(color_, frame.alpha * p.alpha);
+        const float size = sizeOf(p);
+        const Rect rect{centre.x + p.offset.x, centre.y + p.offset.y, size, size};
+        const Color shade = faded(color_, frame.alpha * alphaOf(p));
         if (sprite_)
             out.sprite(SpriteDraw{sprite_, rect, shade, 1});
         else

@@ -19,8 +19,6 @@ public:
         Vec2 offset;
         Vec2 velocity;
         float age = 0;
-        float size = 0;   // as drawn now
-        float alpha = 1;  // as drawn now (before the object's colour and groups)
     };
 
     static void registerClass(ClassRegistry& registry);
@@ -34,6 +32,10 @@ public:
     // Emitting, or particles still alive.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     const std::vector<Particle>& particles() const { return particles_; }
+    // A particle's size and alpha as drawn now (alpha before the object's colour and groups):
+    // worked out when asked for, as a frame that is not drawn has no use for them.
+    float sizeOf(const Particle& p) const;
+    float alphaOf(const Particle& p) const;
 
     const Drawable* drawable() const override { return this; }
     void draw(const DrawFrame& frame, DrawSink& out) const override;
@@ -48,6 +50,9 @@ private:
     void emitOverTime(float dt);
     // One round of emission: the duration, or a lifetime for a burst-only loop.
     float cycleLength() const;
+    // How far through its life a particle is, 0 to 1. With no lifetime a particle lives until the
+    // first update after its emission, drawn as emitted.
+    float progress(const Particle& p) const;
 
     Sprite sprite_;
     int count_ = 10;

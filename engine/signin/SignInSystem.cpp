@@ -11,7 +11,9 @@ namespace eng {
 
 const char* signInKindName(SignInKind kind) { return kind == SignInKind::Facebook ? "Facebook" : "Google"; }
 
-void SignInSystem::afterUpdate(Scene&) { service_.advanceTo(clock_.now, device_.networkReachable()); }
+void SignInSystem::afterUpdate(Scene&) {
+    service_.advanceTo(clock_.now, [this] { return device_.networkReachable(); });
+}
 
 void signIn(const Component& from, SignInKind kind, std::function<void(const SignInOutcome&)> done) {
     SignInSystem* system = from.system<SignInSystem>();

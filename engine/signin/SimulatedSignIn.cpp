@@ -17,7 +17,10 @@ SimulatedSignIn::~SimulatedSignIn() {
 
 void SimulatedSignIn::signIn(SignInKind kind, SignInCallback done) {
     std::lock_guard lock(mutex_);
-    requests_.push_back({kind, std::move(done), now_ + settings_.latency, nextAccount_++});
+    const double due = now_.load(std::memory_order_relaxed) + settings_.latency;
+    requests_.push_back({kind, std::move(done), due, nextAccount_++});
+    if (due < earliestDue_.load(std::memory_order_relaxed))
+        earliestDue_.store(due, std::memory_order_release);
     if (!thread_.joinable()) startThread();
 }
 
@@ -39,11 +42,15 @@ int SimulatedSignIn::pending() const {
     return static_cast<int>(requests_.size());
 }
 
-void SimulatedSignIn::advanceTo(double now, bool networkReachable) {
+void SimulatedSignIn::advanceTo(double now, const std::function<bool()>& networkReachable) {
+    now_.store(now, std::memory_order_release);
+    // No sign-in was ever asked for, or none is due yet: the thread would have nothing to answer,
+    // and the network need not be asked about. A sign-in asked for on another thread at this moment
+    // is seen by the next frame, as it would be had it lost the race for the lock.
+    if (earliestDue_.load(std::memory_order_acquire) > now + 1e-9) return;
+    const bool reachable = networkReachable();
     std::unique_lock lock(mutex_);
-    now_ = now;
-    networkReachable_ = networkReachable;
-    // No sign-in was ever asked for, or none is due yet: the thread would have nothing to answer.
+    networkReachable_ = reachable;
     if (!thread_.joinable() || !anyDue()) return;
     const long long ticket = ++handedOver_;
     wake_.notify_all();
@@ -75,21 +82,30 @@ void SimulatedSignIn::serve() {
 }
 
 bool SimulatedSignIn::anyDue() const {
+    const double now = now_.load(std::memory_order_relaxed);
     return std::any_of(requests_.begin(), requests_.end(),
-                       [this](const Request& request) { return request.due <= now_ + 1e-9; });
+                       [now](const Request& request) { return request.due <= now + 1e-9; });
+}
+
+void SimulatedSignIn::noteEarliestDue() {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Request& request : requests_) earliest = std::min(earliest, request.due);
+    earliestDue_.store(earliest, std::memory_order_release);
 }
 
 std::deque<SimulatedSignIn::Request> SimulatedSignIn::takeDue() {
+    const double now = now_.load(std::memory_order_relaxed);
     std::deque<Request> due;
     // Requests are kept in the order asked; each waits the latency of its own time.
     for (auto it = requests_.begin(); it != requests_.end();) {
-        if (it->due <= now_ + 1e-9) {
+        if (it->due <= now + 1e-9) {
             due.push_back(std::move(*it));
             it = requests_.erase(it);
         } else {
             ++it;
         }
     }
+    noteEarliestDue();
     return due;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,7 +42,8 @@ public:
     int pending() const;
 
     // Moves the service's clock to `now` and waits until its thread has answered what is due.
-    void advanceTo(double now, bool networkReachable);
+    // Whether the network is reachable is asked only when something is due.
+    void advanceTo(double now, const std::function<bool()>& networkReachable);
 
 private:
     struct Request {
@@ -53,7 +57,8 @@ private:
     void serve();
     // Takes the requests due at the clock handed over last; the lock is held.
     std::deque<Request> takeDue();
-    bool anyDue() const;  // the lock is held
+    bool anyDue() const;     // the lock is held
+    void noteEarliestDue();  // the lock is held, after `requests_` changed
     static SignInOutcome outcomeOf(const Request& request, bool networkReachable, const Settings& settings);
 
     mutable std::mutex mutex_;
@@ -61,7 +66,11 @@ private:
     std::condition_variable served_;
     std::deque<Request> requests_;
     Settings settings_;
-    double now_ = 0;
+    // Written by the main loop alone (in advanceTo); atomic so that frames with nothing due take
+    // no lock.
+    std::atomic<double> now_{0};
+    // The earliest due time among `requests_` (infinity without any), kept under the lock.
+    std::atomic<double> earliestDue_{std::numeric_limits<double>::infinity()};
     bool networkReachable_ = true;
     long long handedOver_ = 0;  // clock hand-overs asked for
     long long answered_ = 0;    // hand-overs the thread has finished

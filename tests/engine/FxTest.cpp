@@ -231,8 +231,8 @@ TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
     const auto& p = effect().particles()[0];
     EXPECT_NEAR(p.offset.x, 100, 1);
     EXPECT_NEAR(p.offset.y, -20, 1);
-    EXPECT_NEAR(p.size, 20, 0.2);
-    EXPECT_NEAR(p.alpha, 0.5, 0.01);
+    EXPECT_NEAR(effect().sizeOf(p), 20, 0.2);
+    EXPECT_NEAR(effect().alphaOf(p), 0.5, 0.01);
 }
 
 TEST_F(FxParticleTest, LoopGoesOnUntilStopped) {
