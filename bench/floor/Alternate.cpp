@@ -48,6 +48,18 @@ bool gameOnly() {
     return only;
 }
 
+void inAlternation(int pairs, const std::function<void()>& game, const std::function<void()>& floor) {
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 2 == 0) {
+            game();
+            floor();
+        } else {
+            floor();
+            game();
+        }
+    }
+}
+
 Figure alternate(int pairs, const std::function<void()>& game, const std::function<void()>& floor,
                  const std::function<void()>& prepare) {
     return alternateSteps(pairs, 1, Steps{prepare, game, {}}, Steps{prepare, floor, {}});
@@ -68,15 +80,8 @@ Figure alternateSteps(int pairs, int steps, const Steps& game, const Steps& floo
         }
         into.push_back(total);
     };
-    for (int i = 0; i < pairs; ++i) {
-        if (i % 2 == 0) {
-            time(game, g);
-            time(floor, f);
-        } else {
-            time(floor, f);
-            time(game, g);
-        }
-    }
+    inAlternation(
+        pairs, [&] { time(game, g); }, [&] { time(floor, f); });
     return figureOf(g, f);
 }
 

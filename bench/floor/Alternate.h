@@ -34,6 +34,9 @@ Figure alternateSteps(int pairs, int steps, const Steps& game, const Steps& floo
 // Whether only the game's side is timed (FLOORBENCH_GAME_ONLY=1, for profiling it alone).
 bool gameOnly();
 
+// Runs `pairs` pairs in the order game, floor, floor, game, ...: the one order every row keeps.
+void inAlternation(int pairs, const std::function<void()>& game, const std::function<void()>& floor);
+
 // The figure from per-pair timings already taken (process rows).
 Figure figureOf(const std::vector<double>& game, const std::vector<double>& floor);
 

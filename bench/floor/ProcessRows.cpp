@@ -78,15 +78,8 @@ Timed alternateProcesses(int pairs, const std::function<Run()>& game, const std:
         t.allSucceeded = t.allSucceeded && succeeded(run);
         times.push_back(run.seconds);
     };
-    for (int i = 0; i < pairs; ++i) {
-        if (i % 2 == 0) {
-            one(game, g);
-            one(floor, f);
-        } else {
-            one(floor, f);
-            one(game, g);
-        }
-    }
+    inAlternation(
+        pairs, [&] { one(game, g); }, [&] { one(floor, f); });
     t.figure = figureOf(g, f);
     return t;
 }
