@@ -69,7 +69,7 @@ int BullController::bullType() const {
 
 void BullController::awake() {
     if (!GameManager::isSound) return;
-    if (!device().networkReachable() && !InfoManager::isGuest) return;
+    if (!InfoManager::isGuest && !device().networkReachable()) return;
     if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullSpawn(bullType());
 }
 
