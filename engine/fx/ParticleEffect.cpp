@@ -54,6 +54,9 @@ void ParticleEffect::onEnable() {
 void ParticleEffect::onDisable() {
     emitting_ = false;
     particles_.clear();
+    ages_.clear();
+    heldFrom_.clear();
+    held_.clear();
 }
 
 void ParticleEffect::update() {
@@ -69,17 +72,58 @@ void ParticleEffect::emit(int n) {
         const float degrees = direction_ + random().range(-spread_ / 2, spread_ / 2);
         const float radians = degrees * std::numbers::pi_v<float> / 180;
         particles_.push_back({{0, 0}, {speed_ * std::cos(radians), speed_ * std::sin(radians)}, 0});
+        ages_.push_back(0);
+        heldFrom_.push_back(static_cast<std::uint32_t>(held_.size()));
     }
 }
 
 void ParticleEffect::age(float dt) {
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity.y -= gravity_ * dt;
-        p.offset.x += p.velocity.x * dt;
-        p.offset.y += p.velocity.y * dt;
+    if (ages_.empty()) {
+        held_.clear();
+        return;
     }
-    std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime_; });
+    bool ended = false;
+    for (float& a : ages_) {
+        a += dt;
+        ended |= a >= lifetime_;
+    }
+    held_.push_back({dt, gravity_});
+    if (ended) {
+        size_t kept = 0;
+        for (size_t i = 0; i < ages_.size(); ++i) {
+            if (ages_[i] >= lifetime_) continue;
+            particles_[kept] = particles_[i];
+            ages_[kept] = ages_[i];
+            heldFrom_[kept] = heldFrom_[i];
+            ++kept;
+        }
+        particles_.resize(kept);
+        ages_.resize(kept);
+        heldFrom_.resize(kept);
+    }
+    if (held_.size() >= kMostHeldSteps) catchUp();
+}
+
+// The same arithmetic, step by step in the same order, as moving at every frame.
+void ParticleEffect::catchUp() const {
+    if (held_.empty()) return;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        for (size_t k = heldFrom_[i]; k < held_.size(); ++k) {
+            const auto [dt, gravity] = held_[k];
+            p.velocity.y -= gravity * dt;
+            p.offset.x += p.velocity.x * dt;
+            p.offset.y += p.velocity.y * dt;
+        }
+        p.age = ages_[i];
+        heldFrom_[i] = 0;
+    }
+    held_.clear();
+}
+
+const std::vector<ParticleEffect::Particle>& ParticleEffect::particles() const {
+    catchUp();
+    return particles_;
 }
 
 float ParticleEffect::progress(const Particle& p) const {
@@ -114,7 +158,7 @@ void ParticleEffect::emitOverTime(float dt) {
 void ParticleEffect::draw(const DrawFrame& frame, DrawSink& out) const {
     const Vec3 at = object().transform().position();
     const Vec2 centre = toReferenceUnits({at.x, at.y});
-    for (const Particle& p : particles_) {
+    for (const Particle& p : particles()) {
         const float size = sizeOf(p);
         const Rect rect{centre.x + p.offset.x, centre.y + p.offset.y, size, size};
         const Color shade = faded(color_, frame.alpha * alphaOf(p));

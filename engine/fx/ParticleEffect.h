@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
@@ -30,8 +31,9 @@ public:
     // Ends emission; live particles run out.
     void stop();
     // Emitting, or particles still alive.
-    bool isPlaying() const { return emitting_ || !particles_.empty(); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    bool isPlaying() const { return emitting_ || !ages_.empty(); }
+    // The live particles as they are now.
+    const std::vector<Particle>& particles() const;
     // A particle's size and alpha as drawn now (alpha before the object's colour and groups):
     // worked out when asked for, as a frame that is not drawn has no use for them.
     float sizeOf(const Particle& p) const;
@@ -53,6 +55,17 @@ private:
     // How far through its life a particle is, 0 to 1. With no lifetime a particle lives until the
     // first update after its emission, drawn as emitted.
     float progress(const Particle& p) const;
+    // Moves every particle through the steps it has not moved for yet.
+    void catchUp() const;
+
+    // A step the particles aged by and have yet to move for: a frame that is not drawn, or asked
+    // about, has no use for where they are, and most particles end before anyone asks.
+    struct Step {
+        float dt;
+        float gravity;
+    };
+    // Steps held back at the most; then the particles move, so that the list stays short.
+    static constexpr size_t kMostHeldSteps = 256;
 
     Sprite sprite_;
     int count_ = 10;
@@ -70,7 +83,12 @@ private:
     bool loop_ = false;
     bool playOnAwake_ = false;
 
-    std::vector<Particle> particles_;
+    // Each particle's age is kept at every step (it decides when the particle ends) in ages_;
+    // particles_[i] has moved for the held steps before heldFrom_[i] (those of before its birth).
+    mutable std::vector<Particle> particles_;
+    std::vector<float> ages_;
+    mutable std::vector<std::uint32_t> heldFrom_;
+    mutable std::vector<Step> held_;
     bool emitting_ = false;
     float emittedFor_ = 0;
     float owed_ = 0;  // fractional particles carried between frames

@@ -235,6 +235,42 @@ TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
     EXPECT_NEAR(effect().alphaOf(p), 0.5, 0.01);
 }
 
+// Particles age at every frame but move only when looked at (drawn, or asked for), then through
+// every step they missed with the same arithmetic: looked at once in a while, past the longest
+// hold and across a change of gravity, they are exactly where looking every frame puts them.
+TEST_F(FxParticleTest, ParticlesLookedAtSeldomAreExactlyWhereLookingEveryFramePutsThem) {
+    using Particles = std::vector<eng::ParticleEffect::Particle>;
+    const auto play = [&](bool everyFrame) -> std::vector<Particles> {
+        makeRuntime();
+        loadEffect(R"("count": 3, "rate": 30, "lifetime": 6, "loop": true, "speed": 80, "gravity": 25)");
+        effect().play();
+        std::vector<Particles> looks;
+        for (int frame = 1; frame <= 700; ++frame) {
+            if (frame == 350) {
+                const eng::FieldInfo* gravity = runtime_->describe(effect())->field("gravity");
+                EXPECT_TRUE(gravity && gravity->write(effect(), -40));
+            }
+            runtime_->frame(frame % 3 ? 1.0 / 60 : 1.0 / 45);
+            if (everyFrame) effect().particles();
+            if (frame % 233 == 0 || frame == 700) looks.push_back(effect().particles());
+        }
+        return looks;
+    };
+    const std::vector<Particles> often = play(true), seldom = play(false);
+    ASSERT_EQ(often.size(), 4u);
+    ASSERT_EQ(seldom.size(), often.size());
+    for (size_t look = 0; look < often.size(); ++look) {
+        ASSERT_GT(often[look].size(), 100u) << look;
+        ASSERT_EQ(seldom[look].size(), often[look].size()) << look;
+        for (size_t i = 0; i < often[look].size(); ++i) {
+            const auto &a = often[look][i], &b = seldom[look][i];
+            EXPECT_TRUE(a.offset.x == b.offset.x && a.offset.y == b.offset.y &&
+                        a.velocity.x == b.velocity.x && a.velocity.y == b.velocity.y && a.age == b.age)
+                << "look " << look << ", particle " << i;
+        }
+    }
+}
+
 TEST_F(FxParticleTest, LoopGoesOnUntilStopped) {
     loadEffect(R"("count": 3, "lifetime": 0.3, "loop": true)");
     effect().play();
