@@ -43,6 +43,11 @@ void Lifecycle::follow(SceneObject& subtree) {
 
 void Lifecycle::followEnabled(Component& component) { setEnabledNotified(component, component.enabled()); }
 
+void Lifecycle::followResting(const Component& component) {
+    fixedUpdates_.follow(component);
+    updates_.follow(component);
+}
+
 void Lifecycle::setEnabledNotified(Component& component, bool enabled) {
     if (component.enabledNotified_ == enabled || !component.alive()) return;
     component.enabledNotified_ = enabled;

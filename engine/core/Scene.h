@@ -148,6 +148,7 @@ private:
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
+    void restingChanged(Component& component) { lifecycle_.followResting(component); }
     void structureChanged() {
         ++version_;
         ++lookUpVersion_;

@@ -54,6 +54,7 @@ void Animator::setTrigger(const std::string& name) {
     restoreBase();
     takeBase();
     playing_ = &found->second;
+    setResting(false);
     playingName_ = name;
     touched_ = {touches(*playing_, TweenProperty::Position), touches(*playing_, TweenProperty::Scale),
                 touches(*playing_, TweenProperty::Alpha)};
@@ -73,7 +74,11 @@ void Animator::onDisable() {
 }
 
 void Animator::update() {
-    if (!playing_) return;
+    // Nothing plays until the next trigger, which wakes it.
+    if (!playing_) {
+        setResting(true);
+        return;
+    }
     elapsed_ += deltaTime();
     const double length = playingLength_;
     if (playing_->loop && length > 0) {

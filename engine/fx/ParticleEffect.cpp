@@ -39,6 +39,7 @@ void ParticleEffect::registerClass(ClassRegistry& registry) {
 
 void ParticleEffect::play() {
     if (!isActiveAndEnabled()) return;
+    setResting(false);
     emitting_ = cycleLength() > 0 && (duration_ > 0 || loop_);
     emittedFor_ = 0;
     owed_ = 0;
@@ -60,6 +61,12 @@ void ParticleEffect::onDisable() {
 }
 
 void ParticleEffect::update() {
+    // Only play() makes particles or work again, and it wakes the effect.
+    if (!isPlaying()) {
+        held_.clear();
+        setResting(true);
+        return;
+    }
     const float dt = static_cast<float>(deltaTime());
     age(dt);
     emitOverTime(dt);
@@ -82,16 +89,18 @@ void ParticleEffect::age(float dt) {
         held_.clear();
         return;
     }
+    // A local copy, so that the loop need not read the field again after every store.
+    const float lifetime = lifetime_;
     bool ended = false;
     for (float& a : ages_) {
         a += dt;
-        ended |= a >= lifetime_;
+        ended |= a >= lifetime;
     }
     held_.push_back({dt, gravity_});
     if (ended) {
         size_t kept = 0;
         for (size_t i = 0; i < ages_.size(); ++i) {
-            if (ages_[i] >= lifetime_) continue;
+            if (ages_[i] >= lifetime) continue;
             particles_[kept] = particles_[i];
             ages_[kept] = ages_[i];
             heldFrom_[kept] = heldFrom_[i];

@@ -126,6 +126,24 @@ TEST_F(FxAnimatorTest, TriggerRestartsFromTheScaleTheClipBeganWith) {
     EXPECT_FALSE(popupAnimator().isPlaying());
 }
 
+// With no clip playing the animator rests (its updates are passed by); a trigger wakes it and the
+// clip plays through as from a busy one.
+TEST_F(FxAnimatorTest, ATriggerWakesARestingAnimatorAndItsClipPlaysThrough) {
+    load(popup(animator(kGrow)));
+    runtime_->runSeconds(0.1);
+    EXPECT_TRUE(popupAnimator().resting()) << "nothing plays";
+    for (int round = 0; round < 2; ++round) {  // each from the scale it began with
+        popupAnimator().setTrigger("grow");
+        EXPECT_FALSE(popupAnimator().resting()) << round;
+        runtime_->runSeconds(0.5);
+        EXPECT_NEAR(popupTransform().localScale().x, 3, 1e-3) << round;
+        runtime_->runSeconds(0.6);
+        EXPECT_NEAR(popupTransform().localScale().x, 4, 1e-3) << round;
+        EXPECT_FALSE(popupAnimator().isPlaying()) << round;
+        EXPECT_TRUE(popupAnimator().resting()) << round << ": at rest again once the clip ended";
+    }
+}
+
 TEST_F(FxAnimatorTest, DeactivationGivesBackTheObjectsOwnValues) {
     load(popup(animator(kGrow)));
     popupAnimator().setTrigger("close");
@@ -268,6 +286,24 @@ TEST_F(FxParticleTest, ParticlesLookedAtSeldomAreExactlyWhereLookingEveryFramePu
                         a.velocity.x == b.velocity.x && a.velocity.y == b.velocity.y && a.age == b.age)
                 << "look " << look << ", particle " << i;
         }
+    }
+}
+
+// An effect with nothing to do rests (its updates are passed by); playing wakes it, whether the
+// effect rested after a burst ran out or from the start.
+TEST_F(FxParticleTest, APlayAfterRestingRunsAsTheFirstDid) {
+    loadEffect(R"("count": 4, "lifetime": 0.5)");
+    runtime_->runSeconds(0.1);
+    EXPECT_TRUE(effect().resting());
+    for (int round = 0; round < 2; ++round) {
+        effect().play();
+        EXPECT_FALSE(effect().resting()) << round;
+        runtime_->runSeconds(0.2);
+        ASSERT_EQ(effect().particles().size(), 4u) << round;
+        EXPECT_NEAR(effect().particles()[0].age, 0.2, 0.01) << round << ": it aged while woken";
+        runtime_->runSeconds(0.4);
+        EXPECT_FALSE(effect().isPlaying()) << round;
+        EXPECT_TRUE(effect().resting()) << round;
     }
 }
 
