@@ -42,19 +42,17 @@ struct DigestParts {
     std::vector<const selfSpawner*> cards;
     std::vector<const ArtificialIntelligence*> spawners;
 
-    explicit DigestParts(eng::Scene& scene) {
-        // Below an active parent an object's own flag says whether it is active.
-        scene.visit([this](eng::SceneObject& o) {
-            if (!o.activeSelf()) return false;
-            if (o.tag() == "selfBull") selfBulls.push_back(&o);
-            if (o.tag() == "enemyBull") enemyBulls.push_back(&o);
+    explicit DigestParts(const eng::Scene& scene) {
+        scene.visitActive([this](const eng::SceneObject& o) {
+            const std::string& tag = o.tag();
+            if (tag == "selfBull") selfBulls.push_back(&o);
+            if (tag == "enemyBull") enemyBulls.push_back(&o);
             for (const auto& c : o.components()) {
                 if (!c->alive()) continue;
                 if (const auto* card = eng::typeCast<const selfSpawner>(c.get())) cards.push_back(card);
                 if (const auto* ai = eng::typeCast<const ArtificialIntelligence>(c.get()))
                     spawners.push_back(ai);
             }
-            return true;
         });
     }
 };

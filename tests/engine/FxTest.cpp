@@ -144,6 +144,26 @@ TEST_F(FxAnimatorTest, ATriggerWakesARestingAnimatorAndItsClipPlaysThrough) {
     }
 }
 
+// The animator keeps a copy of a property's only tween: the next clip drives the property by its
+// own tweens, one or several, never by the copy of the last clip's.
+TEST_F(FxAnimatorTest, EachTriggerDrivesThePropertiesByItsOwnClipsTweens) {
+    load(popup(animator(R"({"one": {"tweens": [{"property": "scale", "from": 1, "to": 3, "duration": 1}]},
+                            "two": {"tweens": [{"property": "scale", "from": 1, "to": 1.5, "duration": 0.5},
+                                               {"property": "scale", "from": 0.5, "to": 0.25, "duration": 0.5,
+                                                "delay": 0.5}]}})")));
+    const struct {
+        const char* clip;
+        double after;
+        float scale;  // the popup's own is 2
+    } steps[] = {{"one", 0.5, 4}, {"two", 0.25, 2.5}, {"two", 0.75, 0.75}, {"one", 0.25, 3}};
+    for (const auto& step : steps) {
+        popupAnimator().setTrigger(step.clip);
+        runtime_->runSeconds(step.after);
+        EXPECT_NEAR(popupTransform().localScale().x, step.scale, 1e-3)
+            << step.clip << " after " << step.after;
+    }
+}
+
 TEST_F(FxAnimatorTest, DeactivationGivesBackTheObjectsOwnValues) {
     load(popup(animator(kGrow)));
     popupAnimator().setTrigger("close");
