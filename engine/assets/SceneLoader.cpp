@@ -38,9 +38,20 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
         AssetStore& assets;
         ~Forget() { assets.forgetPrefetched(); }
     } forget{assets_};
-    const auto parsed = assets_.readJson(path);
-    if (!parsed) return Failure{parsed.error()};
-    const nlohmann::json& root = parsed.value();
+    Result<AssetStore::JsonReading> read = assets_.readJsonInGroups(path);
+    if (!read) return Failure{read.error()};
+    AssetStore::JsonReading& reading = read.value();
+    if (reading.groups) {
+        if (std::optional<Result<void>> loaded = loadInGroups(*reading.groups, path)) return *loaded;
+        // A piece that does not parse: the whole text says what is wrong, or loads after all.
+        Result<nlohmann::json> whole = AssetStore::parseWhole(path, reading.groups->text());
+        if (!whole) return Failure{whole.error()};
+        reading.whole = std::move(whole.value());
+    }
+    return loadTree(*reading.whole, path);
+}
+
+Result<void> SceneLoader::loadTree(const nlohmann::json& root, const std::string& path) {
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
     std::map<std::string, std::string> settings;
@@ -51,6 +62,42 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
         buildForest(root["objects"].get_ref<const nlohmann::json::array_t&>(), path, built);
     scene_.endConstruction();
     if (!builtAll) return builtAll;
+    adopt(built, std::move(settings));
+    return {};
+}
+
+// The objects are built group by group as their text is parsed; nothing where a piece does not
+// parse. A fault found on the way counts only where every piece parses: otherwise the text's own
+// fault is the one to name.
+std::optional<Result<void>> SceneLoader::loadInGroups(JsonInGroups& parse, const std::string& path) {
+    const std::optional<nlohmann::json> root = parse.takeRest();
+    if (!root || parse.listKey() != "objects") return std::nullopt;
+    std::map<std::string, std::string> settings;
+    Result<void> loaded = readSettings(*root, path, settings);
+    Forest built;
+    if (loaded) {
+        scene_.beginConstruction();
+        loaded = buildGroups(parse, path, built);
+        scene_.endConstruction();
+    }
+    if (!parse.whole()) return std::nullopt;
+    if (loaded) adopt(built, std::move(settings));
+    return loaded;
+}
+
+Result<void> SceneLoader::buildGroups(JsonInGroups& parse, const std::string& file, Forest& out) {
+    LoadContext ctx = contextFor(file, out);
+    for (size_t g = 0; g < parse.groups(); ++g) {
+        const std::optional<nlohmann::json> items = parse.takeGroup(g);
+        if (!items) return Failure{"a piece of the text does not parse"};  // the caller names the fault
+        const Result<void> b = buildObjects(items->get_ref<const nlohmann::json::array_t&>(), ctx, out);
+        if (!b) return b;
+    }
+    return link(ctx);
+}
+
+// Built objects join the scene as its roots, and wake, with the file's settings.
+void SceneLoader::adopt(Forest& built, std::map<std::string, std::string> settings) {
     scene_.setSettings(std::move(settings));
     std::vector<SceneObject*> added;
     for (auto& object : built) {
@@ -59,7 +106,6 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
     }
     for (SceneObject* object : added)
         if (object->alive()) scene_.wake(*object);
-    return {};
 }
 
 // The optional "settings" object: text values by key.
@@ -95,14 +141,26 @@ Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject
 
 Result<void> SceneLoader::buildForest(std::span<const nlohmann::json> objects, const std::string& file,
                                       Forest& out) {
+    LoadContext ctx = contextFor(file, out);
+    if (Result<void> b = buildObjects(objects, ctx, out); !b) return b;
+    return link(ctx);
+}
+
+LoadContext SceneLoader::contextFor(const std::string& file, Forest& out) {
     LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
     ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
-    for (size_t i = 0; i < objects.size(); ++i) {
+    return ctx;
+}
+
+// Each object after those already in `out`, numbered on from them.
+Result<void> SceneLoader::buildObjects(std::span<const nlohmann::json> objects, LoadContext& ctx,
+                                       Forest& out) {
+    for (const nlohmann::json& desc : objects) {
         std::unique_ptr<SceneObject> object;
-        if (Result<void> b = buildObject(objects[i], "#" + std::to_string(i), ctx, object); !b) return b;
+        if (Result<void> b = buildObject(desc, "#" + std::to_string(out.size()), ctx, object); !b) return b;
         out.push_back(std::move(object));
     }
-    return link(ctx);
+    return {};
 }
 
 Result<void> SceneLoader::buildObject(const nlohmann::json& desc, const std::string& fallbackPath,
