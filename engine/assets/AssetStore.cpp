@@ -281,14 +281,14 @@ Result<std::filesystem::path> AssetStore::locate(const std::string& path) const 
 
 Result<Sprite> AssetStore::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-    const auto file = checkedPath(path);
-    if (!file) return Result<Sprite>::failure(file.error());
-    const FileHead probe = headOf(path, file.value());
-    if (!probe.readable()) return unreadable(path, file.value(), "sprite");
+    const Result<FileHead> head = headOf(path);
+    if (!head) return Failure{head.error()};
+    const FileHead& probe = head.value();
+    if (!probe.readable()) return unreadable(path, probe.file(), "sprite");
     auto asset = std::make_shared<SpriteAsset>();
     asset->path = path;
-    asset->file = file.value();
-    asset->name = file.value().stem().string();
+    asset->file = probe.file();
+    asset->name = probe.file().stem().string();
     if (const Result<void> sized = readSize(probe, *asset); !sized)
         return Failure{"sprite '" + path + "': " + sized.error()};
     if (asset->width <= 0 || asset->height <= 0)
@@ -308,24 +308,27 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
 
 Result<AudioClip> AssetStore::clip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    const auto file = checkedPath(path);
-    if (!file) return Result<AudioClip>::failure(file.error());
-    const FileHead probe = headOf(path, file.value());
-    if (!probe.readable()) return unreadable(path, file.value(), "clip");
+    const Result<FileHead> head = headOf(path);
+    if (!head) return Failure{head.error()};
+    const FileHead& probe = head.value();
+    if (!probe.readable()) return unreadable(path, probe.file(), "clip");
     const auto length = lengthOfWav(probe);
     if (!length) return Result<AudioClip>::failure("clip '" + path + "': " + length.error());
     auto asset = std::make_shared<ClipAsset>();
     asset->path = path;
-    asset->file = file.value();
-    asset->name = file.value().stem().string();
+    asset->file = probe.file();
+    asset->name = probe.file().stem().string();
     asset->length = length.value();
     clips_[path] = asset;
     return AudioClip(asset);
 }
 
-FileHead AssetStore::headOf(const std::string& path, const std::filesystem::path& file) {
+// A head read ahead is of a path the store would open itself (checked), below its folder.
+Result<FileHead> AssetStore::headOf(const std::string& path) {
     if (std::optional<FileHead> ahead = prefetch_.take(path)) return std::move(*ahead);
-    return FileHead::read(file, FileHead::headBytesFor(file));
+    const auto file = checkedPath(path);
+    if (!file) return Failure{file.error()};
+    return FileHead::read(file.value(), FileHead::headBytesFor(file.value()));
 }
 
 // Only paths the store would open itself: below the Assets folder.

@@ -74,7 +74,8 @@ private:
     // The file an asset path names, below the Assets folder; not checked to exist.
     Result<std::filesystem::path> checkedPath(const std::string& path) const;
     Result<std::filesystem::path> locate(const std::string& path) const;
-    FileHead headOf(const std::string& path, const std::filesystem::path& file);
+    // The head of the file an asset path names: read ahead, or read now.
+    Result<FileHead> headOf(const std::string& path);
     void prefetchNamedIn(std::shared_ptr<const std::string> text);
     // The file's text; a large one (a scene) also has the files it names read ahead.
     Result<std::shared_ptr<const std::string>> readText(const std::string& path);

@@ -22,6 +22,7 @@ public:
     // How much of a file of this kind its size needs, by its extension.
     static size_t headBytesFor(const std::filesystem::path& file);
 
+    const std::filesystem::path& file() const { return file_; }
     // Opened, and a regular file.
     bool readable() const { return regular_; }
     std::uint64_t size() const { return size_; }

@@ -48,12 +48,19 @@ private:
     Result<void> buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);
     LoadContext contextFor(const std::string& file, Forest& out);
     Result<void> buildObjects(std::span<const nlohmann::json> objects, LoadContext& ctx, Forest& out);
-    Result<void> buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
+    // Object `index` among its siblings.
+    Result<void> buildObject(const nlohmann::json& desc, size_t index, LoadContext& ctx,
                              std::unique_ptr<SceneObject>& out);
-    Result<void> readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
+    struct ObjectMembers {
+        const nlohmann::json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+                             *scale = nullptr, *size = nullptr, *components = nullptr, *children = nullptr;
+        const std::string* unknown = nullptr;  // the first key that is none of those
+    };
+    static ObjectMembers membersOf(const nlohmann::json& desc);
+    Result<void> readObjectKeys(const ObjectMembers& members, SceneObject& object, LoadContext& ctx);
     // A position, scale or size, if the object gives it.
     template <class V>
-    static Result<void> readTransformKey(const nlohmann::json& desc, const char* key, V& out,
+    static Result<void> readTransformKey(const nlohmann::json* value, const char* key, V& out,
                                          LoadContext& ctx);
     Result<void> buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
                                 LoadContext& ctx);
