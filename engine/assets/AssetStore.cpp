@@ -25,12 +25,15 @@ namespace {
 // A text this large is a scene: the picture and sound files it names are read ahead.
 constexpr size_t kPrefetchingText = 16 * 1024;
 
-// Threads that parse parts of such a text, beside the caller and the one reading ahead; more
-// would wait on the largest part anyway.
-int parseHelpers() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 2, 0, 3);
-}
+int cores() { return static_cast<int>(std::thread::hardware_concurrency()); }
+
+// Threads that parse parts of such a text while the caller builds from the first; more would
+// wait on the largest part anyway.
+int parseHelpers() { return std::clamp(cores() - 2, 0, 3); }
+
+// Threads that read the heads of the files it names: opening files is most of their time, and
+// the caller soon asks for them.
+int headReaders() { return std::clamp(cores() / 4, 1, 3); }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -278,14 +281,14 @@ Result<std::filesystem::path> AssetStore::locate(const std::string& path) const 
 
 Result<Sprite> AssetStore::sprite(const std::string& path) {
     if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-    const auto file = checkedPath(path);
-    if (!file) return Result<Sprite>::failure(file.error());
-    const FileHead probe = headOf(path, file.value());
-    if (!probe.readable()) return unreadable(path, file.value(), "sprite");
+    const Result<FileHead> head = headOf(path);
+    if (!head) return Failure{head.error()};
+    const FileHead& probe = head.value();
+    if (!probe.readable()) return unreadable(path, probe.file(), "sprite");
     auto asset = std::make_shared<SpriteAsset>();
     asset->path = path;
-    asset->file = file.value();
-    asset->name = file.value().stem().string();
+    asset->file = probe.file();
+    asset->name = probe.file().stem().string();
     if (const Result<void> sized = readSize(probe, *asset); !sized)
         return Failure{"sprite '" + path + "': " + sized.error()};
     if (asset->width <= 0 || asset->height <= 0)
@@ -305,50 +308,78 @@ Result<double> AssetStore::wavLength(const std::filesystem::path& file) {
 
 Result<AudioClip> AssetStore::clip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    const auto file = checkedPath(path);
-    if (!file) return Result<AudioClip>::failure(file.error());
-    const FileHead probe = headOf(path, file.value());
-    if (!probe.readable()) return unreadable(path, file.value(), "clip");
+    const Result<FileHead> head = headOf(path);
+    if (!head) return Failure{head.error()};
+    const FileHead& probe = head.value();
+    if (!probe.readable()) return unreadable(path, probe.file(), "clip");
     const auto length = lengthOfWav(probe);
     if (!length) return Result<AudioClip>::failure("clip '" + path + "': " + length.error());
     auto asset = std::make_shared<ClipAsset>();
     asset->path = path;
-    asset->file = file.value();
-    asset->name = file.value().stem().string();
+    asset->file = probe.file();
+    asset->name = probe.file().stem().string();
     asset->length = length.value();
     clips_[path] = asset;
     return AudioClip(asset);
 }
 
-FileHead AssetStore::headOf(const std::string& path, const std::filesystem::path& file) {
+// A head read ahead is of a path the store would open itself (checked), below its folder.
+Result<FileHead> AssetStore::headOf(const std::string& path) {
     if (std::optional<FileHead> ahead = prefetch_.take(path)) return std::move(*ahead);
-    return FileHead::read(file, FileHead::headBytesFor(file));
+    const auto file = checkedPath(path);
+    if (!file) return Failure{file.error()};
+    return FileHead::read(file.value(), FileHead::headBytesFor(file.value()));
 }
 
 // Only paths the store would open itself: below the Assets folder.
 void AssetStore::prefetchNamedIn(std::shared_ptr<const std::string> text) {
     const std::filesystem::path root = root_;
-    prefetch_.start(std::move(text), {".svg", ".png", ".wav"},
-                    [root](const std::string& path) -> std::optional<std::filesystem::path> {
-                        if (!isPlainRelative(path)) return std::nullopt;
-                        return root / path;
-                    });
+    prefetch_.start(
+        std::move(text), {".svg", ".png", ".wav"},
+        [root](const std::string& path) -> std::optional<std::filesystem::path> {
+            if (!isPlainRelative(path)) return std::nullopt;
+            return root / path;
+        },
+        headReaders());
 }
 
 void AssetStore::forgetPrefetched() { prefetch_.clear(); }
 
-Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
+Result<std::shared_ptr<const std::string>> AssetStore::readText(const std::string& path) {
     const auto file = locate(path);
-    if (!file) return Result<nlohmann::json>::failure(file.error());
+    if (!file) return Failure{file.error()};
     Result<std::string> read = readTextFile(file.value());
     if (!read) return Failure{path + ": " + read.error()};
-    const auto text = std::make_shared<const std::string>(std::move(read.value()));
+    auto text = std::make_shared<const std::string>(std::move(read.value()));
     if (text->size() >= kPrefetchingText) prefetchNamedIn(text);
-    Result<nlohmann::json> parsed = text->size() >= kPrefetchingText
-                                        ? parseJsonTextInParallel(*text, parseHelpers())
-                                        : parseJsonText(*text);
+    return text;
+}
+
+Result<nlohmann::json> AssetStore::parseWhole(const std::string& path, const std::string& text) {
+    Result<nlohmann::json> parsed = parseJsonText(text);
     if (!parsed) return Failure{path + ": " + parsed.error()};
     return parsed;
+}
+
+Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
+    const Result<std::shared_ptr<const std::string>> text = readText(path);
+    if (!text) return Failure{text.error()};
+    const std::string& read = *text.value();
+    if (read.size() < kPrefetchingText) return parseWhole(path, read);
+    Result<nlohmann::json> parsed = parseJsonTextInParallel(read, parseHelpers());
+    if (!parsed) return Failure{path + ": " + parsed.error()};
+    return parsed;
+}
+
+Result<AssetStore::JsonReading> AssetStore::readJsonInGroups(const std::string& path) {
+    Result<std::shared_ptr<const std::string>> text = readText(path);
+    if (!text) return Failure{text.error()};
+    if (text.value()->size() >= kPrefetchingText)
+        if (std::unique_ptr<JsonInGroups> groups = JsonInGroups::start(text.value(), parseHelpers()))
+            return JsonReading{std::nullopt, std::move(groups)};
+    Result<nlohmann::json> parsed = parseWhole(path, *text.value());
+    if (!parsed) return Failure{parsed.error()};
+    return JsonReading{std::move(parsed.value()), nullptr};
 }
 
 Result<const Template*> AssetStore::templ(const std::string& path) {

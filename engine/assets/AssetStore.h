@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/assets/FileHead.h"
 #include "engine/core/Result.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -54,6 +56,15 @@ public:
     // A large text (a scene) also has the picture and sound files it names read ahead, on a
     // helper thread while it is parsed, for the sprites and clips its loading asks for.
     Result<nlohmann::json> readJson(const std::string& path);
+    // Read as readJson reads, a large text with a long list (a scene) left in groups of that
+    // list's items, parsed on helper threads while the caller uses the first ones.
+    struct JsonReading {
+        std::optional<nlohmann::json> whole;  // where the text is not in groups
+        std::unique_ptr<JsonInGroups> groups;
+    };
+    Result<JsonReading> readJsonInGroups(const std::string& path);
+    // The text parsed in one piece, or what is wrong with it, named as readJson names it.
+    static Result<nlohmann::json> parseWhole(const std::string& path, const std::string& text);
     // What was read ahead and not asked for, forgotten once the text is loaded.
     void forgetPrefetched();
 
@@ -63,8 +74,11 @@ private:
     // The file an asset path names, below the Assets folder; not checked to exist.
     Result<std::filesystem::path> checkedPath(const std::string& path) const;
     Result<std::filesystem::path> locate(const std::string& path) const;
-    FileHead headOf(const std::string& path, const std::filesystem::path& file);
+    // The head of the file an asset path names: read ahead, or read now.
+    Result<FileHead> headOf(const std::string& path);
     void prefetchNamedIn(std::shared_ptr<const std::string> text);
+    // The file's text; a large one (a scene) also has the files it names read ahead.
+    Result<std::shared_ptr<const std::string>> readText(const std::string& path);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -22,12 +23,15 @@ struct LoadContext {
     const ClassRegistry& registry;
     std::string file;
     std::string objectPath;
-    std::string field;
+    // The field being read: its class's name and its own, which outlive the read.
+    std::string_view fieldClass, fieldName;
     // Object references are linked once every object of the file exists.
     std::vector<std::function<Result<void>()>> links;
     std::function<SceneObject*(const std::string& path)> resolve;
 
-    std::string where() const { return file + ": " + objectPath + ": " + field; }
+    std::string where() const {
+        return file + ": " + objectPath + ": " + std::string(fieldClass) + "." + std::string(fieldName);
+    }
 };
 
 std::string jsonTypeName(const nlohmann::json& value);

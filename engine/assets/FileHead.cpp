@@ -85,17 +85,18 @@ std::string FileHead::read(std::uint64_t at, size_t bytes) const {
 HeadPrefetch::~HeadPrefetch() { clear(); }
 
 void HeadPrefetch::start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions,
-                         FileOf fileOf) {
+                         FileOf fileOf, int readers) {
     clear();
     try {
-        thread_ = std::thread([this, text = std::move(text), extensions = std::move(extensions),
-                               fileOf = std::move(fileOf)] { readAll(*text, extensions, fileOf); });
+        lister_ = std::thread([this, text = std::move(text), extensions = std::move(extensions),
+                               fileOf = std::move(fileOf),
+                               readers] { listAndRead(*text, extensions, fileOf, std::max(readers, 1)); });
     } catch (const std::system_error&) {
     }
 }
 
-void HeadPrefetch::readAll(const std::string& text, const std::vector<std::string>& extensions,
-                           const FileOf& fileOf) {
+void HeadPrefetch::listAndRead(const std::string& text, const std::vector<std::string>& extensions,
+                               const FileOf& fileOf, int readers) {
     for (std::string& path : namedFiles(text, extensions)) {
         std::optional<std::filesystem::path> file = fileOf(path);
         entries_.push_back({std::move(path), std::move(file), {}, false});
@@ -104,11 +105,24 @@ void HeadPrefetch::readAll(const std::string& text, const std::vector<std::strin
     for (size_t i = 0; i < byPath_.size(); ++i) byPath_[i] = i;
     std::sort(byPath_.begin(), byPath_.end(),
               [this](size_t a, size_t b) { return entries_[a].path < entries_[b].path; });
+    read_ = std::make_unique<std::atomic<bool>[]>(entries_.size());
     listed_ = true;
-    for (size_t i = 0; i < entries_.size() && !stop_; ++i) {
+    const size_t shares = static_cast<size_t>(readers);
+    size_t started = 1;
+    try {
+        for (; started < shares; ++started)
+            readers_.emplace_back([this, started, shares] { readShare(started, shares); });
+    } catch (const std::system_error&) {
+    }
+    readShare(0, shares);
+    for (size_t share = started; share < shares; ++share) readShare(share, shares);  // no thread for it
+}
+
+void HeadPrefetch::readShare(size_t first, size_t step) {
+    for (size_t i = first; i < entries_.size() && !stop_; i += step) {
         if (const auto& file = entries_[i].file)
             entries_[i].head = FileHead::read(*file, FileHead::headBytesFor(*file));
-        read_ = i + 1;
+        read_[i] = true;
     }
 }
 
@@ -117,7 +131,7 @@ std::optional<FileHead> HeadPrefetch::take(const std::string& path) {
     const auto found =
         std::lower_bound(byPath_.begin(), byPath_.end(), path,
                          [this](size_t i, const std::string& p) { return entries_[i].path < p; });
-    if (found == byPath_.end() || *found >= read_) return std::nullopt;
+    if (found == byPath_.end() || !read_[*found]) return std::nullopt;
     Entry& entry = entries_[*found];
     if (entry.path != path || !entry.file || entry.taken) return std::nullopt;
     entry.taken = true;
@@ -126,11 +140,13 @@ std::optional<FileHead> HeadPrefetch::take(const std::string& path) {
 
 void HeadPrefetch::clear() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (lister_.joinable()) lister_.join();
+    for (std::thread& reader : readers_) reader.join();
+    readers_.clear();
     entries_.clear();
     byPath_.clear();
+    read_.reset();
     listed_ = false;
-    read_ = 0;
     stop_ = false;
 }
 

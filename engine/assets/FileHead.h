@@ -22,6 +22,7 @@ public:
     // How much of a file of this kind its size needs, by its extension.
     static size_t headBytesFor(const std::filesystem::path& file);
 
+    const std::filesystem::path& file() const { return file_; }
     // Opened, and a regular file.
     bool readable() const { return regular_; }
     std::uint64_t size() const { return size_; }
@@ -35,8 +36,8 @@ private:
     std::string head_;
 };
 
-// Heads of the asset files a text names, found and read on a helper thread while the caller
-// parses the text.
+// Heads of the asset files a text names, found and read on helper threads while the caller
+// parses the text: the first lists them, then it and the others read their share in turn.
 class HeadPrefetch {
 public:
     // The file of an asset path, or nothing where the path may not be opened.
@@ -47,12 +48,14 @@ public:
     HeadPrefetch(const HeadPrefetch&) = delete;
     HeadPrefetch& operator=(const HeadPrefetch&) = delete;
 
-    // The files named with one of `extensions` (".svg"), in the order the text names them.
-    // Without a thread to spare, nothing is read ahead and every look-up misses.
-    void start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions, FileOf fileOf);
-    // The head read for the asset path, once, if the helper has read it by now: never waits.
+    // The files named with one of `extensions` (".svg"), in the order the text names them, read
+    // by up to `readers` threads. Without a thread to spare, nothing is read ahead and every
+    // look-up misses.
+    void start(std::shared_ptr<const std::string> text, std::vector<std::string> extensions, FileOf fileOf,
+               int readers = 1);
+    // The head read for the asset path, once, if a helper has read it by now: never waits.
     std::optional<FileHead> take(const std::string& path);
-    // Stops the helper after the file it reads, and forgets what was not taken.
+    // Stops the helpers after the files they read, and forgets what was not taken.
     void clear();
 
 private:
@@ -62,17 +65,21 @@ private:
         FileHead head;
         bool taken = false;  // by the caller's thread only
     };
-    // On the helper: the list first, then each head in turn.
-    void readAll(const std::string& text, const std::vector<std::string>& extensions, const FileOf& fileOf);
+    // On the first helper: the list, then the other readers, then its share of the heads.
+    void listAndRead(const std::string& text, const std::vector<std::string>& extensions,
+                     const FileOf& fileOf, int readers);
+    // Entries `first`, `first + step`, ...
+    void readShare(size_t first, size_t step);
 
-    std::thread thread_;
+    std::thread lister_;
+    std::vector<std::thread> readers_;  // started by the lister, joined after it
     std::atomic<bool> stop_{false};
-    // The helper fills `entries_` and `byPath_` before it sets `listed_`, and entries_[i].head
-    // before `read_` passes i; it touches neither after that.
+    // The lister fills `entries_`, `byPath_` and `read_` before it sets `listed_`; a reader writes
+    // entries_[i].head before it sets read_[i], and neither touches them after that.
     std::vector<Entry> entries_;
     std::vector<size_t> byPath_;  // indexes of entries_, sorted by path
+    std::unique_ptr<std::atomic<bool>[]> read_;
     std::atomic<bool> listed_{false};
-    std::atomic<size_t> read_{0};
 };
 
 // The asset paths a JSON text names as plain strings ending in one of `extensions` (".svg"),

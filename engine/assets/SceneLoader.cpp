@@ -11,13 +11,6 @@ namespace eng {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kObjectKeys = {"name",  "tag",  "active",     "position",
-                                                         "scale", "size", "components", "children"};
-
-bool isObjectKey(const std::string& key) {
-    return std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end();
-}
-
 // The value under `key`, or nullptr: one look-up where contains() and [] would take two.
 const nlohmann::json* member(const nlohmann::json& desc, const char* key) {
     const auto found = desc.find(key);
@@ -38,9 +31,20 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
         AssetStore& assets;
         ~Forget() { assets.forgetPrefetched(); }
     } forget{assets_};
-    const auto parsed = assets_.readJson(path);
-    if (!parsed) return Failure{parsed.error()};
-    const nlohmann::json& root = parsed.value();
+    Result<AssetStore::JsonReading> read = assets_.readJsonInGroups(path);
+    if (!read) return Failure{read.error()};
+    AssetStore::JsonReading& reading = read.value();
+    if (reading.groups) {
+        if (std::optional<Result<void>> loaded = loadInGroups(*reading.groups, path)) return *loaded;
+        // A piece that does not parse: the whole text says what is wrong, or loads after all.
+        Result<nlohmann::json> whole = AssetStore::parseWhole(path, reading.groups->text());
+        if (!whole) return Failure{whole.error()};
+        reading.whole = std::move(whole.value());
+    }
+    return loadTree(*reading.whole, path);
+}
+
+Result<void> SceneLoader::loadTree(const nlohmann::json& root, const std::string& path) {
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
         return at(path, "", "objects", "a scene file is an object with an \"objects\" list");
     std::map<std::string, std::string> settings;
@@ -51,6 +55,42 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
         buildForest(root["objects"].get_ref<const nlohmann::json::array_t&>(), path, built);
     scene_.endConstruction();
     if (!builtAll) return builtAll;
+    adopt(built, std::move(settings));
+    return {};
+}
+
+// The objects are built group by group as their text is parsed; nothing where a piece does not
+// parse. A fault found on the way counts only where every piece parses: otherwise the text's own
+// fault is the one to name.
+std::optional<Result<void>> SceneLoader::loadInGroups(JsonInGroups& parse, const std::string& path) {
+    const std::optional<nlohmann::json> root = parse.takeRest();
+    if (!root || parse.listKey() != "objects") return std::nullopt;
+    std::map<std::string, std::string> settings;
+    Result<void> loaded = readSettings(*root, path, settings);
+    Forest built;
+    if (loaded) {
+        scene_.beginConstruction();
+        loaded = buildGroups(parse, path, built);
+        scene_.endConstruction();
+    }
+    if (!parse.whole()) return std::nullopt;
+    if (loaded) adopt(built, std::move(settings));
+    return loaded;
+}
+
+Result<void> SceneLoader::buildGroups(JsonInGroups& parse, const std::string& file, Forest& out) {
+    LoadContext ctx = contextFor(file, out);
+    for (size_t g = 0; g < parse.groups(); ++g) {
+        const std::optional<nlohmann::json> items = parse.takeGroup(g);
+        if (!items) return Failure{"a piece of the text does not parse"};  // the caller names the fault
+        const Result<void> b = buildObjects(items->get_ref<const nlohmann::json::array_t&>(), ctx, out);
+        if (!b) return b;
+    }
+    return link(ctx);
+}
+
+// Built objects join the scene as its roots, and wake, with the file's settings.
+void SceneLoader::adopt(Forest& built, std::map<std::string, std::string> settings) {
     scene_.setSettings(std::move(settings));
     std::vector<SceneObject*> added;
     for (auto& object : built) {
@@ -59,7 +99,6 @@ Result<void> SceneLoader::loadScene(const std::string& path) {
     }
     for (SceneObject* object : added)
         if (object->alive()) scene_.wake(*object);
-    return {};
 }
 
 // The optional "settings" object: text values by key.
@@ -95,56 +134,97 @@ Result<SceneObject*> SceneLoader::instantiate(const Template& templ, SceneObject
 
 Result<void> SceneLoader::buildForest(std::span<const nlohmann::json> objects, const std::string& file,
                                       Forest& out) {
-    LoadContext ctx{assets_, registry_, file, "", "", {}, {}};
-    ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
-    for (size_t i = 0; i < objects.size(); ++i) {
-        std::unique_ptr<SceneObject> object;
-        if (Result<void> b = buildObject(objects[i], "#" + std::to_string(i), ctx, object); !b) return b;
-        out.push_back(std::move(object));
-    }
+    LoadContext ctx = contextFor(file, out);
+    if (Result<void> b = buildObjects(objects, ctx, out); !b) return b;
     return link(ctx);
 }
 
-Result<void> SceneLoader::buildObject(const nlohmann::json& desc, const std::string& fallbackPath,
-                                      LoadContext& ctx, std::unique_ptr<SceneObject>& out) {
-    const std::string parentPath = ctx.objectPath;
-    if (!desc.is_object()) return at(ctx.file, fallbackPath, "", "an object must be a JSON object");
-    const nlohmann::json* named = member(desc, "name");
-    if (!named) return at(ctx.file, fallbackPath, "name", "every object needs a name");
-    if (!named->is_string() || named->get_ref<const std::string&>().empty())
-        return at(ctx.file, fallbackPath, "name", "a name is a non-empty text");
-    const std::string& name = named->get_ref<const std::string&>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    out = std::make_unique<SceneObject>(scene_, name);
-    ctx.objectPath = path;
-    if (Result<void> read = readObjectKeys(desc, *out, ctx); !read) return read;
-    if (const nlohmann::json* components = member(desc, "components")) {
-        if (!components->is_array()) return at(ctx.file, path, "components", expected("a list", *components));
-        for (size_t i = 0; i < components->size(); ++i)
-            if (Result<void> b = buildComponent((*components)[i], i, *out, ctx); !b) return b;
+LoadContext SceneLoader::contextFor(const std::string& file, Forest& out) {
+    LoadContext ctx{assets_, registry_, file, "", {}, {}, {}, {}};
+    ctx.resolve = [&out](const std::string& path) { return findByPath(out, path); };
+    return ctx;
+}
+
+// Each object after those already in `out`, numbered on from them.
+Result<void> SceneLoader::buildObjects(std::span<const nlohmann::json> objects, LoadContext& ctx,
+                                       Forest& out) {
+    for (const nlohmann::json& desc : objects) {
+        std::unique_ptr<SceneObject> object;
+        if (Result<void> b = buildObject(desc, out.size(), ctx, object); !b) return b;
+        out.push_back(std::move(object));
     }
-    if (const nlohmann::json* children = member(desc, "children")) {
-        if (!children->is_array()) return at(ctx.file, path, "children", expected("a list", *children));
-        for (size_t i = 0; i < children->size(); ++i) {
-            std::unique_ptr<SceneObject> child;
-            ctx.objectPath = path;
-            Result<void> b = buildObject((*children)[i], path + "/#" + std::to_string(i), ctx, child);
-            if (!b) return b;
-            out->attachChild(std::move(child), out->childCount());
-        }
-    }
-    ctx.objectPath = parentPath;
     return {};
 }
 
-Result<void> SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx) {
-    for (const auto& [key, value] : desc.items())
-        if (!isObjectKey(key)) return at(ctx.file, ctx.objectPath, key, "unknown object key");
-    if (const nlohmann::json* tag = member(desc, "tag")) {
+// Where ctx.objectPath is the parent's path ("" at the top), which it is again on success.
+Result<void> SceneLoader::buildObject(const nlohmann::json& desc, size_t index, LoadContext& ctx,
+                                      std::unique_ptr<SceneObject>& out) {
+    const size_t parentLength = ctx.objectPath.size();
+    // An object without a name is known by its place among its siblings.
+    const auto numbered = [&] {
+        return (parentLength ? ctx.objectPath + "/#" : "#") + std::to_string(index);
+    };
+    if (!desc.is_object()) return at(ctx.file, numbered(), "", "an object must be a JSON object");
+    const ObjectMembers members = membersOf(desc);
+    if (!members.name) return at(ctx.file, numbered(), "name", "every object needs a name");
+    if (!members.name->is_string() || members.name->get_ref<const std::string&>().empty())
+        return at(ctx.file, numbered(), "name", "a name is a non-empty text");
+    const std::string& name = members.name->get_ref<const std::string&>();
+    out = std::make_unique<SceneObject>(scene_, name);
+    if (parentLength) ctx.objectPath += '/';
+    ctx.objectPath += name;
+    if (Result<void> read = readObjectKeys(members, *out, ctx); !read) return read;
+    if (const nlohmann::json* components = members.components) {
+        if (!components->is_array())
+            return at(ctx.file, ctx.objectPath, "components", expected("a list", *components));
+        for (size_t i = 0; i < components->size(); ++i)
+            if (Result<void> b = buildComponent((*components)[i], i, *out, ctx); !b) return b;
+    }
+    if (const nlohmann::json* children = members.children) {
+        if (!children->is_array())
+            return at(ctx.file, ctx.objectPath, "children", expected("a list", *children));
+        for (size_t i = 0; i < children->size(); ++i) {
+            std::unique_ptr<SceneObject> child;
+            if (Result<void> b = buildObject((*children)[i], i, ctx, child); !b) return b;
+            out->attachChild(std::move(child), out->childCount());
+        }
+    }
+    ctx.objectPath.resize(parentLength);
+    return {};
+}
+
+// The members of an object, found in one walk over its keys: nullptr for each one not there.
+SceneLoader::ObjectMembers SceneLoader::membersOf(const nlohmann::json& desc) {
+    ObjectMembers m;
+    const std::pair<std::string_view, const nlohmann::json * ObjectMembers::*> keys[] = {
+        {"name", &ObjectMembers::name},
+        {"tag", &ObjectMembers::tag},
+        {"active", &ObjectMembers::active},
+        {"position", &ObjectMembers::position},
+        {"scale", &ObjectMembers::scale},
+        {"size", &ObjectMembers::size},
+        {"components", &ObjectMembers::components},
+        {"children", &ObjectMembers::children}};
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        const std::string& key = it.key();
+        const auto known =
+            std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return k.first == key; });
+        if (known != std::end(keys))
+            m.*(known->second) = &*it;
+        else if (!m.unknown)
+            m.unknown = &key;  // keys come in order, so this is the first
+    }
+    return m;
+}
+
+Result<void> SceneLoader::readObjectKeys(const ObjectMembers& members, SceneObject& object,
+                                         LoadContext& ctx) {
+    if (members.unknown) return at(ctx.file, ctx.objectPath, *members.unknown, "unknown object key");
+    if (const nlohmann::json* tag = members.tag) {
         if (!tag->is_string()) return at(ctx.file, ctx.objectPath, "tag", expected("a text", *tag));
         object.setTag(tag->get<std::string>());
     }
-    if (const nlohmann::json* active = member(desc, "active")) {
+    if (const nlohmann::json* active = members.active) {
         if (!active->is_boolean())
             return at(ctx.file, ctx.objectPath, "active", expected("true or false", *active));
         object.setActive(active->get<bool>());
@@ -152,9 +232,9 @@ Result<void> SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject
     Transform& t = object.transform();
     Vec3 position = t.localPosition(), scale = t.localScale();
     Vec2 size = t.size();
-    if (Result<void> read = readTransformKey(desc, "position", position, ctx); !read) return read;
-    if (Result<void> read = readTransformKey(desc, "scale", scale, ctx); !read) return read;
-    if (Result<void> read = readTransformKey(desc, "size", size, ctx); !read) return read;
+    if (Result<void> read = readTransformKey(members.position, "position", position, ctx); !read) return read;
+    if (Result<void> read = readTransformKey(members.scale, "scale", scale, ctx); !read) return read;
+    if (Result<void> read = readTransformKey(members.size, "size", size, ctx); !read) return read;
     t.setLocalPosition(position);
     t.setLocalScale(scale);
     t.setSize(size);
@@ -162,9 +242,8 @@ Result<void> SceneLoader::readObjectKeys(const nlohmann::json& desc, SceneObject
 }
 
 template <class V>
-Result<void> SceneLoader::readTransformKey(const nlohmann::json& desc, const char* key, V& out,
+Result<void> SceneLoader::readTransformKey(const nlohmann::json* value, const char* key, V& out,
                                            LoadContext& ctx) {
-    const nlohmann::json* value = member(desc, key);
     if (!value) return {};
     if (Result<void> read = FieldCodec<V>::load(out, *value, ctx); !read)
         return at(ctx.file, ctx.objectPath, key, read.error());
@@ -192,7 +271,8 @@ Result<void> SceneLoader::buildComponent(const nlohmann::json& desc, size_t inde
         }
         const FieldInfo* field = info->field(key);
         if (!field) return at(ctx.file, ctx.objectPath, type + "." + key, "unknown field");
-        ctx.field = type + "." + key;
+        ctx.fieldClass = type;
+        ctx.fieldName = key;
         if (Result<void> loaded = field->load(*component, value, ctx); !loaded)
             return at(ctx.file, ctx.objectPath, type + "." + key, loaded.error());
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,17 +36,31 @@ public:
 private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
+    Result<void> loadTree(const nlohmann::json& root, const std::string& path);
+    std::optional<Result<void>> loadInGroups(JsonInGroups& parse, const std::string& path);
+    Result<void> buildGroups(JsonInGroups& parse, const std::string& file, Forest& out);
+    void adopt(Forest& built, std::map<std::string, std::string> settings);
+
     static Result<void> readSettings(const nlohmann::json& root, const std::string& file,
                                      std::map<std::string, std::string>& out);
 
     // Objects of the file (a template's one object in place, not copied per instance).
     Result<void> buildForest(std::span<const nlohmann::json> objects, const std::string& file, Forest& out);
-    Result<void> buildObject(const nlohmann::json& desc, const std::string& path, LoadContext& ctx,
+    LoadContext contextFor(const std::string& file, Forest& out);
+    Result<void> buildObjects(std::span<const nlohmann::json> objects, LoadContext& ctx, Forest& out);
+    // Object `index` among its siblings.
+    Result<void> buildObject(const nlohmann::json& desc, size_t index, LoadContext& ctx,
                              std::unique_ptr<SceneObject>& out);
-    Result<void> readObjectKeys(const nlohmann::json& desc, SceneObject& object, LoadContext& ctx);
+    struct ObjectMembers {
+        const nlohmann::json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+                             *scale = nullptr, *size = nullptr, *components = nullptr, *children = nullptr;
+        const std::string* unknown = nullptr;  // the first key that is none of those
+    };
+    static ObjectMembers membersOf(const nlohmann::json& desc);
+    Result<void> readObjectKeys(const ObjectMembers& members, SceneObject& object, LoadContext& ctx);
     // A position, scale or size, if the object gives it.
     template <class V>
-    static Result<void> readTransformKey(const nlohmann::json& desc, const char* key, V& out,
+    static Result<void> readTransformKey(const nlohmann::json* value, const char* key, V& out,
                                          LoadContext& ctx);
     Result<void> buildComponent(const nlohmann::json& desc, size_t index, SceneObject& object,
                                 LoadContext& ctx);

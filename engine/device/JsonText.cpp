@@ -1,6 +1,7 @@
 #include "engine/device/JsonText.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -160,13 +161,16 @@ std::optional<ListCut> findListCut(const std::string& text) {
     return best;
 }
 
-// Item boundaries (the list's brackets and the commas between) split into `groups` runs of
-// about equal length: the indexes into `bounds` where each run ends.
+// Item boundaries (the list's brackets and the commas between) split into up to `groups` runs:
+// the indexes into `bounds` where each run ends. The runs grow in length (the first k of n end
+// near (k/n)^2 of the list), so that the first is soon parsed and handed over.
 std::vector<size_t> groupEnds(const std::vector<size_t>& bounds, size_t groups) {
     std::vector<size_t> ends;
     const size_t length = bounds.back() - bounds.front();
     for (size_t i = 1; i < bounds.size(); ++i) {
-        const size_t wanted = length * (ends.size() + 1) / groups;
+        const size_t k = ends.size() + 1;
+        const size_t wanted = static_cast<size_t>(static_cast<double>(length) * static_cast<double>(k * k) /
+                                                  static_cast<double>(groups * groups));
         if (bounds[i] - bounds.front() >= wanted || i + 1 == bounds.size()) ends.push_back(i);
     }
     return ends;
@@ -185,38 +189,125 @@ std::optional<nlohmann::json> parseItems(const std::string& text, size_t from, s
 }  // namespace
 
 Result<nlohmann::json> parseJsonTextInParallel(const std::string& text, int helpers) {
-    const std::optional<ListCut> cut = helpers > 0 ? findListCut(text) : std::nullopt;
+    // Not owned: the text outlives the parse, which joins its helpers before it returns.
+    const std::shared_ptr<const std::string> borrowed(std::shared_ptr<void>(), &text);
+    const std::unique_ptr<JsonInGroups> parse = JsonInGroups::start(borrowed, helpers);
+    if (!parse) return parseJsonText(text);
+    std::optional<nlohmann::json> root = parse->takeRest();
+    const auto list = root ? root->find(parse->listKey()) : nlohmann::json::iterator{};
+    if (!root || list == root->end() || !list->is_array() || !list->empty()) return parseJsonText(text);
+    nlohmann::json::array_t& out = list->get_ref<nlohmann::json::array_t&>();
+    for (size_t g = 0; g < parse->groups(); ++g) {
+        std::optional<nlohmann::json> items = parse->takeGroup(g);
+        if (!items) return parseJsonText(text);
+        for (nlohmann::json& item : items->get_ref<nlohmann::json::array_t&>())
+            out.push_back(std::move(item));
+    }
+    return std::move(*root);
+}
+
+namespace {
+
+// Enough groups that the first is ready soon, few enough that each is worth a hand-over.
+constexpr size_t kGroupsPerHelper = 2;
+
+}  // namespace
+
+std::unique_ptr<JsonInGroups> JsonInGroups::start(std::shared_ptr<const std::string> text, int helpers) {
+    const std::optional<ListCut> cut = helpers > 0 && text ? findListCut(*text) : std::nullopt;
     const size_t items = cut ? cut->commas.size() + 1 : 0;
-    if (items < 2) return parseJsonText(text);
+    if (items < 2) return nullptr;
     std::vector<size_t> bounds{cut->open};
     bounds.insert(bounds.end(), cut->commas.begin(), cut->commas.end());
     bounds.push_back(cut->close);
-    const std::vector<size_t> ends = groupEnds(bounds, std::min(items, static_cast<size_t>(helpers) + 1));
-    std::vector<std::optional<nlohmann::json>> groups(ends.size());
-    std::vector<std::thread> threads;
+    const std::vector<size_t> ends = groupEnds(bounds, std::min(items, helpers * kGroupsPerHelper));
+    std::vector<Range> ranges;
+    size_t from = 0;
+    for (const size_t end : ends) {
+        ranges.push_back({bounds[from], bounds[end]});
+        from = end;
+    }
+    std::string key(cut->key);
+    std::string rest = text->substr(0, cut->open + 1);
+    rest.append(*text, cut->close, std::string::npos);
+    std::unique_ptr<JsonInGroups> parse(
+        new JsonInGroups(std::move(text), std::move(key), std::move(rest), std::move(ranges)));
+    parse->startHelpers(std::min(static_cast<size_t>(helpers), parse->groups()));
+    return parse;
+}
+
+JsonInGroups::JsonInGroups(std::shared_ptr<const std::string> text, std::string key, std::string rest,
+                           std::vector<Range> ranges)
+    : text_(std::move(text)),
+      key_(std::move(key)),
+      rest_(std::move(rest)),
+      ranges_(std::move(ranges)),
+      parsed_(ranges_.size()),
+      done_(ranges_.size(), 0) {}
+
+JsonInGroups::~JsonInGroups() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void JsonInGroups::startHelpers(size_t helpers) {
+    helpers_ = std::max<size_t>(helpers, 1);
     try {
-        for (size_t g = 1; g < ends.size(); ++g)
-            threads.emplace_back(
-                [&, g] { groups[g] = parseItems(text, bounds[ends[g - 1]], bounds[ends[g]]); });
+        for (size_t h = 0; h < helpers_; ++h) threads_.emplace_back([this, h] { parseShare(h, helpers_); });
     } catch (const std::system_error&) {
     }
-    groups[0] = parseItems(text, bounds[0], bounds[ends[0]]);
-    for (size_t g = threads.size() + 1; g < ends.size(); ++g)  // where no thread was to be had
-        groups[g] = parseItems(text, bounds[ends[g - 1]], bounds[ends[g]]);
-    std::string rest = text.substr(0, cut->open + 1);
-    rest.append(text, cut->close, std::string::npos);
-    std::optional<nlohmann::json> root = parsedInOnePass(rest, 0);
-    for (std::thread& thread : threads) thread.join();
-    const bool whole =
-        root && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); });
-    const auto list = whole ? root->find(cut->key) : nlohmann::json::iterator{};
-    if (!whole || list == root->end() || !list->is_array() || !list->empty()) return parseJsonText(text);
-    nlohmann::json::array_t& out = list->get_ref<nlohmann::json::array_t&>();
-    out.reserve(items);
-    for (std::optional<nlohmann::json>& group : groups)
-        for (nlohmann::json& item : group->get_ref<nlohmann::json::array_t&>())
-            out.push_back(std::move(item));
-    return std::move(*root);
+}
+
+void JsonInGroups::parseShare(size_t h, size_t helpers) {
+    for (size_t g = h; g < ranges_.size(); g += helpers) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+        }
+        std::optional<nlohmann::json> items = parseGroup(g);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_[g] = items ? kParsed : kRefused;
+            parsed_[g] = std::move(items);
+        }
+        ready_.notify_all();
+    }
+}
+
+std::optional<nlohmann::json> JsonInGroups::parseGroup(size_t g) const {
+    return parseItems(*text_, ranges_[g].from, ranges_[g].to);
+}
+
+void JsonInGroups::waitFor(size_t g) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (g % helpers_ >= threads_.size() && !done_[g]) {  // its helper never started
+        lock.unlock();
+        std::optional<nlohmann::json> items = parseGroup(g);
+        lock.lock();
+        done_[g] = items ? kParsed : kRefused;
+        parsed_[g] = std::move(items);
+        return;
+    }
+    ready_.wait(lock, [&] { return done_[g] != kPending; });
+}
+
+bool JsonInGroups::whole() {
+    for (size_t g = 0; g < ranges_.size(); ++g) waitFor(g);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::all_of(done_.begin(), done_.end(), [](char d) { return d == kParsed; });
+}
+
+std::optional<nlohmann::json> JsonInGroups::takeRest() { return parsedInOnePass(rest_, 0); }
+
+std::optional<nlohmann::json> JsonInGroups::takeGroup(size_t g) {
+    waitFor(g);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<nlohmann::json> items = std::move(parsed_[g]);
+    parsed_[g].reset();
+    return items;
 }
 
 bool nestsWithinLimit(const std::string& text) { return nestingDepth(text, kMaxJsonDepth) <= kMaxJsonDepth; }

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/assets/FileHead.h"
 #include "tests/engine/CoreFixture.h"
 
 namespace {
@@ -185,6 +188,38 @@ TEST_F(PrefetchTest, ABrokenOrRefusedFileInALargeSceneIsNamedAsInASmallOne) {
         SCOPED_TRACE(c.sprite);
         const std::string error = load({c.sprite});
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Shared out among any number of readers, every file the text names is read ahead, once.
+TEST_F(AssetStoreTest, EveryNamedFileIsReadAheadWhateverTheNumberOfReaders) {
+    std::string text = "[";
+    for (int i = 0; i < 20; ++i) {
+        write("Art/f" + std::to_string(i) + ".svg", "<svg id='" + std::to_string(i) + "'/>");
+        text += "\"Art/f" + std::to_string(i) + ".svg\", ";
+    }
+    text += "\"Art/absent.svg\"]";
+    const std::filesystem::path root = assets().root();
+    for (const int readers : {1, 2, 3, 7}) {
+        SCOPED_TRACE(std::to_string(readers) + " readers");
+        eng::HeadPrefetch prefetch;
+        prefetch.start(
+            std::make_shared<const std::string>(text), {".svg"},
+            [&](const std::string& path) { return std::optional(root / path); }, readers);
+        for (int i = 0; i < 20; ++i) {
+            const std::string path = "Art/f" + std::to_string(i) + ".svg";
+            std::optional<eng::FileHead> head;
+            for (int tries = 0; !head && tries < 10'000'000; ++tries) {
+                head = prefetch.take(path);
+                if (!head) std::this_thread::yield();
+            }
+            ASSERT_TRUE(head.has_value()) << path << " was never read ahead";
+            EXPECT_EQ(head->read(0, 64), "<svg id='" + std::to_string(i) + "'/>");
+            EXPECT_FALSE(prefetch.take(path).has_value()) << "taken twice: " << path;
+        }
+        EXPECT_FALSE(prefetch.take("Art/unnamed.svg").has_value());
+        prefetch.clear();
+        EXPECT_FALSE(prefetch.take("Art/f0.svg").has_value());
     }
 }
 

@@ -101,6 +101,74 @@ TEST_F(SceneLoaderTest, BrokenInputsNameWhatIsWrong) {
     }
 }
 
+// A scene of `count` top-level objects, large enough to be parsed in groups while the first
+// objects are built; object `at` is replaced by `odd` where one is given.
+std::string largeScene(int count, int at = -1, const std::string& odd = "",
+                       const std::string& settings = "") {
+    std::string text = R"({"settings": {)" + settings + R"(}, "objects": [)";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ",\n";
+        if (i == at) {
+            text += odd;
+            continue;
+        }
+        const std::string name = "o" + std::to_string(i);
+        const std::string next = "o" + std::to_string((i + 1) % count);
+        text += R"({"name": ")" + name + R"(", "position": [1, 2],
+                    "components": [{"type": "Linker", "other": ")" +
+                next + R"(", "speed": 1.5, "count": )" + std::to_string(i) + "}]}";
+    }
+    return text + "]}";
+}
+
+// The text with a comma too many in its last object.
+std::string brokenAtTheEnd(std::string text) {
+    const std::string position = R"("position": [1, 2])";
+    return text.replace(text.rfind(position), position.size(), R"("position": [1, 2,])");
+}
+
+// The objects of a large scene are built while its later parts are still parsed; what it loads,
+// and the fault it names, are those of a scene read whole: a broken text names its syntax even
+// where an earlier part is at fault too.
+TEST_F(SceneLoaderTest, ALargeSceneBuiltWhileParsedLoadsAndFailsAsAWholeOne) {
+    constexpr int kObjects = 300;
+    ASSERT_GE(largeScene(kObjects).size(), 16u * 1024);
+    const std::string unknown = R"({"name": "bad", "components": [{"type": "Nope"}]})";
+    const std::string text = largeScene(kObjects, 2, unknown);
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {largeScene(kObjects, 250, R"({"tag": "x"})"), "T.scene.json: #250: name: every object needs a name"},
+        {text, "T.scene.json: bad: Nope: unknown class"},
+        {largeScene(kObjects, 3, R"({"name": "o3", "components": [{"type": "Linker", "other": "zz"}]})"),
+         "T.scene.json: o3: Linker.other: path 'zz' leads nowhere"},
+        {largeScene(kObjects, -1, "", R"("a": 1)"), "T.scene.json: (top): settings: a: must be a text"},
+        {brokenAtTheEnd(text), "T.scene.json: not valid JSON"},
+        {brokenAtTheEnd(largeScene(kObjects, -1, "", R"("a": 1)")), "T.scene.json: not valid JSON"},
+        {text.substr(0, text.size() - 40), "T.scene.json: not valid JSON"},
+        {text + "x", "T.scene.json: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string error = load(c.text);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(scene().roots().empty());
+    }
+
+    ASSERT_EQ(load(largeScene(kObjects)), "");
+    ASSERT_EQ(scene().roots().size(), static_cast<size_t>(kObjects));
+    for (const int i : {0, 1, 150, kObjects - 1}) {
+        const eng::SceneObject* object = scene().roots()[static_cast<size_t>(i)].get();
+        EXPECT_EQ(object->name(), "o" + std::to_string(i));
+        const auto* linker = object->getComponent<Linker>();
+        ASSERT_NE(linker, nullptr);
+        EXPECT_EQ(linker->count, i);
+        EXPECT_EQ(linker->other.get(), scene().find("o" + std::to_string((i + 1) % kObjects)));
+    }
+}
+
 TEST_F(SceneLoaderTest, MissingAssetsAndEscapingPathsAreRefused) {
     runtime_->registry().add<eng::Component>("Plain");
     struct Holder : eng::Component {
