@@ -43,12 +43,17 @@ struct DigestParts {
     std::vector<const ArtificialIntelligence*> spawners;
 
     explicit DigestParts(const eng::Scene& scene) {
+        // Cards and spawners step (fixedUpdate, update): the others, most of the scene, need no cast.
+        constexpr unsigned kSteps = eng::Component::kFixedUpdateHook | eng::Component::kUpdateHook;
+        static_assert(eng::Component::stepHooksOf<selfSpawner>() & kSteps);
+        static_assert(eng::Component::stepHooksOf<ArtificialIntelligence>() & kSteps);
         scene.visitActive([this](const eng::SceneObject& o) {
             const std::string& tag = o.tag();
-            if (tag == "selfBull") selfBulls.push_back(&o);
-            if (tag == "enemyBull") enemyBulls.push_back(&o);
+            // "Untagged" is as long as "selfBull": the first letter tells most objects apart.
+            if (tag[0] == 's' && tag == "selfBull") selfBulls.push_back(&o);
+            if (tag[0] == 'e' && tag == "enemyBull") enemyBulls.push_back(&o);
             for (const auto& c : o.components()) {
-                if (!c->alive()) continue;
+                if (!c->alive() || !(c->stepHooks() & kSteps)) continue;
                 if (const auto* card = eng::typeCast<const selfSpawner>(c.get())) cards.push_back(card);
                 if (const auto* ai = eng::typeCast<const ArtificialIntelligence>(c.get()))
                     spawners.push_back(ai);

@@ -96,6 +96,8 @@ void ParticleEffect::age(float dt) {
         a += dt;
         ended |= a >= lifetime;
     }
+    // Held steps run up to the most at every effect that keeps playing: one allocation.
+    if (held_.capacity() < kMostHeldSteps) held_.reserve(kMostHeldSteps);
     held_.push_back({dt, gravity_});
     if (ended) {
         size_t kept = 0;
