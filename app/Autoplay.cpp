@@ -104,12 +104,13 @@ void Autoplay::onPlay(GameManager& director) {
     const selfSpawner* card = frontCard(director);
     if (!card) return;
     const long long frame = runtime_.clock().frames;
-    const bool full = chargeOf(*card) >= 1.0f;
+    const float charge = chargeOf(*card);
+    const bool full = charge >= 1.0f;
     if (!full) fullSinceFrame_ = -1;
     if (full && fullSinceFrame_ < 0) fullSinceFrame_ = frame;
     const bool waitsTooLong = card->readyForSpawn && full && frame - fullSinceFrame_ > kRetargetAfterFrames;
     if (card->readyForSpawn && !waitsTooLong) return;
-    if (chargeOf(*card) < kTapAtCharge) return;
+    if (charge < kTapAtCharge) return;
     if (eng::SceneObject* lane = chooseLane(director)) {
         tap(*lane);
         fullSinceFrame_ = full ? frame : -1;
@@ -143,7 +144,7 @@ void Autoplay::collectBullsInLanes() {
 void Autoplay::countNewBulls() {
     std::erase_if(seen_, [&](const Seen& s) {
         if (s.bull) return false;
-        seenAt_.erase(s.at);
+        seenAt_.erase(std::lower_bound(seenAt_.begin(), seenAt_.end(), s.at));
         return true;
     });
     for (eng::SceneObject* bull : bulls_) {
@@ -151,7 +152,11 @@ void Autoplay::countNewBulls() {
         int* count = tag == "selfBull"    ? &current_.selfBulls
                      : tag == "enemyBull" ? &current_.enemyBulls
                                           : nullptr;
-        if (!count || !seenAt_.insert(bull).second) continue;
+        if (!count) continue;
+        // Sorted addresses: a few dozen at most, searched at every frame.
+        const auto at = std::lower_bound(seenAt_.begin(), seenAt_.end(), bull);
+        if (at != seenAt_.end() && *at == bull) continue;
+        seenAt_.insert(at, bull);
         seen_.push_back({bull->ref(), bull});
         ++*count;
     }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -74,7 +73,7 @@ private:
         const eng::SceneObject* at;
     };
     std::vector<Seen> seen_;
-    std::unordered_set<const eng::SceneObject*> seenAt_;
+    std::vector<const eng::SceneObject*> seenAt_;
     std::vector<eng::SceneObject*> bulls_;
     // Where bulls enter, each lane's side of its own and the opponent's, found as a match starts.
     std::vector<eng::Ref<eng::SceneObject>> bullContainers_;
