@@ -31,7 +31,7 @@ public:
     // Ends emission; live particles run out.
     void stop();
     // Emitting, or particles still alive.
-    bool isPlaying() const { return emitting_ || !ages_.empty(); }
+    bool isPlaying() const { return emitting_ || !particles_.empty(); }
     // The live particles as they are now.
     const std::vector<Particle>& particles() const;
     // A particle's size and alpha as drawn now (alpha before the object's colour and groups):
@@ -55,16 +55,24 @@ private:
     // How far through its life a particle is, 0 to 1. With no lifetime a particle lives until the
     // first update after its emission, drawn as emitted.
     float progress(const Particle& p) const;
-    // Moves every particle through the steps it has not moved for yet.
+    // Ages and moves every particle through the steps it has not been through yet, and drops the
+    // ones that ended on the way.
     void catchUp() const;
+    // Whether particle i is still alive after the held steps (its age alone).
+    bool livesThroughHeld(size_t i) const;
+    // A step taken at once, for a frame time that could break the particles' order of age.
+    void stepNow(float dt);
 
-    // A step the particles aged by and have yet to move for: a frame that is not drawn, or asked
-    // about, has no use for where they are, and most particles end before anyone asks.
+    // A step the particles have yet to go through: a frame that is not drawn, or asked about, has
+    // no use for where they are, and most particles end before anyone asks. Ages grow alike, so
+    // the older of two particles is never the younger: the newest alone, followed at every step,
+    // tells when every particle has ended, and the ended ones are always the oldest.
     struct Step {
         float dt;
         float gravity;
+        float lifetime;
     };
-    // Steps held back at the most; then the particles move, so that the list stays short.
+    // Steps held back at the most; then the particles catch up, so that the list stays short.
     static constexpr size_t kMostHeldSteps = 256;
 
     Sprite sprite_;
@@ -83,12 +91,15 @@ private:
     bool loop_ = false;
     bool playOnAwake_ = false;
 
-    // Each particle's age is kept at every step (it decides when the particle ends) in ages_;
-    // particles_[i] has moved for the held steps before heldFrom_[i] (those of before its birth).
+    // particles_[i] has been through the held steps before heldFrom_[i] (those before its birth);
+    // some at the front may have ended since.
     mutable std::vector<Particle> particles_;
-    std::vector<float> ages_;
     mutable std::vector<std::uint32_t> heldFrom_;
     mutable std::vector<Step> held_;
+    float newestAge_ = 0;  // of particles_.back(), at every step
+    // A frame time below zero (or not a number) may leave an older particle younger: from then on
+    // until none is left, every step is taken at once.
+    bool stepsAtOnce_ = false;
     bool emitting_ = false;
     float emittedFor_ = 0;
     float owed_ = 0;  // fractional particles carried between frames

@@ -273,32 +273,57 @@ TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
     EXPECT_NEAR(effect().alphaOf(p), 0.5, 0.01);
 }
 
-// Particles age at every frame but move only when looked at (drawn, or asked for), then through
-// every step they missed with the same arithmetic: looked at once in a while, past the longest
-// hold and across a change of gravity, they are exactly where looking every frame puts them.
+// Particles age and move only when looked at (drawn, or asked for), then through every step they
+// missed with the same arithmetic: looked at once in a while, past the longest hold, across
+// changes of gravity and lifetime and frames of no time (or less than none), they are exactly
+// the ones, and exactly where, looking every frame gives; and looked at every frame, the ones
+// left are those whose age stays below the lifetime, aged by the frame's time.
 TEST_F(FxParticleTest, ParticlesLookedAtSeldomAreExactlyWhereLookingEveryFramePutsThem) {
     using Particles = std::vector<eng::ParticleEffect::Particle>;
     const auto play = [&](bool everyFrame) -> std::vector<Particles> {
         makeRuntime();
         loadEffect(R"("count": 3, "rate": 30, "lifetime": 6, "loop": true, "speed": 80, "gravity": 25)");
         effect().play();
+        float lifetime = 6;
+        const auto set = [&](const char* field, double value) {
+            const eng::FieldInfo* info = runtime_->describe(effect())->field(field);
+            EXPECT_TRUE(info && info->write(effect(), value)) << field;
+        };
         std::vector<Particles> looks;
         for (int frame = 1; frame <= 700; ++frame) {
-            if (frame == 350) {
-                const eng::FieldInfo* gravity = runtime_->describe(effect())->field("gravity");
-                EXPECT_TRUE(gravity && gravity->write(effect(), -40));
+            if (frame == 350) set("gravity", -40);
+            if (frame == 380 || frame == 420 || frame == 560)
+                set("lifetime", lifetime = frame == 420 ? 6 : 2.5f);
+            if (frame == 520) effect().stop();
+            const double dt = frame == 123 ? 0 : frame == 540 ? -1.0 / 60 : frame % 3 ? 1.0 / 60 : 1.0 / 45;
+            const Particles before = everyFrame ? effect().particles() : Particles();
+            runtime_->frame(dt);
+            if (everyFrame && dt >= 0) {
+                const Particles& after = effect().particles();
+                size_t ended = 0;
+                while (ended < before.size() && before[ended].age + static_cast<float>(dt) >= lifetime)
+                    ++ended;
+                bool right = after.size() >= before.size() - ended;
+                for (size_t i = ended; right && i < before.size(); ++i)
+                    right = after[i - ended].age == before[i].age + static_cast<float>(dt);
+                for (size_t i = before.size() - ended; right && i < after.size(); ++i)
+                    right = after[i].age == 0;  // only new ones besides
+                if (!right) {
+                    ADD_FAILURE() << "frame " << frame << ": " << after.size() << " particles of "
+                                  << before.size();
+                    return looks;
+                }
             }
-            runtime_->frame(frame % 3 ? 1.0 / 60 : 1.0 / 45);
-            if (everyFrame) effect().particles();
-            if (frame % 233 == 0 || frame == 700) looks.push_back(effect().particles());
+            if (frame % 233 == 0 || frame == 590 || frame == 700) looks.push_back(effect().particles());
         }
+        EXPECT_FALSE(effect().isPlaying()) << "all ended after the stop";
         return looks;
     };
     const std::vector<Particles> often = play(true), seldom = play(false);
-    ASSERT_EQ(often.size(), 4u);
+    ASSERT_EQ(often.size(), 5u);
     ASSERT_EQ(seldom.size(), often.size());
     for (size_t look = 0; look < often.size(); ++look) {
-        ASSERT_GT(often[look].size(), 100u) << look;
+        EXPECT_TRUE(look >= 2 || often[look].size() > 50u) << look;
         ASSERT_EQ(seldom[look].size(), often[look].size()) << look;
         for (size_t i = 0; i < often[look].size(); ++i) {
             const auto &a = often[look][i], &b = seldom[look][i];
