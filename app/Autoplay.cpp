@@ -95,22 +95,22 @@ void Autoplay::onPlay(GameManager& director) {
         resultNoted_ = false;
         matchStart_ = now();
         current_ = {};
-        seenSelf_.clear();
-        seenEnemy_.clear();
+        seen_.clear();
+        seenAt_.clear();
         findBullContainers(director);
     }
-    const std::vector<eng::SceneObject*> bulls = bullsInLanes();
-    countBulls(bulls, "selfBull", seenSelf_, current_.selfBulls);
-    countBulls(bulls, "enemyBull", seenEnemy_, current_.enemyBulls);
+    collectBullsInLanes();
+    countNewBulls();
     const selfSpawner* card = frontCard(director);
     if (!card) return;
     const long long frame = runtime_.clock().frames;
-    const bool full = chargeOf(*card) >= 1.0f;
+    const float charge = chargeOf(*card);
+    const bool full = charge >= 1.0f;
     if (!full) fullSinceFrame_ = -1;
     if (full && fullSinceFrame_ < 0) fullSinceFrame_ = frame;
     const bool waitsTooLong = card->readyForSpawn && full && frame - fullSinceFrame_ > kRetargetAfterFrames;
     if (card->readyForSpawn && !waitsTooLong) return;
-    if (chargeOf(*card) < kTapAtCharge) return;
+    if (charge < kTapAtCharge) return;
     if (eng::SceneObject* lane = chooseLane(director)) {
         tap(*lane);
         fullSinceFrame_ = full ? frame : -1;
@@ -130,26 +130,35 @@ void Autoplay::findBullContainers(const GameManager& director) {
     }
 }
 
-std::vector<eng::SceneObject*> Autoplay::bullsInLanes() const {
-    std::vector<eng::SceneObject*> bulls;
+void Autoplay::collectBullsInLanes() {
+    bulls_.clear();
     for (const eng::Ref<eng::SceneObject>& side : bullContainers_) {
         if (!eng::isShown(side)) continue;
         for (const auto& bull : side->children())
-            if (bull->activeSelf()) bulls.push_back(bull.get());
+            if (bull->activeSelf()) bulls_.push_back(bull.get());
     }
-    return bulls;
 }
 
-void Autoplay::countBulls(const std::vector<eng::SceneObject*>& bulls, const std::string& tag,
-                          std::vector<eng::Ref<eng::SceneObject>>& seen, int& count) {
-    std::erase_if(seen, [](const eng::Ref<eng::SceneObject>& bull) { return !bull; });
-    for (eng::SceneObject* bull : bulls) {
-        if (bull->tag() != tag) continue;
-        const bool known =
-            std::any_of(seen.begin(), seen.end(), [&](const auto& r) { return r.get() == bull; });
-        if (known) continue;
-        seen.push_back(bull->ref());
-        ++count;
+// A bull is counted the first frame it is seen; one that has ended leaves the seen ones, so that
+// a new bull built where it was is counted too.
+void Autoplay::countNewBulls() {
+    std::erase_if(seen_, [&](const Seen& s) {
+        if (s.bull) return false;
+        seenAt_.erase(std::lower_bound(seenAt_.begin(), seenAt_.end(), s.at));
+        return true;
+    });
+    for (eng::SceneObject* bull : bulls_) {
+        const std::string& tag = bull->tag();
+        int* count = tag == "selfBull"    ? &current_.selfBulls
+                     : tag == "enemyBull" ? &current_.enemyBulls
+                                          : nullptr;
+        if (!count) continue;
+        // Sorted addresses: a few dozen at most, searched at every frame.
+        const auto at = std::lower_bound(seenAt_.begin(), seenAt_.end(), bull);
+        if (at != seenAt_.end() && *at == bull) continue;
+        seenAt_.insert(at, bull);
+        seen_.push_back({bull->ref(), bull});
+        ++*count;
     }
 }
 

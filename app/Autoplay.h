@@ -45,9 +45,9 @@ private:
     void onResult(const GameManager& director);
     void onPlay(GameManager& director);
     void findBullContainers(const GameManager& director);
-    std::vector<eng::SceneObject*> bullsInLanes() const;
-    void countBulls(const std::vector<eng::SceneObject*>& bulls, const std::string& tag,
-                    std::vector<eng::Ref<eng::SceneObject>>& seen, int& count);
+    // The active bulls under the lanes' side containers, into bulls_.
+    void collectBullsInLanes();
+    void countNewBulls();
     // The lane to send the front card's bull into; nullptr when no lane is free at the player's end.
     eng::SceneObject* chooseLane(const GameManager& director);
     eng::SceneObject* laneOfNearestOpponent(const std::vector<eng::SceneObject*>& freeLanes) const;
@@ -67,8 +67,14 @@ private:
     long long nextTapFrame_ = 0;
     long long fullSinceFrame_ = -1;
     MatchSummary current_;
-    std::vector<eng::Ref<eng::SceneObject>> seenSelf_;
-    std::vector<eng::Ref<eng::SceneObject>> seenEnemy_;
+    // The bulls counted already, and where each is while it lives: the bot looks every frame.
+    struct Seen {
+        eng::Ref<eng::SceneObject> bull;
+        const eng::SceneObject* at;
+    };
+    std::vector<Seen> seen_;
+    std::vector<const eng::SceneObject*> seenAt_;
+    std::vector<eng::SceneObject*> bulls_;
     // Where bulls enter, each lane's side of its own and the opponent's, found as a match starts.
     std::vector<eng::Ref<eng::SceneObject>> bullContainers_;
 };

@@ -52,9 +52,10 @@ void ArtificialIntelligence::update() {
     loopOnce = true;
 }
 
-// A signed-in player without network holds the opponent back too, silently.
+// A signed-in player without network holds the opponent back too, silently. A guest plays
+// offline: the network is not asked at all.
 bool ArtificialIntelligence::charging(const GameManager& director) const {
-    return director.spawnersCharge() && (device().networkReachable() || InfoManager::isGuest);
+    return director.spawnersCharge() && (InfoManager::isGuest || device().networkReachable());
 }
 
 bool ArtificialIntelligence::settleTarget(GameManager& director) {

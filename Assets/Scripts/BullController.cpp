@@ -69,7 +69,7 @@ int BullController::bullType() const {
 
 void BullController::awake() {
     if (!GameManager::isSound) return;
-    if (!device().networkReachable() && !InfoManager::isGuest) return;
+    if (!InfoManager::isGuest && !device().networkReachable()) return;
     if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullSpawn(bullType());
 }
 
@@ -184,14 +184,24 @@ void BullController::manageEmoji() {
     }
 }
 
-// Every window is tested on its own, reading the label afresh, so a match never stops the tests.
+// Every window is tested on its own, reading the label afresh after an emotion was shown (only
+// that changes the scene), so a match never stops the tests.
 void BullController::reactToLife(const char* labelName, size_t firstWindow, const std::string& emotion) {
+    const eng::Text* label = nullptr;
+    GameManager* gm = nullptr;
+    int value = 0;
+    bool stale = true;
     for (size_t i = firstWindow; i < kLifeWindows.size(); ++i) {
-        const eng::Text* label = eng::componentOn<eng::Text>(scene().findByName(labelName));
-        GameManager* gm = director();
-        if (!label || !gm) return;
-        const int value = lifeLabelValue(*label);
-        if (value >= kLifeWindows[i].low && value <= kLifeWindows[i].high) gm->spawnEnemyEmoji(emotion);
+        if (stale) {
+            label = eng::componentOn<eng::Text>(scene().findByName(labelName));
+            gm = director();
+            if (!label || !gm) return;
+            value = lifeLabelValue(*label);
+            stale = false;
+        }
+        if (value < kLifeWindows[i].low || value > kLifeWindows[i].high) continue;
+        gm->spawnEnemyEmoji(emotion);
+        stale = true;
     }
 }
 

@@ -42,19 +42,22 @@ struct DigestParts {
     std::vector<const selfSpawner*> cards;
     std::vector<const ArtificialIntelligence*> spawners;
 
-    explicit DigestParts(eng::Scene& scene) {
-        // Below an active parent an object's own flag says whether it is active.
-        scene.visit([this](eng::SceneObject& o) {
-            if (!o.activeSelf()) return false;
-            if (o.tag() == "selfBull") selfBulls.push_back(&o);
-            if (o.tag() == "enemyBull") enemyBulls.push_back(&o);
+    explicit DigestParts(const eng::Scene& scene) {
+        // Cards and spawners step (fixedUpdate, update): the others, most of the scene, need no cast.
+        constexpr unsigned kSteps = eng::Component::kFixedUpdateHook | eng::Component::kUpdateHook;
+        static_assert(eng::Component::stepHooksOf<selfSpawner>() & kSteps);
+        static_assert(eng::Component::stepHooksOf<ArtificialIntelligence>() & kSteps);
+        scene.visitActive([this](const eng::SceneObject& o) {
+            const std::string& tag = o.tag();
+            // "Untagged" is as long as "selfBull": the first letter tells most objects apart.
+            if (tag[0] == 's' && tag == "selfBull") selfBulls.push_back(&o);
+            if (tag[0] == 'e' && tag == "enemyBull") enemyBulls.push_back(&o);
             for (const auto& c : o.components()) {
-                if (!c->alive()) continue;
+                if (!c->alive() || !(c->stepHooks() & kSteps)) continue;
                 if (const auto* card = eng::typeCast<const selfSpawner>(c.get())) cards.push_back(card);
                 if (const auto* ai = eng::typeCast<const ArtificialIntelligence>(c.get()))
                     spawners.push_back(ai);
             }
-            return true;
         });
     }
 };

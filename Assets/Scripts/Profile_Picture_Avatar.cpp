@@ -14,6 +14,11 @@ void showSprite(const eng::Ref<eng::Image>& image, const eng::Sprite& sprite) {
     if (image) image->setSprite(sprite);
 }
 
+// Most frames the text is already there: comparing is cheaper than copying it in again.
+void mirror(const eng::Ref<eng::Text>& label, const std::string& text) {
+    if (label && label->text() != text) eng::setText(label, text);
+}
+
 void showPlayerPicture(std::initializer_list<eng::Ref<eng::Image>> places, const eng::Sprite& sprite) {
     for (const auto& place : places) showSprite(place, sprite);
 }
@@ -72,13 +77,23 @@ void Profile_Picture_Avatar::start() {
 }
 
 void Profile_Picture_Avatar::update() {
-    if (Name_Field) Profile_Name = Name_Field->text();
+    if (Name_Field && Name_Field->text() != Profile_Name) Profile_Name = Name_Field->text();
     // Pointers to the handles: copying a handle costs two atomic counts.
     for (const eng::Ref<eng::Text>* label : {&Game_Name, &Player_Win_Name, &Player_Lose_Name})
-        eng::setText(*label, Profile_Name);
-    eng::setText(Oppo_Game_Txt, oppo_name);
+        mirror(*label, Profile_Name);
+    mirror(Oppo_Game_Txt, oppo_name);
+    storeChoice();
+}
+
+// Written again only when the choice or the store changed since the last write: else the store
+// holds these very values already.
+void Profile_Picture_Avatar::storeChoice() {
+    if (stored_ && stored_->changes == prefs().changes() && stored_->picture == Profile_Pic_Num &&
+        stored_->name == Profile_Name)
+        return;
     prefs().setInt(kPictureKey, Profile_Pic_Num);
     prefs().setString(kNameKey, Profile_Name);
+    stored_ = Stored{prefs().changes(), Profile_Pic_Num, Profile_Name};
 }
 
 void Profile_Picture_Avatar::Select_Avatar(int Num) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ public:
     eng::Sprite chosenSprite() const;
 
 private:
+    // What update last wrote to the preferences, and the store's count of changes after it.
+    struct Stored {
+        unsigned long long changes;
+        int picture;
+        std::string name;
+    };
+
     void Clear_All();
+    void storeChoice();
     bool fitsAvatarList(int number) const;
+
+    std::optional<Stored> stored_;
 };

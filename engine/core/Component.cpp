@@ -24,6 +24,12 @@ void Component::setEnabled(bool enabled) {
     if (object_) scene().enabledChanged(*this);
 }
 
+void Component::setResting(bool resting) {
+    if (resting_ == resting) return;
+    resting_ = resting;
+    if (object_) scene().restingChanged(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return alive() && enabled_ && object_ && object_->activeInHierarchy();
 }

@@ -94,6 +94,11 @@ public:
     bool isActiveAndEnabled() const;
     // Read at every call of a hook; the handles' token says the same.
     bool alive() const { return !ended_; }
+    // A component whose per-step hooks (fixedUpdate, update) have nothing to do for a while, as an
+    // animator with no clip playing, rests: the walks pass it by until it is woken. It keeps resting
+    // through being disabled and enabled; what gives it work again must wake it.
+    void setResting(bool resting);
+    bool resting() const { return resting_; }
 
     template <class T>
     Ref<T> ref() const {
@@ -154,6 +159,7 @@ private:
     // Whether the last of onEnable / onDisable it was given was onEnable; unlike alive(), which
     // says it has not been destroyed.
     bool enabledNotified_ = false;
+    bool resting_ = false;
 };
 
 }  // namespace eng

@@ -43,6 +43,11 @@ void Lifecycle::follow(SceneObject& subtree) {
 
 void Lifecycle::followEnabled(Component& component) { setEnabledNotified(component, component.enabled()); }
 
+void Lifecycle::followResting(const Component& component) {
+    fixedUpdates_.follow(component);
+    updates_.follow(component);
+}
+
 void Lifecycle::setEnabledNotified(Component& component, bool enabled) {
     if (component.enabledNotified_ == enabled || !component.alive()) return;
     component.enabledNotified_ = enabled;
@@ -69,12 +74,29 @@ void Lifecycle::callEach(const std::vector<Component*>& toStart, const std::vect
         if (c->alive() && c->enabledNotified_) (c->*hook)();
 }
 
+namespace {
+
+// The list keeps its members while the walk lasts; only their flags change. A hook known at
+// compile time is a plain virtual call, not a member pointer decoded at every component.
+template <void (Component::*Hook)()>
+void callOn(const StepList& callees) {
+    for (size_t i = 0; i < callees.size(); ++i)
+        if (callees.callable(i)) (callees.at(i).*Hook)();
+}
+
+}  // namespace
+
 void Lifecycle::callEach(const std::vector<Component*>& toStart, const StepList& callees,
                          void (Component::*hook)()) {
     startEach(toStart);
-    // The list keeps its members while the walk lasts; only their flags change.
-    for (size_t i = 0; i < callees.size(); ++i)
-        if (callees.callable(i)) (callees.at(i).*hook)();
+    if (hook == &Component::update) {
+        callOn<&Component::update>(callees);
+    } else if (hook == &Component::fixedUpdate) {
+        callOn<&Component::fixedUpdate>(callees);
+    } else {
+        for (size_t i = 0; i < callees.size(); ++i)
+            if (callees.callable(i)) (callees.at(i).*hook)();
+    }
 }
 
 void Lifecycle::endTree(SceneObject& subtree) {

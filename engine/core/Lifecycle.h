@@ -24,6 +24,8 @@ public:
     void follow(SceneObject& subtree);
     // A component's own flag changed while its object is active.
     void followEnabled(Component& component);
+    // A component began or ended resting.
+    void followResting(const Component& component);
     // Starts the enabled components of `toStart` not started yet, then calls `hook` on every
     // enabled one of `callees`.
     void callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,

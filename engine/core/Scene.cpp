@@ -166,6 +166,10 @@ std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
 }
 
 Scene::KeptLookUp& Scene::keptLookUp(const std::type_info& type) const {
+    // Within one program a type has one type_info: the addresses say it before the names are
+    // compared (which type_info's == does for every other entry).
+    for (KeptLookUp& kept : keptLookUps_)
+        if (kept.type == &type) return kept;
     for (KeptLookUp& kept : keptLookUps_)
         if (*kept.type == type) return kept;
     return keptLookUps_.emplace_back(KeptLookUp{&type});

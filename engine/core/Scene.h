@@ -89,6 +89,15 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     // Depth first in tree order; the visitor returns false to skip an object's children.
     void visit(const std::function<bool(SceneObject&)>& visitor) const;
+    // Depth first in tree order through the active objects only, for walks that run often (a
+    // state digest): no std::function call per object.
+    template <class Visitor>
+    void visitActive(Visitor visitor) const {
+        walkActive([&](SceneObject& o) {
+            visitor(o);
+            return false;
+        });
+    }
 
     // Every live component in tree order (the order of the per-step calls).
     const std::vector<Component*>& componentsInOrder();
@@ -148,6 +157,7 @@ private:
     void componentAdded(Component& component);
     void activationChanged(SceneObject& object);
     void enabledChanged(Component& component);
+    void restingChanged(Component& component) { lifecycle_.followResting(component); }
     void structureChanged() {
         ++version_;
         ++lookUpVersion_;

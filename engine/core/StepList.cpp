@@ -4,7 +4,7 @@
 
 namespace eng {
 
-bool StepList::callableNow(const Component& c) { return c.alive() && c.enabledNotified_; }
+bool StepList::callableNow(const Component& c) { return c.alive() && c.enabledNotified_ && !c.resting_; }
 
 void StepList::clear() {
     for (Component* c : members_) c->stepSlots_[which_] = -1;

@@ -8,9 +8,9 @@ namespace eng {
 class Component;
 
 // The components whose class overrides one per-step hook, in tree order, each with a flag that
-// says whether it is to be called now: alive, and last told onEnable. The lifecycle sets the flag
-// at every such change, so that a walk passes the others without touching them, and one enabled
-// by an earlier callee of the same walk is still called when the walk reaches it.
+// says whether it is to be called now: alive, last told onEnable, and not resting. The lifecycle sets the
+// flag at every such change, so that a walk passes the others without touching them, and one enabled by an
+// earlier callee of the same walk is still called when the walk reaches it.
 class StepList {
 public:
     // `which` names the list among a component's slots (one per list).

@@ -11,6 +11,7 @@ void Transform::compose() const {
         worldPosition_ = position_;
         worldScale_ = scale_;
     } else {
+        parent->transform().childrenStale_ = false;
         const Vec3 origin = parent->transform().position();
         const Vec3 scale = parent->transform().lossyScale();
         worldPosition_ = {origin.x + position_.x * scale.x, origin.y + position_.y * scale.y,
@@ -25,7 +26,9 @@ void Transform::worldChanged() {
     stale_ = true;
     ++changes_;
     countEdit();
+    if (childrenStale_) return;
     for (const auto& child : owner_.children()) child->transform().worldChanged();
+    childrenStale_ = true;
 }
 
 void Transform::setPosition(Vec3 world) {

@@ -63,6 +63,9 @@ private:
     mutable Vec3 worldPosition_;
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool stale_ = true;
+    // Every child is stale (so everything below): a move need not go down to them again. Cleared
+    // by a child composing its values, the only way one stops being stale.
+    mutable bool childrenStale_ = false;
     unsigned long long changes_ = 0;
     unsigned long long* watch_ = nullptr;
 };

@@ -165,6 +165,7 @@ void Preferences::store(const std::string& key, const V& value) {
         if (const V* held = std::get_if<V>(&found->second); held && *held == value) return;
         found->second = value;
     }
+    ++changes_;
     dirty_ = true;
 }
 

@@ -31,6 +31,9 @@ public:
     void addInt(const std::string& key, int delta);
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
+    // Goes up at every change of a value: a writer that finds it where it left it knows that what
+    // it wrote still stands, and need not write the same again.
+    unsigned long long changes() const { return changes_; }
 
     // From now on writes stay in memory and nothing reaches the file (a replay checked headless).
     void keepInMemory() { inMemoryOnly_ = true; }
@@ -65,6 +68,7 @@ private:
     // Top-level sections this version does not know (from a newer one), written back unchanged.
     nlohmann::json otherSections_ = nlohmann::json::object();
     bool dirty_ = false;
+    unsigned long long changes_ = 0;
     // An unreadable file that could not be moved aside: saving over it would lose it.
     bool unreadableInPlace_ = false;
     bool inMemoryOnly_ = false;

@@ -11,11 +11,14 @@ namespace eng {
 
 namespace {
 
-bool touches(const AnimationClip& clip, TweenProperty property) {
+int tweensFor(const AnimationClip& clip, TweenProperty property) {
+    int count = 0;
     for (const Tween& t : clip.tweens)
-        if (t.property == property) return true;
-    return false;
+        if (t.property == property) ++count;
+    return count;
 }
+
+bool touches(const AnimationClip& clip, TweenProperty property) { return tweensFor(clip, property) > 0; }
 
 // The tween that drives a property at `elapsed`: the latest one begun, else the first to begin.
 const Tween* governing(const AnimationClip& clip, TweenProperty property, double elapsed) {
@@ -54,10 +57,18 @@ void Animator::setTrigger(const std::string& name) {
     restoreBase();
     takeBase();
     playing_ = &found->second;
+    setResting(false);
     playingName_ = name;
     touched_ = {touches(*playing_, TweenProperty::Position), touches(*playing_, TweenProperty::Scale),
                 touches(*playing_, TweenProperty::Alpha)};
     playingLength_ = playing_->length();
+    playingLoops_ = playing_->loop;
+    for (const TweenProperty property :
+         {TweenProperty::Scale, TweenProperty::Position, TweenProperty::Alpha}) {
+        Lane& lane = lanes_[static_cast<int>(property)];
+        lane.single = tweensFor(*playing_, property) == 1;
+        if (lane.single) lane.tween = *governing(*playing_, property, 0);
+    }
     elapsed_ = 0;
     apply(0);
 }
@@ -73,10 +84,14 @@ void Animator::onDisable() {
 }
 
 void Animator::update() {
-    if (!playing_) return;
+    // Nothing plays until the next trigger, which wakes it.
+    if (!playing_) {
+        setResting(true);
+        return;
+    }
     elapsed_ += deltaTime();
     const double length = playingLength_;
-    if (playing_->loop && length > 0) {
+    if (playingLoops_ && length > 0) {
         // fmod leaves a value below the length as it is.
         if (elapsed_ >= length) elapsed_ = std::fmod(elapsed_, length);
     } else if (elapsed_ >= length) {
@@ -104,19 +119,24 @@ void Animator::restoreBase() {
     touched_ = {};
 }
 
+// A property's only tween governs it at every time.
+const Tween* Animator::driving(TweenProperty property, double elapsed) const {
+    const Lane& lane = lanes_[static_cast<int>(property)];
+    return lane.single ? &lane.tween : governing(*playing_, property, elapsed);
+}
+
 void Animator::apply(double elapsed) {
     // Only the properties the clip has tweens for can have a governing tween.
     Transform& t = object().transform();
-    if (const Tween* tween =
-            touched_.position ? governing(*playing_, TweenProperty::Position, elapsed) : nullptr) {
+    if (const Tween* tween = touched_.position ? driving(TweenProperty::Position, elapsed) : nullptr) {
         const Vec2 offset = tween->valueAt(elapsed);
         t.setLocalPosition({base_.position.x + offset.x, base_.position.y + offset.y, base_.position.z});
     }
-    if (const Tween* tween = touched_.scale ? governing(*playing_, TweenProperty::Scale, elapsed) : nullptr) {
+    if (const Tween* tween = touched_.scale ? driving(TweenProperty::Scale, elapsed) : nullptr) {
         const Vec2 factor = tween->valueAt(elapsed);
         t.setLocalScale({base_.scale.x * factor.x, base_.scale.y * factor.y, base_.scale.z});
     }
-    if (const Tween* tween = touched_.alpha ? governing(*playing_, TweenProperty::Alpha, elapsed) : nullptr)
+    if (const Tween* tween = touched_.alpha ? driving(TweenProperty::Alpha, elapsed) : nullptr)
         group().setAlpha(tween->valueAt(elapsed).x);
 }
 

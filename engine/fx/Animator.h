@@ -44,9 +44,17 @@ private:
         bool position = false, scale = false, alpha = false;
     };
 
+    // The tween that drives one property of the playing clip: copied in when the clip has only
+    // the one for it, so that a frame reads the animator alone; else looked for at every frame.
+    struct Lane {
+        bool single = false;
+        Tween tween;
+    };
+
     void takeBase();
     void restoreBase();
     void apply(double elapsed);
+    const Tween* driving(TweenProperty property, double elapsed) const;
     CanvasGroup& group();
 
     AnimationClips clips_;
@@ -55,6 +63,8 @@ private:
     const AnimationClip* playing_ = nullptr;
     std::string playingName_;
     double playingLength_ = 0;
+    bool playingLoops_ = false;
+    Lane lanes_[3];  // by TweenProperty
     double elapsed_ = 0;
     Base base_;
     Touched touched_;

@@ -126,6 +126,44 @@ TEST_F(FxAnimatorTest, TriggerRestartsFromTheScaleTheClipBeganWith) {
     EXPECT_FALSE(popupAnimator().isPlaying());
 }
 
+// With no clip playing the animator rests (its updates are passed by); a trigger wakes it and the
+// clip plays through as from a busy one.
+TEST_F(FxAnimatorTest, ATriggerWakesARestingAnimatorAndItsClipPlaysThrough) {
+    load(popup(animator(kGrow)));
+    runtime_->runSeconds(0.1);
+    EXPECT_TRUE(popupAnimator().resting()) << "nothing plays";
+    for (int round = 0; round < 2; ++round) {  // each from the scale it began with
+        popupAnimator().setTrigger("grow");
+        EXPECT_FALSE(popupAnimator().resting()) << round;
+        runtime_->runSeconds(0.5);
+        EXPECT_NEAR(popupTransform().localScale().x, 3, 1e-3) << round;
+        runtime_->runSeconds(0.6);
+        EXPECT_NEAR(popupTransform().localScale().x, 4, 1e-3) << round;
+        EXPECT_FALSE(popupAnimator().isPlaying()) << round;
+        EXPECT_TRUE(popupAnimator().resting()) << round << ": at rest again once the clip ended";
+    }
+}
+
+// The animator keeps a copy of a property's only tween: the next clip drives the property by its
+// own tweens, one or several, never by the copy of the last clip's.
+TEST_F(FxAnimatorTest, EachTriggerDrivesThePropertiesByItsOwnClipsTweens) {
+    load(popup(animator(R"({"one": {"tweens": [{"property": "scale", "from": 1, "to": 3, "duration": 1}]},
+                            "two": {"tweens": [{"property": "scale", "from": 1, "to": 1.5, "duration": 0.5},
+                                               {"property": "scale", "from": 0.5, "to": 0.25, "duration": 0.5,
+                                                "delay": 0.5}]}})")));
+    const struct {
+        const char* clip;
+        double after;
+        float scale;  // the popup's own is 2
+    } steps[] = {{"one", 0.5, 4}, {"two", 0.25, 2.5}, {"two", 0.75, 0.75}, {"one", 0.25, 3}};
+    for (const auto& step : steps) {
+        popupAnimator().setTrigger(step.clip);
+        runtime_->runSeconds(step.after);
+        EXPECT_NEAR(popupTransform().localScale().x, step.scale, 1e-3)
+            << step.clip << " after " << step.after;
+    }
+}
+
 TEST_F(FxAnimatorTest, DeactivationGivesBackTheObjectsOwnValues) {
     load(popup(animator(kGrow)));
     popupAnimator().setTrigger("close");
@@ -233,6 +271,85 @@ TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
     EXPECT_NEAR(p.offset.y, -20, 1);
     EXPECT_NEAR(effect().sizeOf(p), 20, 0.2);
     EXPECT_NEAR(effect().alphaOf(p), 0.5, 0.01);
+}
+
+// Particles age and move only when looked at (drawn, or asked for), then through every step they
+// missed with the same arithmetic: looked at once in a while, past the longest hold, across
+// changes of gravity and lifetime and frames of no time (or less than none), they are exactly
+// the ones, and exactly where, looking every frame gives; and looked at every frame, the ones
+// left are those whose age stays below the lifetime, aged by the frame's time.
+TEST_F(FxParticleTest, ParticlesLookedAtSeldomAreExactlyWhereLookingEveryFramePutsThem) {
+    using Particles = std::vector<eng::ParticleEffect::Particle>;
+    const auto play = [&](bool everyFrame) -> std::vector<Particles> {
+        makeRuntime();
+        loadEffect(R"("count": 3, "rate": 30, "lifetime": 6, "loop": true, "speed": 80, "gravity": 25)");
+        effect().play();
+        float lifetime = 6;
+        const auto set = [&](const char* field, double value) {
+            const eng::FieldInfo* info = runtime_->describe(effect())->field(field);
+            EXPECT_TRUE(info && info->write(effect(), value)) << field;
+        };
+        std::vector<Particles> looks;
+        for (int frame = 1; frame <= 700; ++frame) {
+            if (frame == 350) set("gravity", -40);
+            if (frame == 380 || frame == 420 || frame == 560)
+                set("lifetime", lifetime = frame == 420 ? 6 : 2.5f);
+            if (frame == 520) effect().stop();
+            const double dt = frame == 123 ? 0 : frame == 540 ? -1.0 / 60 : frame % 3 ? 1.0 / 60 : 1.0 / 45;
+            const Particles before = everyFrame ? effect().particles() : Particles();
+            runtime_->frame(dt);
+            if (everyFrame && dt >= 0) {
+                const Particles& after = effect().particles();
+                size_t ended = 0;
+                while (ended < before.size() && before[ended].age + static_cast<float>(dt) >= lifetime)
+                    ++ended;
+                bool right = after.size() >= before.size() - ended;
+                for (size_t i = ended; right && i < before.size(); ++i)
+                    right = after[i - ended].age == before[i].age + static_cast<float>(dt);
+                for (size_t i = before.size() - ended; right && i < after.size(); ++i)
+                    right = after[i].age == 0;  // only new ones besides
+                if (!right) {
+                    ADD_FAILURE() << "frame " << frame << ": " << after.size() << " particles of "
+                                  << before.size();
+                    return looks;
+                }
+            }
+            if (frame % 233 == 0 || frame == 590 || frame == 700) looks.push_back(effect().particles());
+        }
+        EXPECT_FALSE(effect().isPlaying()) << "all ended after the stop";
+        return looks;
+    };
+    const std::vector<Particles> often = play(true), seldom = play(false);
+    ASSERT_EQ(often.size(), 5u);
+    ASSERT_EQ(seldom.size(), often.size());
+    for (size_t look = 0; look < often.size(); ++look) {
+        EXPECT_TRUE(look >= 2 || often[look].size() > 50u) << look;
+        ASSERT_EQ(seldom[look].size(), often[look].size()) << look;
+        for (size_t i = 0; i < often[look].size(); ++i) {
+            const auto &a = often[look][i], &b = seldom[look][i];
+            EXPECT_TRUE(a.offset.x == b.offset.x && a.offset.y == b.offset.y &&
+                        a.velocity.x == b.velocity.x && a.velocity.y == b.velocity.y && a.age == b.age)
+                << "look " << look << ", particle " << i;
+        }
+    }
+}
+
+// An effect with nothing to do rests (its updates are passed by); playing wakes it, whether the
+// effect rested after a burst ran out or from the start.
+TEST_F(FxParticleTest, APlayAfterRestingRunsAsTheFirstDid) {
+    loadEffect(R"("count": 4, "lifetime": 0.5)");
+    runtime_->runSeconds(0.1);
+    EXPECT_TRUE(effect().resting());
+    for (int round = 0; round < 2; ++round) {
+        effect().play();
+        EXPECT_FALSE(effect().resting()) << round;
+        runtime_->runSeconds(0.2);
+        ASSERT_EQ(effect().particles().size(), 4u) << round;
+        EXPECT_NEAR(effect().particles()[0].age, 0.2, 0.01) << round << ": it aged while woken";
+        runtime_->runSeconds(0.4);
+        EXPECT_FALSE(effect().isPlaying()) << round;
+        EXPECT_TRUE(effect().resting()) << round;
+    }
 }
 
 TEST_F(FxParticleTest, LoopGoesOnUntilStopped) {

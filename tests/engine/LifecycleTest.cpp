@@ -156,6 +156,45 @@ TEST_F(LifecycleTest, WorldPositionAndScaleComposeThroughParents) {
     EXPECT_EQ(icon->parent(), nullptr);
 }
 
+// A move marks what is below stale once; read or not in between, every later move still reaches
+// each object below, children added since, and a composed one put under it.
+TEST_F(LifecycleTest, ObjectsBelowFollowEveryMoveOfTheirParentWhetherReadOrNot) {
+    SceneObject* root = scene().createObject("root");
+    SceneObject* child = scene().createObject("child", root);
+    SceneObject* grandchild = scene().createObject("grandchild", child);
+    child->transform().setLocalPosition({1, 0, 0});
+    grandchild->transform().setLocalPosition({0, 1, 0});
+    const auto expectAt = [](const SceneObject* o, float x, float y, const char* what) {
+        EXPECT_FLOAT_EQ(o->transform().position().x, x) << what;
+        EXPECT_FLOAT_EQ(o->transform().position().y, y) << what;
+    };
+    root->transform().setPosition({10, 0, 0});
+    expectAt(root, 10, 0, "the root itself");
+    root->transform().setPosition({20, 0, 0});
+    root->transform().setPosition({30, 0, 0});
+    expectAt(grandchild, 31, 1, "unread through two moves");
+    root->transform().setPosition({40, 0, 0});
+    expectAt(child, 41, 0, "the child read alone");
+    root->transform().setPosition({50, 0, 0});
+    expectAt(grandchild, 51, 1, "below a child read before the move");
+
+    SceneObject* late = scene().createObject("late", root);
+    root->transform().setPosition({60, 0, 0});
+    expectAt(late, 60, 0, "a child added after a move");
+    SceneObject* other = scene().createObject("other");
+    other->transform().setLocalPosition({5, 5, 0});
+    expectAt(other, 5, 5, "composed on its own");
+    other->setParent(child, false);
+    root->transform().setPosition({70, 0, 0});
+    expectAt(other, 76, 5, "a composed object put under the child");
+    expectAt(grandchild, 71, 1, "read before the count");
+    const unsigned long long before = grandchild->transform().worldChanges();
+    root->transform().setPosition({80, 0, 0});
+    root->transform().setPosition({90, 0, 0});
+    EXPECT_EQ(grandchild->transform().worldChanges(), before + 1) << "stale once until it is read";
+    expectAt(grandchild, 91, 1, "after the count");
+}
+
 TEST_F(LifecycleTest, EndHooksRunOnceAndOnlyForWhatCameIntoBeing) {
     struct SelfDestroyer : eng::Component {
         int ends = 0;

@@ -111,6 +111,33 @@ TEST_F(StepListTest, ChangesMadeDuringTheUpdateWalkReachTheRestOfThatWalk) {
          [this] { addProbe(object("b"), "e"); },
          {"b", "c", "d"},
          {"b", "e", "c", "d"}},
+        {"a later component put to rest is skipped until woken",
+         {},
+         [this] { probes_["c"]->setResting(true); },
+         {"b", "d"},
+         {"b", "d"}},
+        {"a later component woken is called in the same walk",
+         [this] { probes_["c"]->setResting(true); },
+         [this] { probes_["c"]->setResting(false); },
+         {"b", "c", "d"},
+         {"b", "c", "d"}},
+        {"a resting component disabled and enabled again stays at rest",
+         [this] { probes_["c"]->setResting(true); },
+         [this] {
+             probes_["c"]->setEnabled(false);
+             probes_["c"]->setEnabled(true);
+         },
+         {"b", "d"},
+         {"b", "d"}},
+        {"a resting component disabled, woken and enabled again is called",
+         [this] { probes_["c"]->setResting(true); },
+         [this] {
+             probes_["c"]->setEnabled(false);
+             probes_["c"]->setResting(false);
+             probes_["c"]->setEnabled(true);
+         },
+         {"b", "c", "d"},
+         {"b", "c", "d"}},
         {"an earlier object destroyed and a new one made run from the next frame on",
          {},
          [this] {
@@ -133,6 +160,9 @@ TEST_F(StepListTest, ChangesMadeDuringTheUpdateWalkReachTheRestOfThatWalk) {
 }
 
 TEST_F(StepListTest, TheFixedStepWalkFollowsTheSameChanges) {
+    probes_["d"]->setResting(true);
+    EXPECT_EQ(nextFrame("fixed"), (std::vector<std::string>{"b", "c"}));
+    probes_["d"]->setResting(false);
     actor_->onFixedUpdate = [this] {
         probes_["c"]->setEnabled(false);
         probes_["b"]->setEnabled(false);

@@ -94,6 +94,29 @@ TEST_F(AvatarPickerTest, ATypedNameShowsInTheSameFrameAndSurvivesAReload) {
     EXPECT_EQ(playerNames(), std::vector<std::string>(4, "Moonbeam"));
 }
 
+// The picker writes only what changed: a value or a label changed behind its back is put right
+// at the next frame all the same, as when it wrote everything at every frame.
+TEST_F(AvatarPickerTest, WhatIsChangedBehindThePickersBackIsPutRightAtTheNextFrame) {
+    auto& p = picker();
+    finishFrame();
+    prefs().setString("Profile_Name", "Intruder");
+    prefs().setInt("Profile_Pic", 5);
+    eng::setText(p.Game_Name, "Intruder");
+    eng::setText(p.Oppo_Game_Txt, "Intruder");
+    finishFrame();
+    EXPECT_EQ(prefs().getString("Profile_Name", ""), "Guest123");
+    EXPECT_EQ(pref("Profile_Pic"), 0);
+    EXPECT_EQ(playerNames(), std::vector<std::string>(4, "Guest123"));
+    EXPECT_EQ(p.Oppo_Game_Txt->text(), p.oppo_name);
+    click(kTiles + std::to_string(2));
+    finishFrame();
+    EXPECT_EQ(pref("Profile_Pic"), 2) << "a new pick is written though the store did not change";
+    object(kField).getComponent<eng::InputField>()->setText("Intruder");
+    finishFrame();
+    EXPECT_EQ(prefs().getString("Profile_Name", ""), "Intruder");
+    EXPECT_EQ(pref("Profile_Pic"), 2);
+}
+
 TEST_F(AvatarPickerTest, TheOpponentIsDrawnFromTheListsAtEveryLoad) {
     auto& p = picker();
     EXPECT_FALSE(p.oppo_name.empty());
