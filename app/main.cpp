@@ -237,6 +237,16 @@ int runReplay(eng::Runtime& runtime, Replays& replays) {
     return 0;
 }
 
+// The lines of the matches finished since `printed` were printed, flushed at once (most frames
+// end none); how many are printed now.
+size_t printFinished(const Autoplay& bot, size_t printed) {
+    if (printed == bot.finished().size()) return printed;
+    for (; printed < bot.finished().size(); ++printed)
+        std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
+    std::fflush(stdout);
+    return printed;
+}
+
 // --matches N: the bot plays N matches back to back on the manual clock, as fast as the machine
 // allows, with one line per match on standard output; a stop signal ends it, saving.
 int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int matches) {
@@ -245,9 +255,7 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
         if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
-        for (; printed < bot.finished().size(); ++printed)
-            std::printf("%s\n", bot.finished()[printed].line(static_cast<int>(printed) + 1).c_str());
-        std::fflush(stdout);
+        printed = printFinished(bot, printed);
         if (bot.sinceLastResult() > kLongestMatch)
             return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
                             std::to_string(static_cast<int>(kLongestMatch)) + " s of game time",
