@@ -1,7 +1,6 @@
 #include "engine/assets/SceneLoader.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "engine/assets/ClassRegistry.h"

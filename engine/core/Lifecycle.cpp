@@ -74,31 +74,6 @@ void Lifecycle::callEach(const std::vector<Component*>& toStart, const std::vect
         if (c->alive() && c->enabledNotified_) (c->*hook)();
 }
 
-namespace {
-
-// The list keeps its members while the walk lasts; only their flags change. A hook known at
-// compile time is a plain virtual call, not a member pointer decoded at every component.
-template <void (Component::*Hook)()>
-void callOn(const StepList& callees) {
-    for (size_t i = 0; i < callees.size(); ++i)
-        if (callees.callable(i)) (callees.at(i).*Hook)();
-}
-
-}  // namespace
-
-void Lifecycle::callEach(const std::vector<Component*>& toStart, const StepList& callees,
-                         void (Component::*hook)()) {
-    startEach(toStart);
-    if (hook == &Component::update) {
-        callOn<&Component::update>(callees);
-    } else if (hook == &Component::fixedUpdate) {
-        callOn<&Component::fixedUpdate>(callees);
-    } else {
-        for (size_t i = 0; i < callees.size(); ++i)
-            if (callees.callable(i)) (callees.at(i).*hook)();
-    }
-}
-
 void Lifecycle::endTree(SceneObject& subtree) {
     std::vector<Ref<SceneObject>> objects;
     collectTree(subtree, objects);

@@ -213,9 +213,9 @@ void Scene::callEach(void (Component::*hook)()) {
     // memory until the flush.
     refreshStepLists();
     if (hook == &Component::fixedUpdate)
-        lifecycle_.callEach(toStart_, lifecycle_.fixedUpdates(), hook);
+        lifecycle_.callEach<&Component::fixedUpdate>(toStart_, lifecycle_.fixedUpdates());
     else if (hook == &Component::update)
-        lifecycle_.callEach(toStart_, lifecycle_.updates(), hook);
+        lifecycle_.callEach<&Component::update>(toStart_, lifecycle_.updates());
     else
         lifecycle_.callEach(toStart_, std::vector<Component*>(componentsInOrder()), hook);
     std::erase_if(toStart_, [](const Component* c) { return c->started_; });

@@ -256,13 +256,13 @@ JsonInGroups::~JsonInGroups() {
 void JsonInGroups::startHelpers(size_t helpers) {
     helpers_ = std::max<size_t>(helpers, 1);
     try {
-        for (size_t h = 0; h < helpers_; ++h) threads_.emplace_back([this, h] { parseShare(h, helpers_); });
+        for (size_t h = 0; h < helpers_; ++h) threads_.emplace_back([this, h] { parseShare(h); });
     } catch (const std::system_error&) {
     }
 }
 
-void JsonInGroups::parseShare(size_t h, size_t helpers) {
-    for (size_t g = h; g < ranges_.size(); g += helpers) {
+void JsonInGroups::parseShare(size_t h) {
+    for (size_t g = h; g < ranges_.size(); g += helpers_) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
@@ -270,11 +270,15 @@ void JsonInGroups::parseShare(size_t h, size_t helpers) {
         std::optional<nlohmann::json> items = parseGroup(g);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            done_[g] = items ? kParsed : kRefused;
-            parsed_[g] = std::move(items);
+            keep(g, std::move(items));
         }
         ready_.notify_all();
     }
+}
+
+void JsonInGroups::keep(size_t g, std::optional<nlohmann::json> items) {
+    done_[g] = items ? kParsed : kRefused;
+    parsed_[g] = std::move(items);
 }
 
 std::optional<nlohmann::json> JsonInGroups::parseGroup(size_t g) const {
@@ -287,8 +291,7 @@ void JsonInGroups::waitFor(size_t g) {
         lock.unlock();
         std::optional<nlohmann::json> items = parseGroup(g);
         lock.lock();
-        done_[g] = items ? kParsed : kRefused;
-        parsed_[g] = std::move(items);
+        keep(g, std::move(items));
         return;
     }
     ready_.wait(lock, [&] { return done_[g] != kPending; });

@@ -59,8 +59,10 @@ private:
     JsonInGroups(std::shared_ptr<const std::string> text, std::string key, std::string rest,
                  std::vector<Range> ranges);
     void startHelpers(size_t helpers);
-    // On helper `h`: groups h, h + helpers, ... in turn, unless told to stop.
-    void parseShare(size_t h, size_t helpers);
+    // On helper `h`: groups h, h + helpers_, ... in turn, unless told to stop.
+    void parseShare(size_t h);
+    // A group's items, or nothing where they do not parse; under mutex_.
+    void keep(size_t g, std::optional<nlohmann::json> items);
     std::optional<nlohmann::json> parseGroup(size_t g) const;
     void waitFor(size_t g);
 

@@ -18,8 +18,6 @@ int tweensFor(const AnimationClip& clip, TweenProperty property) {
     return count;
 }
 
-bool touches(const AnimationClip& clip, TweenProperty property) { return tweensFor(clip, property) > 0; }
-
 // The tween that drives a property at `elapsed`: the latest one begun, else the first to begin.
 const Tween* governing(const AnimationClip& clip, TweenProperty property, double elapsed) {
     const Tween* begun = nullptr;
@@ -59,15 +57,13 @@ void Animator::setTrigger(const std::string& name) {
     playing_ = &found->second;
     setResting(false);
     playingName_ = name;
-    touched_ = {touches(*playing_, TweenProperty::Position), touches(*playing_, TweenProperty::Scale),
-                touches(*playing_, TweenProperty::Alpha)};
     playingLength_ = playing_->length();
     playingLoops_ = playing_->loop;
     for (const TweenProperty property :
          {TweenProperty::Scale, TweenProperty::Position, TweenProperty::Alpha}) {
         Lane& lane = lanes_[static_cast<int>(property)];
-        lane.single = tweensFor(*playing_, property) == 1;
-        if (lane.single) lane.tween = *governing(*playing_, property, 0);
+        lane.tweens = tweensFor(*playing_, property);
+        if (lane.tweens == 1) lane.tween = *governing(*playing_, property, 0);
     }
     elapsed_ = 0;
     apply(0);
@@ -112,32 +108,32 @@ void Animator::takeBase() {
 
 void Animator::restoreBase() {
     Transform& t = object().transform();
-    if (touched_.position) t.setLocalPosition(base_.position);
-    if (touched_.scale) t.setLocalScale(base_.scale);
-    if (auto* existing = object().getComponent<CanvasGroup>(); existing && touched_.alpha)
+    if (touched(TweenProperty::Position)) t.setLocalPosition(base_.position);
+    if (touched(TweenProperty::Scale)) t.setLocalScale(base_.scale);
+    if (auto* existing = object().getComponent<CanvasGroup>(); existing && touched(TweenProperty::Alpha))
         existing->setAlpha(base_.alpha);
-    touched_ = {};
+    for (Lane& lane : lanes_) lane.tweens = 0;
 }
 
 // A property's only tween governs it at every time.
-const Tween* Animator::driving(TweenProperty property, double elapsed) const {
-    const Lane& lane = lanes_[static_cast<int>(property)];
-    return lane.single ? &lane.tween : governing(*playing_, property, elapsed);
+const Tween& Animator::driving(TweenProperty property, double elapsed) const {
+    const Lane& driven = lane(property);
+    return driven.tweens == 1 ? driven.tween : *governing(*playing_, property, elapsed);
 }
 
 void Animator::apply(double elapsed) {
     // Only the properties the clip has tweens for can have a governing tween.
     Transform& t = object().transform();
-    if (const Tween* tween = touched_.position ? driving(TweenProperty::Position, elapsed) : nullptr) {
-        const Vec2 offset = tween->valueAt(elapsed);
+    if (touched(TweenProperty::Position)) {
+        const Vec2 offset = driving(TweenProperty::Position, elapsed).valueAt(elapsed);
         t.setLocalPosition({base_.position.x + offset.x, base_.position.y + offset.y, base_.position.z});
     }
-    if (const Tween* tween = touched_.scale ? driving(TweenProperty::Scale, elapsed) : nullptr) {
-        const Vec2 factor = tween->valueAt(elapsed);
+    if (touched(TweenProperty::Scale)) {
+        const Vec2 factor = driving(TweenProperty::Scale, elapsed).valueAt(elapsed);
         t.setLocalScale({base_.scale.x * factor.x, base_.scale.y * factor.y, base_.scale.z});
     }
-    if (const Tween* tween = touched_.alpha ? driving(TweenProperty::Alpha, elapsed) : nullptr)
-        group().setAlpha(tween->valueAt(elapsed).x);
+    if (touched(TweenProperty::Alpha))
+        group().setAlpha(driving(TweenProperty::Alpha, elapsed).valueAt(elapsed).x);
 }
 
 CanvasGroup& Animator::group() {

@@ -39,22 +39,21 @@ private:
         Vec3 scale{1, 1, 1};
         float alpha = 1;
     };
-    // Which of them the last clip moved, to be given back when it is cut short or disabled.
-    struct Touched {
-        bool position = false, scale = false, alpha = false;
-    };
-
-    // The tween that drives one property of the playing clip: copied in when the clip has only
-    // the one for it, so that a frame reads the animator alone; else looked for at every frame.
+    // One property as the last clip drives it: by how many tweens (none: the clip leaves it alone,
+    // and it is not given back when the clip is cut short or disabled), and the only one copied in,
+    // so that a frame reads the animator alone; with more, the governing one is looked for.
     struct Lane {
-        bool single = false;
+        int tweens = 0;
         Tween tween;
     };
 
     void takeBase();
     void restoreBase();
     void apply(double elapsed);
-    const Tween* driving(TweenProperty property, double elapsed) const;
+    const Lane& lane(TweenProperty property) const { return lanes_[static_cast<int>(property)]; }
+    bool touched(TweenProperty property) const { return lane(property).tweens > 0; }
+    // The tween that drives a touched property at `elapsed`.
+    const Tween& driving(TweenProperty property, double elapsed) const;
     CanvasGroup& group();
 
     AnimationClips clips_;
@@ -67,7 +66,6 @@ private:
     Lane lanes_[3];  // by TweenProperty
     double elapsed_ = 0;
     Base base_;
-    Touched touched_;
     // Found once: an alpha tween sets it at every frame.
     Ref<CanvasGroup> group_;
 };
