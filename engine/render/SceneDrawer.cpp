@@ -42,7 +42,8 @@ class ToRenderer final : public DrawSink {
 public:
     explicit ToRenderer(Renderer& renderer) : renderer_(renderer) {}
     void sprite(const SpriteDraw& draw) override {
-        renderer_.sprite({draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill});
+        renderer_.sprite(
+            {draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill, draw.fillMethod});
     }
     void text(const TextDraw& draw) override {
         TextDraw shown = draw;
