@@ -369,14 +369,13 @@ def enemy_detail():
 
 
 def charge_card(name, pos, scale, team, component):
-    """A spawner: child 0 its charge rim, whose child 0 is the ready glow; the bull icon joins as
-    child 1 when the spawner starts. The opponent's rim fills from the right."""
+    """A spawner: child 0 its charge, whose child 0 is the ready glow; the bull icon joins as
+    child 1 when the spawner starts. The charge rises from the bottom behind the icon."""
     suffix = "_enemy" if team == "enemy" else ""
-    rim_scale = (-1, 1) if team == "enemy" else None
+    charge = {**image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False), "fillMethod": "vertical"}
     return obj(name, pos, size=(CARD_SIZE, CARD_SIZE), scale=(scale, scale),
                comps=[image(f"Art/ui/card_slot{suffix}.svg", raycast=False), component], children=[
-        obj("charge", size=(CARD_SIZE, CARD_SIZE), scale=rim_scale,
-            comps=[image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False)], children=[
+        obj("charge", size=(CARD_SIZE, CARD_SIZE), comps=[charge], children=[
             pic("ready", "Art/ui/card_ready.svg", size=(CARD_SIZE * 1.12, CARD_SIZE * 1.12), active=False,
                 comps=[animator({"glow": READY_GLOW}, "glow")])]),
     ])
@@ -395,11 +394,11 @@ def card_tray(name, row, first_x, last_x):
 
 
 def next_tag():
-    """Marks the front slot: the card there is the one a tap sends."""
-    x, y = in_row(CARD_ROW, CARD_SLOTS[0][1])
-    half = CARD_SIZE * CARD_SLOTS[0][2] * CARD_ROW_SCALE / 2
-    return pic("nextTag", "Art/ui/next_tag.svg", (x + half - 28, y + half - 6), (96, 36), children=[
-        label("caption", "NEXT", (0, 2), 26, 90, INK, bold=True)])
+    """Under the middle slot: the card there is the one that charges after the front card."""
+    x, y = in_row(CARD_ROW, CARD_SLOTS[1][1])
+    half = CARD_SIZE * CARD_SLOTS[1][2] * CARD_ROW_SCALE / 2
+    return pic("nextTag", "Art/ui/next_tag.svg", (x, y - half + 4), (104, 40), children=[
+        label("caption", "NEXT", (0, 2), 28, 96, INK, bold=True)])
 
 
 def player_cards():
@@ -609,7 +608,7 @@ def setting_popup():
 
 
 HELP_STEPS = [
-    ("Art/cards/self1_bull3.svg", "TAP A LANE",
+    ("Art/ui/help_card.svg", "TAP A LANE",
      "Your front card charges up, then sends its bull down the lane you tap."),
     ("Art/bulls/self1_bull4.svg", "PUSH THE HERD",
      "Bulls that meet lock horns. The stronger herd pushes the whole block back."),
