@@ -1274,6 +1274,54 @@ def lane_alert(team):
     return cv
 
 
+def lane_tap_flash():
+    """The whole lane lit in the player's blue, brightest at the player's end."""
+    c = TEAM["self"]
+    cv = Canvas(1680, 120)
+    cv.add(rect(3, 3, 1674, 114, 18), fill=cv.lin([(0, "#3d9bff", 0.78), (0.45, "#5aaeff", 0.42), (1, "#9fd3ff", 0.25)],
+                                                  0, 0, 1, 0))
+    cv.add(rect(4, 4, 1672, 112, 18), stroke=WHITE, sw=7, op=0.95)
+    cv.add(rect(10, 10, 1660, 100, 13), stroke=c["frame"], sw=4, op=0.9)
+    return cv
+
+
+def lane_chevrons():
+    """Three arrows that run down the lane from the player's end."""
+    c = TEAM["self"]
+    cv = Canvas(150, 70)
+    for k, op in ((0, 0.45), (1, 0.7), (2, 1.0)):
+        x = 14 + k * 42
+        arrow = poly([(x, 8), (x + 20, 8), (x + 46, 35), (x + 20, 62), (x, 62), (x + 26, 35)])
+        cv.add(arrow, fill=WHITE, stroke=c["deep"], sw=4, op=op)
+    return cv
+
+
+RED_ALERT = ("#ff5a4a", "#d92b22", "#8f1410")
+
+
+def lane_blocked():
+    """The blocked start of a lane: a red zone round the bulls that stand there."""
+    light, mid, _ = RED_ALERT
+    cv = Canvas(150, 120)
+    cv.add(rect(4, 4, 142, 112, 16), fill=cv.rad([(0, light, 0.3), (1, mid, 0.6)]))
+    cv.add(rect(4, 4, 142, 112, 16), stroke=WHITE, sw=8, op=0.9)
+    cv.add(rect(4, 4, 142, 112, 16), stroke=mid, sw=5, dash=(14, 9))
+    return cv
+
+
+def blocked_sign():
+    """The red plate that says BLOCKED (the text is the engine's), with a no-entry sign."""
+    light, mid, dark = RED_ALERT
+    cv = Canvas(216, 54)
+    cv.add(rect(3, 7, 210, 45, 20), fill=OUT, op=0.3)
+    cv.add(rect(3, 3, 210, 45, 20), fill=cv.lin([(0, light), (1, mid)]), stroke=OUT, sw=4)
+    cv.add(rect(14, 7, 188, 11, 5), fill=WHITE, op=0.25)
+    cv.add(circle(26, 25.5, 16), fill=WHITE, stroke=OUT, sw=3)
+    cv.add(circle(26, 25.5, 11.5), fill=dark)
+    cv.add(rect(17, 22.5, 18, 6, 2), fill=WHITE)
+    return cv
+
+
 def fade_marker():
     cv = Canvas(80, 120)
     cv.add(rect(0, 0, 80, 120, 10), fill=cv.lin([(0, WHITE, 0), (0.5, WHITE, 0.35), (1, WHITE, 0)], 0, 0, 1, 0))
@@ -2140,6 +2188,8 @@ def sprites():
         "spawn_marker_self": lambda: spawn_marker("self"), "spawn_marker_enemy": lambda: spawn_marker("enemy"),
         "type_badge_self": lambda: type_badge("self"), "type_badge_enemy": lambda: type_badge("enemy"),
         "fade_marker": fade_marker,
+        "lane_tap_flash": lane_tap_flash, "lane_chevrons": lane_chevrons,
+        "lane_blocked": lane_blocked, "blocked_sign": blocked_sign,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,
         "super_banner": super_banner, "super_ribbon": lambda: super_banner(word=False), "super_burst": super_burst,

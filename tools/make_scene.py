@@ -276,6 +276,33 @@ def lane_end_collider():
     return {"type": "BoxCollider", "size": [56, 120]}
 
 
+# The answer to a tap on a free lane: the whole lane glows in the player's blue while arrows run
+# from the player's end. A tap on a blocked lane: its start flashes red and says so, briefly.
+TAP_FLASH = {"tweens": [tween("alpha", 1, 0, 0.8, "inQuad")]}
+TAP_SWEEP = {"tweens": [tween("position", [0, 0], [980, 0], 0.8, "outQuad")]}
+BLOCKED_FLASH = {"tweens": [tween("scale", 0.6, 1, 0.25, "outBack"), tween("alpha", 1, 0, 0.4, "inQuad", 1.3)]}
+BLOCKED_SHAKE = {"tweens": [tween("position", [-7, 0], [7, 0], 0.12, "pingpong", k * 0.12) for k in range(3)]}
+
+
+def tap_flash():
+    return pic("tapFlash", "Art/ui/lane_tap_flash.svg", size=LANE_SIZE, active=False,
+               comps=[animator({"flash": TAP_FLASH}, "flash")], children=[
+        pic("arrows", "Art/ui/lane_chevrons.svg", (-SPAWN_X + 170, 0), (150, 70),
+            comps=[animator({"sweep": TAP_SWEEP}, "sweep")])])
+
+
+def blocked_flash():
+    """Over the player's spawn area, where the bulls that block it stand; the sign rides on the
+    lane's top edge, clear of the bulls."""
+    return obj("blockedFlash", (-SPAWN_X, 0), size=(150, 120), active=False,
+               comps=[animator({"flash": BLOCKED_FLASH}, "flash")], children=[
+        pic("zone", "Art/ui/lane_blocked.svg", size=(150, 120)),
+        pic("sign", "Art/ui/blocked_sign.svg", (14, 62), (216, 54),
+            comps=[animator({"shake": BLOCKED_SHAKE}, "shake")], children=[
+            label("caption", "BLOCKED", (14, 3), 30, 150, WHITE, bold=True, fit="line")]),
+    ])
+
+
 def lane(index, y):
     n = index + 1
     surface = "Art/scenery/lane_a.svg" if index % 2 == 0 else "Art/scenery/lane_b.svg"
@@ -291,6 +318,8 @@ def lane(index, y):
             comps=[lane_end_collider()], tag="enemyCol"),
         fade_zone("selfFadeZone", -FADE_ZONE_X),
         fade_zone("enemyFadeZone", FADE_ZONE_X),
+        tap_flash(),
+        blocked_flash(),
     ])
 
 

@@ -52,10 +52,14 @@ BULL_BADGE = 40
 ICON_BADGE = 28
 
 
-def type_badge(team, t, pos, size, mirrored):
+BADGE_BOUNCE = {"tweens": [tween("scale", 1, 1.45, 0.3, "pingpong", k * 0.3) for k in range(3)]}
+
+
+def type_badge(team, t, pos, size, mirrored, comps=()):
     """Child 0 the number; it is mirrored back under a mirrored parent so that it reads."""
     flip = (-1, 1) if mirrored else (1, 1)
-    return obj("badge", pos, size=(size, size), comps=[image(f"Art/ui/type_badge_{team}.svg", raycast=False)],
+    return obj("badge", pos, size=(size, size),
+               comps=[image(f"Art/ui/type_badge_{team}.svg", raycast=False), *comps],
                children=[obj("type", (0, size * 0.03), size=(size, size), scale=flip,
                              comps=[text(str(t), round(size * 0.72), WHITE, bold=True)])])
 
@@ -72,6 +76,8 @@ def bull(side, art_set, t):
         controller["isEnemy"] = True
     # A flash, not a squash: the root's scale is the collider's, and a strength label copies it.
     hit_flash = {"tweens": [tween("alpha", 1, 0.4, 0.3, "pingpong")]}
+    # Blinks, its badge bouncing, when it keeps the player from sending a bull into its lane.
+    blocking = {"tweens": [tween("alpha", 1, 0.6, 0.3, "pingpong", k * 0.3) for k in range(3)]}
     gallop = {"tweens": [tween("position", [0, 0], [0, 7], run, "pingpong"),
                          tween("scale", [1, 1], [1.03, 0.96], run, "pingpong")], "loop": True}
     flash = {"tweens": [tween("scale", 0.5, 1.7, 0.45, "outQuad"), tween("alpha", 1, 0, 0.45, "inQuad")]}
@@ -87,7 +93,7 @@ def bull(side, art_set, t):
         obj("body", size=(w, h), comps=[image(f"Art/bulls/{team}{art_set}_bull{t}.svg", raycast=False),
                                         animator({"run": gallop}, "run")]),
         # 3: the type badge, as on the cards
-        type_badge(team, t, (-w * 0.3, h * 0.38), BULL_BADGE, mirrored),
+        type_badge(team, t, (-w * 0.3, h * 0.38), BULL_BADGE, mirrored, [animator({"blocking": BADGE_BOUNCE})]),
         # 4: puffs from the nose
         obj("snort", (w * 0.48, -h * 0.12), comps=[particles(
             "Art/fx/smoke.svg", 2, 1.2, 0.6, 50, 40, facing(20, mirrored), 14, 26, -30,
@@ -110,7 +116,7 @@ def bull(side, art_set, t):
         controller,
         {"type": "Body", "bodyType": "dynamic", "mass": 2 * STRENGTH[t]},
         {"type": "BoxCollider", "size": [round(w * 0.82, 2), round(h * 0.7, 2)]},
-        animator({"onHit": hit_flash}),
+        animator({"onHit": hit_flash, "blocking": blocking}),
     ], children=children)
 
 

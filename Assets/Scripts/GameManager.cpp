@@ -24,6 +24,8 @@ constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
+constexpr double kFlashLook = 0.25;
+const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
@@ -35,6 +37,18 @@ constexpr double kEmotionLife = 2;
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
     const eng::SceneObject* plate = picture ? picture->ancestor(levelsUp) : nullptr;
     return eng::componentOn<eng::Text>(plate ? plate->descendant({2}) : nullptr);
+}
+
+// Whether the object's animation still runs.
+bool stillPlaying(const eng::Ref<eng::SceneObject>& object) {
+    const auto* animator = object ? object->getComponent<eng::Animator>() : nullptr;
+    return animator && animator->isPlaying();
+}
+
+// A bull and those of its parts that have a way of showing that it blocks a lane show it.
+void playBlocking(eng::SceneObject& part) {
+    auto* animator = part.getComponent<eng::Animator>();
+    if (animator && animator->clips().count(kBlocking)) animator->setTrigger(kBlocking);
 }
 
 }  // namespace
@@ -669,10 +683,40 @@ void GameManager::laneTap() {
             alert->setActive(false);
             alert->setActive(true);
         }
+        showBlocked(*lane);
         return;
     }
     hintUpdate(*marker);
     armFrontCard();
+    flashLane(*lane, kTapFlash);
+}
+
+// The lane's start says it is blocked, and the bulls that block it show it.
+void GameManager::showBlocked(eng::SceneObject& lane) {
+    flashLane(lane, kBlockedFlash);
+    const auto* area = eng::componentOn<spaceChecker>(lane.descendant({kSelfSpawn, 1}));
+    if (!area) return;
+    for (eng::SceneObject* bull : area->blockingBulls()) {
+        playBlocking(*bull);
+        for (const auto& part : bull->children()) playBlocking(*part);
+    }
+}
+
+void GameManager::flashLane(eng::SceneObject& lane, size_t flash) {
+    eng::SceneObject* shown = lane.child(flash);
+    if (!shown) return;
+    // Off and on again, so that its animation starts over.
+    shown->setActive(false);
+    shown->setActive(true);
+    startRoutine(hideWhenPlayed(shown->ref()));
+}
+
+// A flash shown again meanwhile plays on: only the routine that sees it ended hides it.
+eng::Routine GameManager::hideWhenPlayed(eng::Ref<eng::SceneObject> flash) {
+    do {
+        co_await eng::seconds(kFlashLook);
+    } while (stillPlaying(flash));
+    eng::setActive(flash, false);
 }
 
 void GameManager::armFrontCard() {

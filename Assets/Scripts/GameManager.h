@@ -207,6 +207,12 @@ private:
     // front card when the player's end of it is free.
     void laneTap();
     void armFrontCard();
+    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
+    static constexpr size_t kTapFlash = 7;
+    static constexpr size_t kBlockedFlash = 8;
+    void showBlocked(eng::SceneObject& lane);
+    void flashLane(eng::SceneObject& lane, size_t flash);
+    eng::Routine hideWhenPlayed(eng::Ref<eng::SceneObject> flash);
     // The front card's bull name into `hintString`.
     void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,

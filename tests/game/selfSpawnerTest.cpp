@@ -24,6 +24,16 @@ struct SpriteRecorder : eng::Renderer {
 
 class SelfSpawnerTest : public SpawnerScene {
 protected:
+    static constexpr size_t kTapFlash = 7, kBlockedFlash = 8;
+
+    eng::SceneObject& laneFlash(int lane, size_t flash) { return *object(lanePath(lane)).child(flash); }
+    // Lanes whose flash of this kind shows.
+    std::vector<int> flashing(size_t flash) {
+        std::vector<int> lanes;
+        for (int lane = 1; lane <= 5; ++lane)
+            if (laneFlash(lane, flash).activeSelf()) lanes.push_back(lane);
+        return lanes;
+    }
     static eng::Rect rectOf(const eng::SceneObject& o) {
         return o.getComponent<eng::Graphic>()->referenceRect();
     }
@@ -280,6 +290,64 @@ TEST_F(SelfSpawnerTest, ATapOnABlockedLaneArmsNothing) {
     EXPECT_EQ(hint(), nullptr);
     EXPECT_EQ(director().aiObj.get(), &fadeMarker(5));
     EXPECT_TRUE(shown(lanePath(5) + "/selfSpawn/alert"));
+}
+
+TEST_F(SelfSpawnerTest, EveryLaneKeepsItsChildrenAndHasBothTapAnswersHidden) {
+    const char* const names[] = {"selfSpawn",    "enemySpawn",    "fadeMarker", "selfEnd",     "enemyEnd",
+                                 "selfFadeZone", "enemyFadeZone", "tapFlash",   "blockedFlash"};
+    for (int lane = 1; lane <= 5; ++lane) {
+        const eng::SceneObject& l = object(lanePath(lane));
+        ASSERT_EQ(l.childCount(), std::size(names));
+        for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(l.child(i)->name(), names[i]) << lane;
+    }
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_EQ(label(lanePath(1) + "/blockedFlash/sign/caption"), "BLOCKED");
+}
+
+// A tap on a free lane lights that lane; a second tap while it shows starts it over, and it goes
+// once the last one has played.
+TEST_F(SelfSpawnerTest, AFreeTapLightsItsLaneUntilItsLastLightHasPlayed) {
+    silenceOpponent();
+    runSteps(kAreasSettle);
+    tap(2);
+    runSteps(1);
+    EXPECT_EQ(flashing(kTapFlash), std::vector<int>{2});
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_TRUE(laneFlash(2, kTapFlash).getComponent<eng::Animator>()->isPlaying());
+    runSeconds(0.5);
+    tap(2);
+    runSeconds(0.6);
+    EXPECT_EQ(flashing(kTapFlash), std::vector<int>{2}) << "the second answer plays on";
+    runSeconds(0.8);
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+}
+
+// A tap on a blocked lane: its start says so and the bulls standing there blink; bulls elsewhere
+// in the lane do not. Nothing of the lane's free answer shows.
+TEST_F(SelfSpawnerTest, ABlockedTapShowsTheBlockedStartAndTheBullsThatBlockIt) {
+    silenceOpponent();
+    const BullController& blocker = standAt("Enemy", 5, 0);
+    BullController& far = place("Enemy", 1, 5, 0);
+    far.velocityValue = 0;
+    runSteps(kAreasSettle);
+    tap(5);
+    runSteps(1);
+    EXPECT_EQ(flashing(kBlockedFlash), std::vector<int>{5});
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+    // The bull blinks and its type badge bounces.
+    const auto* blinking = blocker.object().getComponent<eng::Animator>();
+    const auto* bouncing = blocker.object().child(3)->getComponent<eng::Animator>();
+    for (const eng::Animator* shows : {blinking, bouncing}) {
+        EXPECT_TRUE(shows->isPlaying());
+        EXPECT_EQ(shows->currentClip(), "blocking");
+    }
+    EXPECT_FALSE(far.object().getComponent<eng::Animator>()->isPlaying());
+    EXPECT_FALSE(far.object().child(3)->getComponent<eng::Animator>()->isPlaying());
+    runSeconds(2);
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_FALSE(blinking->isPlaying());
+    EXPECT_FLOAT_EQ(blocker.object().child(3)->transform().localScale().x, 1) << "the badge back to its size";
 }
 
 TEST_F(SelfSpawnerTest, AFullCardThatIsNotArmedWaitsWithItsReadyIndicator) {
