@@ -33,6 +33,7 @@ Runtime::Runtime(RuntimeOptions options)
     if (const Result<void> loaded = device_->loadSettings(options_.assetsDir / "app.json"); !loaded)
         log_.error(loaded.error());
     if (!options_.platform.empty()) device_->setPlatform(options_.platform);
+    for (const auto& [key, value] : options_.launchOptions) device_->setLaunchOption(key, value);
     services_ = std::make_unique<Services>(
         Services{log_, random_, clock_, scheduler_, tasks_, input_, *prefs_, *device_, systems_});
     scene_ = std::make_unique<Scene>(*this, *services_);

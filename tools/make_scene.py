@@ -29,9 +29,11 @@ CARD_ROW = (-941, -410)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
 CARD_SIZE = 100
-# The opponent's spawners mirror the player's front slot and the one beside it; both charge.
+# The opponent's spawners mirror the player's front slot and the one beside it; the second plays
+# on HARD only. EASY's spawner charges by this much a frame instead of 0.003.
 ENEMY_SPAWNER_ROW = (941, -410)
 ENEMY_SPAWNER_XS = [-214, -115]
+EASY_CHARGE_STEP = 0.002
 EMOTION_X = 162
 # Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
 FADE_ZONE_X = 650
@@ -409,9 +411,17 @@ def player_cards():
     return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
+DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+DIFFICULTY_ROW = "PopupCanvas/settingCanvas/panel/difficulty"
+
+
 def enemy_spawners():
+    # The row's difficulty decides which spawners play: the first always, the second on HARD.
     front = CARD_SLOTS[0][2]
-    return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
+    difficulty = {"type": "Difficulty", "easyChargeStep": EASY_CHARGE_STEP,
+                  "choiceButtons": [f"{DIFFICULTY_ROW}/{level.lower()}Btn" for level in DIFFICULTIES],
+                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg"}
+    return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), comps=[difficulty], children=[
         charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
         for i, x in enumerate(ENEMY_SPAWNER_XS)
     ])
@@ -597,12 +607,23 @@ def signin_panel():
     ])
 
 
+def difficulty_choice():
+    # The chosen level's button is green, the others grey (the row's Difficulty paints them).
+    buttons = [obj(f"{level.lower()}Btn", (-160 + i * 160, -40), size=(150, 76),
+                   comps=[image("Art/ui/btn_grey.svg"), button("Difficulty.choose", level)], children=[
+                       obj("label", (0, 3), size=(126, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
+               for i, level in enumerate(DIFFICULTIES)]
+    return obj("difficulty", (-305, -90), size=(480, 150), children=[
+        label("caption", "DIFFICULTY", (0, 30), SMALL_LABEL, 440, INK, bold=True, fit="line"), *buttons])
+
+
 def setting_popup():
     return popup("settingCanvas", "SETTINGS", [
-        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 90), "GameManager.SoundBtn"),
-        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 90), "GameManager.MusicBtn"),
-        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -200),
-                    "GameManager.Privacy_policy_Btn", (440, 100), SMALL_LABEL),
+        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 130), "GameManager.SoundBtn"),
+        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 130), "GameManager.MusicBtn"),
+        difficulty_choice(),
+        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -250),
+                    "GameManager.Privacy_policy_Btn", (440, 90), SMALL_LABEL),
         signin_panel(),
         close_button((610, 330), "GameManager.setingBack"),
     ], (1340, 780))
@@ -961,11 +982,12 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "All_Images", "Name_Field", "Main_Pic", "Lobby_Img", "Game_Img", "Oppo_Game", "Game_Name",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
               "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
-              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
+              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
+              "choiceButtons"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
-                "lostClip", "Nonet", "spawnCompleteClip"}
+                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite"}
 
 
 def index_paths(objects, prefix="", out=None):

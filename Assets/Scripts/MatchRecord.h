@@ -14,8 +14,8 @@ public:
     // A hash of every bull's lane, side, type and position (as the physics holds it), both life
     // values and every card's and opponent spawner's charge.
     static std::uint64_t digest(eng::Scene& scene);
-    // The class-wide flags and the identity's names that a scene load starts from.
-    static nlohmann::json setup();
+    // The class-wide flags, the identity's names and the difficulty that a scene load starts from.
+    static nlohmann::json setup(eng::Scene& scene);
     static void applySetup(eng::Scene& scene, const nlohmann::json& setup);
     // A match is on once neither the home screen nor a result screen shows.
     static bool matchBegun(eng::Scene& scene);
