@@ -70,12 +70,15 @@ HOME_SUN = (680, 420)
 # --- building blocks ------------------------------------------------------------------------
 
 
-def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=()):
+def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=(),
+        pausable=False):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if not active:
         o["active"] = False
+    if pausable:
+        o["pausable"] = True
     o["position"] = [pos[0], pos[1]]
     if scale is not None:
         o["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale]
@@ -88,9 +91,9 @@ def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=()
     return o
 
 
-def canvas_root(name, order, children, active=True, comps=()):
+def canvas_root(name, order, children, active=True, comps=(), pausable=False):
     return obj(name, scale=(0.01, 0.01), size=SCREEN, active=active,
-               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children)
+               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children, pausable=pausable)
 
 
 def image(sprite, color=None, fill=None, raycast=None, aspect=None):
@@ -158,6 +161,8 @@ def animator(clips, play_on_enable=""):
 
 
 POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack"), tween("alpha", 0, 1, 0.2)]}
+# A result panel is opaque from its first frame, so that the stopped match never shows through it.
+RESULT_POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack")]}
 POP_BACK = {"tweens": [tween("scale", 1, 0.75, 0.7, "inBack"), tween("alpha", 1, 0, 0.7, "inQuad")]}
 PAUSE_BACK = {"tweens": [tween("scale", 1, 0.8, 0.75, "inBack"), tween("alpha", 1, 0, 0.75, "inQuad")]}
 PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
@@ -242,7 +247,7 @@ def background_canvas():
         pic("rock2", "Art/scenery/rock.svg", (310, -505), (90, 58)),
         pic("bush2", "Art/scenery/bush.svg", (440, -470), (160, 100)),
     ])
-    return canvas_root("BackgroundCanvas", 0, [
+    return canvas_root("BackgroundCanvas", 0, pausable=True, children=[
         pic("meadow", "Art/scenery/meadow.svg", size=SCREEN),
         # Beside the pause button, between the two life panels, where the match leaves sky.
         pic("sun", "Art/scenery/sun.svg", PLAY_SUN, (280, 280)),
@@ -300,9 +305,10 @@ def battle_canvas():
     lanes = [lane(i, y) for i, y in enumerate(LANE_YS)]
     containers = [obj(f"Lane{i + 1}Bulls", (0, y), children=[obj("selfBulls"), obj("enemyBulls")])
                   for i, y in enumerate(LANE_YS)]
+    # The match: a pause stops all of it.
     return canvas_root("BattleCanvas", 1, [
         obj("playArea", children=[*lanes, *containers, obj("HintObjParent")]),
-    ])
+    ], pausable=True)
 
 
 # --- play screen ----------------------------------------------------------------------------
@@ -445,7 +451,7 @@ def emoji_container():
 
 
 def play_canvas():
-    return canvas_root("PlayCanvas", 2, [
+    return canvas_root("PlayCanvas", 2, pausable=True, children=[
         self_detail(),
         enemy_detail(),
         # Below the banner ad, which sits between the two life panels.
@@ -609,9 +615,9 @@ def signin_panel():
 
 def difficulty_choice():
     # The chosen level's button is green, the others grey (the row's Difficulty paints them).
-    buttons = [obj(f"{level.lower()}Btn", (-160 + i * 160, -40), size=(150, 76),
+    buttons = [obj(f"{level.lower()}Btn", (-172 + i * 172, -40), size=(162, 76),
                    comps=[image("Art/ui/btn_grey.svg"), button("Difficulty.choose", level)], children=[
-                       obj("label", (0, 3), size=(126, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
+                       obj("label", (0, 3), size=(138, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
                for i, level in enumerate(DIFFICULTIES)]
     return obj("difficulty", (-305, -90), size=(480, 150), children=[
         label("caption", "DIFFICULTY", (0, 30), SMALL_LABEL, 440, INK, bold=True, fit="line"), *buttons])
@@ -779,7 +785,22 @@ def pause_canvas():
             label("title", "PAUSED", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
             wide_button("ResumeBtn", "RESUME", "Art/ui/btn_green.svg", (0, 30), "GameManager.resume"),
             wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (0, -130), "GameManager.PauseHomeBack"),
+            leave_confirmation(),
         ]),
+    ])
+
+
+def leave_confirmation():
+    # Online, HOME asks first: leaving counts as a loss. It covers the panel's buttons.
+    return obj("leaveConfirm", size=(820, 560), active=False, comps=[image("Art/ui/popup_panel.svg", raycast=True)],
+               children=[
+        label("title", "LEAVE?", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
+        label("question", "Leave the match? It counts as a loss.", (0, 70), LABEL - 4, 700, INK, bold=True,
+              fit=("line", 20)),
+        wide_button("LeaveBtn", "LEAVE", "Art/ui/btn_orange.svg", (-180, -110), "GameManager.leaveAsLoss",
+                    (320, 110)),
+        wide_button("StayBtn", "STAY", "Art/ui/btn_green.svg", (180, -110), "GameManager.leaveConfirmBack",
+                    (320, 110)),
     ])
 
 
@@ -819,7 +840,7 @@ def result_canvas(name, order, won):
     face_bottom = panel_y + panel_h / 2 - panel_h * 656 / 700
     button_h = 104
     button_y = face_bottom + 32 + button_h / 2
-    content = obj("content", comps=[animator({"popIn": POP_IN}, "popIn")], children=[
+    content = obj("content", comps=[animator({"popIn": RESULT_POP_IN}, "popIn")], children=[
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
@@ -855,7 +876,8 @@ def info_manager():
 def game_manager():
     play = "PlayCanvas"
     lanes = [f"BattleCanvas/playArea/Lane{i + 1}/fadeMarker" for i in range(len(LANE_YS))]
-    return obj("GameManager", comps=[{
+    # Its match routines (alert markers, damage texts, the spawns it was asked for) wait out a pause.
+    return obj("GameManager", pausable=True, comps=[{
         "type": "GameManager",
         "spawnObjs": lanes,
         "spawnerParent": f"{play}/selfSpawners",
