@@ -51,7 +51,7 @@ TEST_F(ScenePauseTest, CallsRoutinesAndDelayedDestructionWaitAsLongAsThePause) {
     onMenu_->schedule("tick", 0.5);
     inMatch_->startRoutine(noteAfter(0.5, &bullAt, runtime_.get()));
     onMenu_->startRoutine(noteAfter(0.5, &menuAt, runtime_.get()));
-    scene().destroy(scene().find("match/bull"), 0.5);
+    scene().destroy(scene().find("match/bull"), 0.6);
     runtime_->runFrames(12);  // 0.2 s
     scene().setPaused(true);
     runtime_->runFrames(60);  // 1 s
@@ -68,7 +68,10 @@ TEST_F(ScenePauseTest, CallsRoutinesAndDelayedDestructionWaitAsLongAsThePause) {
     EXPECT_EQ(inMatch_->counter, 1);
     ASSERT_EQ(bullAt.size(), 1u);
     EXPECT_NEAR(bullAt[0], 1.5, 1e-9);
-    EXPECT_EQ(scene().find("match/bull"), nullptr) << "destroyed 0.5 s of unpaused time after asked";
+    runtime_->runFrames(5);
+    EXPECT_NE(scene().find("match/bull"), nullptr);
+    runtime_->runFrames(1);
+    EXPECT_EQ(scene().find("match/bull"), nullptr) << "destroyed after 0.6 s of unpaused time";
 }
 
 TEST_F(ScenePauseTest, AReloadUnpausesAndTheSceneFileMarksPausableObjects) {
