@@ -118,35 +118,28 @@ double secondsSince(std::chrono::steady_clock::time_point& last) {
 }
 
 // Whole game frames of 1/60 s as the wall clock makes them due; the remainder waits for the next
-// turn. A replay's frames before its match (the home screen) are run at once.
+// turn. A replay changes how many run for them (its speed, its home screen at once).
 class FrameClock {
 public:
-    int due(eng::Runtime& runtime, Replays& replays) {
+    int due(Replays& replays) {
         backlog_ += secondsSince(last_);
         const int frames = static_cast<int>((backlog_ + 1e-9) / kFrameSeconds);
         backlog_ -= frames * kFrameSeconds;
-        return frames + framesBeforeMatch(runtime, replays);
+        return replays.gameFramesFor(frames);
     }
 
 private:
-    static int framesBeforeMatch(eng::Runtime& runtime, Replays& replays) {
-        const eng::ReplaySystem& system = replays.system();
-        if (!system.playing()) return 0;
-        const long long left = system.current().matchFrame - 1 - system.playedFrames(runtime.scene());
-        return static_cast<int>(std::max(0LL, left));
-    }
-
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
     double backlog_ = 0;
 };
 
-// Runs the frames that are due, each with the bot's turn before it; a watch-again request starts
-// its replay between two frames.
+// Runs the frames that are due, each with the bot's turn before it; between two frames a
+// watch-again request starts its replay, and a closed replay runs to its end.
 void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
     for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
         botTurn(bot);
         runtime.frame(kFrameSeconds);
-        replays.watchAgainIfAsked();
+        replays.betweenFrames();
     }
 }
 
@@ -176,7 +169,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
@@ -216,7 +209,7 @@ int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
     FrameClock clock;
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays));
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
