@@ -258,11 +258,12 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     return endStatus(0);
 }
 
-int runDriver(eng::Runtime& runtime) {
+int runDriver(eng::Runtime& runtime, Replays& replays) {
     eng::SignalAwareInput input(STDIN_FILENO);
     std::istream requests(&input);
     eng::Driver driver(runtime);
     driver.stopWhen([] { return eng::StopSignals::received() != 0; });
+    driver.afterEachFrame([&replays] { replays.betweenFrames(); });
     return endStatus(driver.run(requests, std::cout));
 }
 
@@ -272,10 +273,10 @@ void attachSound(eng::Runtime& runtime) {
     if (auto mixer = eng::MixerBackend::create(runtime.log())) audio->setBackend(std::move(mixer));
 }
 
-// The window, the bot's matches and a plain headless run record every match (for watching again,
-// and for --record); the driver and the screenshot do not.
+// The window, the driver, the bot's matches and a plain headless run record every match (for
+// watching again, and for --record); the screenshot does not.
 std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    if (options.drive || !options.screenshot.empty()) return nullptr;
+    if (!options.screenshot.empty()) return nullptr;
     return std::make_unique<Replays>(runtime, options.record);
 }
 
@@ -298,7 +299,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     if (replay) replays->play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
     if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
-    if (options.drive) return runDriver(runtime);
+    if (options.drive) return runDriver(runtime, *replays);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
     if (window) return runWindow(runtime, *window, *replays, bot.get(), options);
     if (replay) return runReplay(runtime, *replays);
