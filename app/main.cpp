@@ -82,6 +82,7 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     out.seed = options.seed ? *options.seed : std::random_device{}();
     out.headless = !options.wantsWindow();
     out.platform = options.platform;
+    if (!options.difficulty.empty()) out.launchOptions["difficulty"] = options.difficulty;
     return out;
 }
 

@@ -32,7 +32,7 @@ void ReplaySystem::beginRecording(Scene& scene, std::uint64_t seed) {
     replay_.program = program_;
     replay_.seed = seed;
     replay_.start = scene.services().clock;
-    replay_.setup = rules_.setup ? rules_.setup() : nlohmann::json::object();
+    replay_.setup = rules_.setup ? rules_.setup(scene) : nlohmann::json::object();
     matchBegun_ = false;
     nextSeed_ = nextSeedAfter(seed);
     scene.services().random.seed(seed);

@@ -18,8 +18,9 @@ class Component;
 struct MatchRules {
     // A hash of everything that decides the match, after a fixed step.
     std::function<std::uint64_t(Scene&)> digest;
-    // What the game carries into a scene load (class-wide flags, names), and putting it back.
-    std::function<nlohmann::json()> setup;
+    // What the game carries into a scene load (class-wide flags, names, choices the device holds),
+    // and putting it back.
+    std::function<nlohmann::json(Scene&)> setup;
     std::function<void(Scene&, const nlohmann::json&)> applySetup;
     // Whether a match is being played in this frame, and its result once it has one ("" before).
     std::function<bool(Scene&)> matchBegun;
