@@ -27,7 +27,6 @@ constexpr Color kQuiet{255, 255, 255, 0.16f};
 std::string resultText(const std::string& result) {
     if (result == "win") return "You won";
     if (result == "loss") return "You lost";
-    if (result == "both") return "Both fell";
     return result;
 }
 

@@ -25,7 +25,7 @@ public:
     };
     // What the bar shows, as of the last frame.
     struct Shown {
-        std::string result;  // the recording's: "win", "loss", "both"
+        std::string result;  // the recording's: "win" or "loss"
         double watchedSeconds = 0;
         double matchSeconds = 0;
         int speed = 1;
