@@ -24,7 +24,8 @@ namespace {
 // The real scene on the headless runtime with replays installed as the program installs them.
 class ReplayRun {
 public:
-    explicit ReplayRun(std::uint64_t seed) {
+    // `difficulty`: what the program was launched with, or "" for the stored choice.
+    explicit ReplayRun(std::uint64_t seed, const std::string& difficulty = "") {
         GameManager::isRestart = false;
         GameManager::isMusic = true;
         GameManager::isSound = true;
@@ -33,6 +34,7 @@ public:
         rt_ = std::make_unique<eng::HeadlessRuntime>(seed);
         registerGameClasses(runtime().registry());
         runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        if (!difficulty.empty()) runtime().device().setLaunchOption("difficulty", difficulty);
         replays_ = std::make_unique<Replays>(runtime(), "");
         loaded_ = runtime().loadScene("Scenes/Game.scene.json");
     }
@@ -160,6 +162,31 @@ TEST(ReplayTest, OneTapMovedByOneStepChangesTheDigest) {
     EXPECT_LT(run.system().drift()->step, recorded.steps);
     EXPECT_NE(run.system().drift()->what.find("state digest after step"), std::string::npos)
         << run.system().drift()->what;
+}
+
+// A pause is an input like a tap, and the difficulty comes with the recording: a HARD match paused
+// midway replays step for step where NORMAL is what is stored.
+TEST(ReplayTest, APausedMatchReplaysAtItsOwnDifficulty) {
+    eng::Replay recorded;
+    {
+        ReplayRun run(14, "HARD");
+        run.tap(run.runtime().scene().findByName("PlayOfflineBtn")->path());
+        run.runtime().runSeconds(10);
+        run.tap("PlayCanvas/pauseBtn");
+        run.runtime().runSeconds(2);
+        run.tap("PauseCanvas/panel/ResumeBtn");
+        run.runtime().runSeconds(10);
+        run.runtime().scene().findObjectOfType<GameManager>()->enemyLifeValue = 0;
+        run.runtime().runFrames(2);
+        ASSERT_EQ(run.replays().recorded(), 1);
+        recorded = *run.system().lastRecorded();
+    }
+    EXPECT_EQ(recorded.setup.value("difficulty", ""), "HARD");
+    // The life set by hand is no input: the replay agrees up to the very end.
+    ReplayRun run(999);
+    run.watch(recorded);
+    ASSERT_TRUE(run.system().drift());
+    EXPECT_EQ(run.system().drift()->step, recorded.steps) << run.system().drift()->what;
 }
 
 TEST(ReplayTest, WatchAgainReplaysTheMatchJustPlayedAndCountsNothing) {
