@@ -59,9 +59,21 @@ Result<void> parsePlatform(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
-constexpr std::array<std::string_view, 9> kValueFlags{"--seed",   "--after",      "--data-dir",
-                                                      "--assets", "--screenshot", "--matches",
-                                                      "--record", "--replay",     "--platform"};
+Result<void> parseDifficulty(const std::string& text, ProgramOptions& out) {
+    if (text == "easy")
+        out.difficulty = "EASY";
+    else if (text == "normal")
+        out.difficulty = "NORMAL";
+    else if (text == "hard")
+        out.difficulty = "HARD";
+    else
+        return Failure{"--difficulty is easy, normal or hard, not '" + text + "'"};
+    return {};
+}
+
+constexpr std::array<std::string_view, 10> kValueFlags{
+    "--seed",    "--after",  "--data-dir", "--assets",   "--screenshot",
+    "--matches", "--record", "--replay",   "--platform", "--difficulty"};
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -76,6 +88,7 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     if (flag == "--record") return notEmpty("--record", value, out.record);
     if (flag == "--replay") return notEmpty("--replay", value, out.replay);
     if (flag == "--platform") return parsePlatform(value, out);
+    if (flag == "--difficulty") return parseDifficulty(value, out);
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
@@ -105,6 +118,8 @@ Result<void> checkReplayFlags(const ProgramOptions& options) {
         return Failure{"--replay does not go with --autoplay, --matches or --record"};
     if (options.drive || !options.screenshot.empty() || options.seed)
         return Failure{"--replay does not go with --drive, --screenshot or --seed (the file holds its seed)"};
+    if (!options.difficulty.empty())
+        return Failure{"--replay does not go with --difficulty (the file holds the match's difficulty)"};
     return {};
 }
 
@@ -149,16 +164,19 @@ std::string programUsage() {
            "                      possible, print one line per match, then end\n"
            "  --record FILE       write each match's replay to FILE (%n in FILE: the match's number;\n"
            "                      without it, FILE holds the latest match)\n"
-           "  --replay FILE       play a recorded match: in the window at normal speed, or with\n"
-           "                      --headless as fast as possible, printing the result and the\n"
-           "                      final state digest (exit 3 when the replay drifts)\n"
+           "  --replay FILE       play a recorded match: in the window with the replay's controls\n"
+           "                      (1x, 2x, 4x, close), or with --headless as fast as possible,\n"
+           "                      printing the result and the final state digest (exit 3 when\n"
+           "                      the replay drifts)\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
+           "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
            "  --help              this text\n"
            "keys, in the window:\n"
-           "  Escape              back out of a popup; resume on the pause screen; else pause the match\n"
+           "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"
+           "                      in a replay, end it on its result screen\n"
            "  F11                 fullscreen on and off\n"
            "  F12                 write a screenshot into the data folder\n";
 }

@@ -28,6 +28,8 @@ struct ProgramOptions {
     bool help = false;
     // The platform the program presents itself as ("Android" or "Desktop"); empty: app.json's.
     std::string platform;
+    // --difficulty: "EASY", "NORMAL" or "HARD" for this run, over the stored choice; empty: the stored.
+    std::string difficulty;
 
     bool wantsWindow() const { return !headless && !drive && screenshot.empty(); }
 };

@@ -33,6 +33,7 @@ Runtime::Runtime(RuntimeOptions options)
     if (const Result<void> loaded = device_->loadSettings(options_.assetsDir / "app.json"); !loaded)
         log_.error(loaded.error());
     if (!options_.platform.empty()) device_->setPlatform(options_.platform);
+    for (const auto& [key, value] : options_.launchOptions) device_->setLaunchOption(key, value);
     services_ = std::make_unique<Services>(
         Services{log_, random_, clock_, scheduler_, tasks_, input_, *prefs_, *device_, systems_});
     scene_ = std::make_unique<Scene>(*this, *services_);
@@ -80,6 +81,7 @@ void Runtime::frame(double dt) {
     clock_.deltaTime = dt;
     runUpdate();
 
+    if (scene_->paused()) postponePaused(dt);
     scheduler_.runDue(clock_.now);
     tasks_.drain();
     scene_->runDelayedDestruction(clock_.now);
@@ -101,6 +103,12 @@ void Runtime::runFixedStep() {
     systems_.each(kAfterFixedUpdate, [&](System& s) { s.afterFixedUpdate(*scene_); });
     scene_->flushDestroyed();
     systems_.each(kEndFixedStep, [&](System& s) { s.endFixedStep(*scene_); });
+}
+
+// What stands still in a paused frame waits one frame longer.
+void Runtime::postponePaused(double dt) {
+    scheduler_.postponePaused(dt);
+    scene_->postponePausedDestruction(dt);
 }
 
 void Runtime::runUpdate() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct RuntimeOptions {
     std::string platform;  // empty: the platform app.json names
     bool headless = false;
     bool echoLog = true;
+    // What the device reports the app was launched with (Device::launchOption).
+    std::map<std::string, std::string> launchOptions;
 };
 
 // The top of the engine: builds the services, the asset store and the scene, and runs one frame at
@@ -99,6 +102,7 @@ public:
 private:
     void runFixedStep();
     void runUpdate();
+    void postponePaused(double dt);
     void reload();
     void replaceScene(const std::function<void()>& beforeLoad);
 

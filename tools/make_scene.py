@@ -29,9 +29,11 @@ CARD_ROW = (-941, -410)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5
 CARD_SIZE = 100
-# The opponent's spawners mirror the player's front slot and the one beside it; both charge.
+# The opponent's spawners mirror the player's front slot and the one beside it; the second plays
+# on HARD only. EASY's spawner charges by this much a frame instead of 0.003.
 ENEMY_SPAWNER_ROW = (941, -410)
 ENEMY_SPAWNER_XS = [-214, -115]
+EASY_CHARGE_STEP = 0.002
 EMOTION_X = 162
 # Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
 FADE_ZONE_X = 650
@@ -68,12 +70,15 @@ HOME_SUN = (680, 420)
 # --- building blocks ------------------------------------------------------------------------
 
 
-def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=()):
+def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=(),
+        pausable=False):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if not active:
         o["active"] = False
+    if pausable:
+        o["pausable"] = True
     o["position"] = [pos[0], pos[1]]
     if scale is not None:
         o["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale]
@@ -86,9 +91,9 @@ def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=()
     return o
 
 
-def canvas_root(name, order, children, active=True, comps=()):
+def canvas_root(name, order, children, active=True, comps=(), pausable=False):
     return obj(name, scale=(0.01, 0.01), size=SCREEN, active=active,
-               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children)
+               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children, pausable=pausable)
 
 
 def image(sprite, color=None, fill=None, raycast=None, aspect=None):
@@ -156,6 +161,8 @@ def animator(clips, play_on_enable=""):
 
 
 POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack"), tween("alpha", 0, 1, 0.2)]}
+# A result panel is opaque from its first frame, so that the stopped match never shows through it.
+RESULT_POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack")]}
 POP_BACK = {"tweens": [tween("scale", 1, 0.75, 0.7, "inBack"), tween("alpha", 1, 0, 0.7, "inQuad")]}
 PAUSE_BACK = {"tweens": [tween("scale", 1, 0.8, 0.75, "inBack"), tween("alpha", 1, 0, 0.75, "inQuad")]}
 PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
@@ -240,7 +247,7 @@ def background_canvas():
         pic("rock2", "Art/scenery/rock.svg", (310, -505), (90, 58)),
         pic("bush2", "Art/scenery/bush.svg", (440, -470), (160, 100)),
     ])
-    return canvas_root("BackgroundCanvas", 0, [
+    return canvas_root("BackgroundCanvas", 0, pausable=True, children=[
         pic("meadow", "Art/scenery/meadow.svg", size=SCREEN),
         # Beside the pause button, between the two life panels, where the match leaves sky.
         pic("sun", "Art/scenery/sun.svg", PLAY_SUN, (280, 280)),
@@ -327,9 +334,10 @@ def battle_canvas():
     lanes = [lane(i, y) for i, y in enumerate(LANE_YS)]
     containers = [obj(f"Lane{i + 1}Bulls", (0, y), children=[obj("selfBulls"), obj("enemyBulls")])
                   for i, y in enumerate(LANE_YS)]
+    # The match: a pause stops all of it.
     return canvas_root("BattleCanvas", 1, [
         obj("playArea", children=[*lanes, *containers, obj("HintObjParent")]),
-    ])
+    ], pausable=True)
 
 
 # --- play screen ----------------------------------------------------------------------------
@@ -437,9 +445,17 @@ def player_cards():
     return obj("selfSpawners", CARD_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards)
 
 
+DIFFICULTIES = ["EASY", "NORMAL", "HARD"]
+DIFFICULTY_ROW = "PopupCanvas/settingCanvas/panel/difficulty"
+
+
 def enemy_spawners():
+    # The row's difficulty decides which spawners play: the first always, the second on HARD.
     front = CARD_SLOTS[0][2]
-    return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=[
+    difficulty = {"type": "Difficulty", "easyChargeStep": EASY_CHARGE_STEP,
+                  "choiceButtons": [f"{DIFFICULTY_ROW}/{level.lower()}Btn" for level in DIFFICULTIES],
+                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg"}
+    return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), comps=[difficulty], children=[
         charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
         for i, x in enumerate(ENEMY_SPAWNER_XS)
     ])
@@ -463,7 +479,7 @@ def emoji_container():
 
 
 def play_canvas():
-    return canvas_root("PlayCanvas", 2, [
+    return canvas_root("PlayCanvas", 2, pausable=True, children=[
         self_detail(),
         enemy_detail(),
         # Below the banner ad, which sits between the two life panels.
@@ -625,12 +641,23 @@ def signin_panel():
     ])
 
 
+def difficulty_choice():
+    # The chosen level's button is green, the others grey (the row's Difficulty paints them).
+    buttons = [obj(f"{level.lower()}Btn", (-172 + i * 172, -40), size=(162, 76),
+                   comps=[image("Art/ui/btn_grey.svg"), button("Difficulty.choose", level)], children=[
+                       obj("label", (0, 3), size=(138, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
+               for i, level in enumerate(DIFFICULTIES)]
+    return obj("difficulty", (-305, -90), size=(480, 150), children=[
+        label("caption", "DIFFICULTY", (0, 30), SMALL_LABEL, 440, INK, bold=True, fit="line"), *buttons])
+
+
 def setting_popup():
     return popup("settingCanvas", "SETTINGS", [
-        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 90), "GameManager.SoundBtn"),
-        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 90), "GameManager.MusicBtn"),
-        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -200),
-                    "GameManager.Privacy_policy_Btn", (440, 100), SMALL_LABEL),
+        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 130), "GameManager.SoundBtn"),
+        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 130), "GameManager.MusicBtn"),
+        difficulty_choice(),
+        wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -250),
+                    "GameManager.Privacy_policy_Btn", (440, 90), SMALL_LABEL),
         signin_panel(),
         close_button((610, 330), "GameManager.setingBack"),
     ], (1340, 780))
@@ -786,7 +813,22 @@ def pause_canvas():
             label("title", "PAUSED", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
             wide_button("ResumeBtn", "RESUME", "Art/ui/btn_green.svg", (0, 30), "GameManager.resume"),
             wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (0, -130), "GameManager.PauseHomeBack"),
+            leave_confirmation(),
         ]),
+    ])
+
+
+def leave_confirmation():
+    # Online, HOME asks first: leaving counts as a loss. It covers the panel's buttons.
+    return obj("leaveConfirm", size=(820, 560), active=False, comps=[image("Art/ui/popup_panel.svg", raycast=True)],
+               children=[
+        label("title", "LEAVE?", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
+        label("question", "Leave the match? It counts as a loss.", (0, 70), LABEL - 4, 700, INK, bold=True,
+              fit=("line", 20)),
+        wide_button("LeaveBtn", "LEAVE", "Art/ui/btn_orange.svg", (-180, -110), "GameManager.leaveAsLoss",
+                    (320, 110)),
+        wide_button("StayBtn", "STAY", "Art/ui/btn_green.svg", (180, -110), "GameManager.leaveConfirmBack",
+                    (320, 110)),
     ])
 
 
@@ -826,7 +868,7 @@ def result_canvas(name, order, won):
     face_bottom = panel_y + panel_h / 2 - panel_h * 656 / 700
     button_h = 104
     button_y = face_bottom + 32 + button_h / 2
-    content = obj("content", comps=[animator({"popIn": POP_IN}, "popIn")], children=[
+    content = obj("content", comps=[animator({"popIn": RESULT_POP_IN}, "popIn")], children=[
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
@@ -862,7 +904,8 @@ def info_manager():
 def game_manager():
     play = "PlayCanvas"
     lanes = [f"BattleCanvas/playArea/Lane{i + 1}/fadeMarker" for i in range(len(LANE_YS))]
-    return obj("GameManager", comps=[{
+    # Its match routines (alert markers, damage texts, the spawns it was asked for) wait out a pause.
+    return obj("GameManager", pausable=True, comps=[{
         "type": "GameManager",
         "spawnObjs": lanes,
         "spawnerParent": f"{play}/selfSpawners",
@@ -989,11 +1032,12 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "All_Images", "Name_Field", "Main_Pic", "Lobby_Img", "Game_Img", "Oppo_Game", "Game_Name",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
               "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
-              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj"}
+              "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
+              "choiceButtons"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
-                "lostClip", "Nonet", "spawnCompleteClip"}
+                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite"}
 
 
 def index_paths(objects, prefix="", out=None):

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kChargeStep = 0.003f;
 constexpr float kIconScale = 1.2f;
 constexpr float kShortestWait = 0.4f;
 constexpr float kLongestWait = 2.0f;
@@ -42,7 +41,7 @@ void ArtificialIntelligence::update() {
     GameManager* gm = director();
     eng::Image* image = chargeImage();
     if (!gm || !image) return;
-    if (charging(*gm)) fillAmt += kChargeStep;
+    if (charging(*gm)) fillAmt += chargeStep_;
     image->setFillAmount(std::clamp(fillAmt, 0.0f, 1.0f));
     if (image->fillAmount() != 1.0f || !settleTarget(*gm)) return;
     if (eng::SceneObject* ready = readyIndicator()) ready->setActive(true);

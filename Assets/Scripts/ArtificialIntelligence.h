@@ -9,6 +9,8 @@ class GameManager;
 class ArtificialIntelligence : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
+    // The charge a spawner gains per charging frame unless its difficulty says otherwise.
+    static constexpr float kChargeStep = 0.003f;
 
 private:
     float fillAmt = 0;
@@ -24,6 +26,7 @@ public:
     void enemySpwanWaiter();
     void selfDefiner();
     float charged() const { return fillAmt; }
+    void setChargeStep(float step) { chargeStep_ = step; }
 
 private:
     bool charging(const GameManager& director) const;
@@ -34,4 +37,6 @@ private:
     eng::Image* chargeImage() const;
     eng::SceneObject* readyIndicator() const;
     GameManager* director() const;
+
+    float chargeStep_ = kChargeStep;
 };

@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/BullController.h"
+#include "Assets/Scripts/Difficulty.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
@@ -26,6 +27,7 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     SoundManager::registerClass(registry);
     selfSpawner::registerClass(registry);
     ArtificialIntelligence::registerClass(registry);
+    Difficulty::registerClass(registry);
     Profile_Picture_Avatar::registerClass(registry);
     SigninSampleScript::registerClass(registry);
     ToastMessage::registerClass(registry);

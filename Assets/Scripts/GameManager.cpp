@@ -30,6 +30,8 @@ constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
+const char* const kPausedTitle = "PAUSED";
+const char* const kOnlinePauseTitle = "MATCH GOES ON";
 constexpr float kEmotionScale = 108;
 constexpr double kEmotionLife = 2;
 
@@ -116,6 +118,8 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("resumeWait", &GameManager::resumeWait)
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
+        .operation("leaveAsLoss", &GameManager::leaveAsLoss)
+        .operation("leaveConfirmBack", &GameManager::leaveConfirmBack)
         .operation("restartGame", &GameManager::restartGame)
         .operation("watchAgain", &GameManager::watchAgain)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
@@ -237,11 +241,13 @@ void GameManager::playerWait() {
     addOne("battle");
 }
 
+// One result per match: the loss is tested first, and once either screen shows nothing is
+// tested again, even should the other life fall in the same step.
 void GameManager::fixedUpdate() {
     easeBar(selfLife, selfLifeValue);
     easeBar(enemyLife, enemyLifeValue);
-    if (selfLifeValue <= 0 && !eng::isShown(lostCanvas)) GameLost();
-    if (enemyLifeValue <= 0 && !eng::isShown(winCanvas)) GameWon();
+    if (selfLifeValue <= 0) GameLost();
+    if (enemyLifeValue <= 0) GameWon();
     laneTap();
 }
 
@@ -256,13 +262,21 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
+// Against the game's own opponent the match stands still while the pause screen shows; online the
+// opponent cannot be stopped, and the screen says so.
 void GameManager::pause() {
     sound(&SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, true);
+    eng::setText(eng::componentRef<eng::Text>(pauseCanvas ? pauseCanvas->descendant({1, 0}) : nullptr),
+                 InfoManager::isGuest ? kPausedTitle : kOnlinePauseTitle);
+    showLeaveConfirmation(false);
+    if (InfoManager::isGuest) scene().setPaused(true);
 }
 
+// The match runs again at once, while the screen closes.
 void GameManager::resume() {
     sound(&SoundManager::onButtonClick);
+    scene().setPaused(false);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
     schedule("resumeWait", kPauseCloseDelay);
@@ -283,8 +297,25 @@ void GameManager::PauseHomeBack() {
         leaveMatch();
         return;
     }
+    // Leaving an online match counts as a loss: the player agrees to that first.
+    showLeaveConfirmation(true);
+}
+
+void GameManager::leaveAsLoss() {
+    sound(&SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, false);
     GameLost();
+}
+
+void GameManager::leaveConfirmBack() {
+    sound(&SoundManager::onButtonClick);
+    showLeaveConfirmation(false);
+}
+
+// The pause screen's panel: its title, RESUME, HOME, then the question before leaving online.
+void GameManager::showLeaveConfirmation(bool shown) {
+    if (eng::SceneObject* confirm = pauseCanvas ? pauseCanvas->descendant({1, 3}) : nullptr)
+        confirm->setActive(shown);
 }
 
 void GameManager::restartGame() {
@@ -328,11 +359,13 @@ eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
 }
 
 void GameManager::GameWon() {
+    if (matchOver()) return;
     sound(&SoundManager::onWin);
     countResult(winCanvas, "win", "lose", "selfWon");
 }
 
 void GameManager::GameLost() {
+    if (matchOver()) return;
     sound(&SoundManager::onLost);
     countResult(lostCanvas, "lose", "win", "selfLost");
 }
@@ -754,8 +787,8 @@ void GameManager::readFrontCardBull() {
 void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
     if (hintObj) scene().destroy(hintObj.get());
     const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
-    // Blocked: the armed card calls again on its next step.
-    if (!lane || spawnBlocked(lane, kSelfSpawn)) return;
+    // Blocked: the armed card calls again on its next step. An ended match takes no more bulls.
+    if (!lane || spawnBlocked(lane, kSelfSpawn) || matchOver()) return;
     createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
     if (const eng::SceneObject* row = crntSpawner.parent())
         for (const auto& child : row->children())
@@ -774,7 +807,7 @@ void GameManager::spawnEnemy(const std::string& currentBullName) {
     if (!aiObj && !spawnObjs.empty())
         aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
     const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
-    if (!lane || spawnBlocked(lane, kEnemySpawn)) return;
+    if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
     createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
     if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
     startRoutine(enemyAlertFalseWait(aiObj));
@@ -822,6 +855,8 @@ bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) 
 std::vector<std::string> GameManager::namesShown() const {
     return {playerName ? playerName->text() : "", enemyName ? enemyName->text() : ""};
 }
+
+bool GameManager::matchOver() const { return eng::isShown(winCanvas) || eng::isShown(lostCanvas); }
 
 bool GameManager::spawnersCharge() const {
     return !eng::isShown(homeCanvas) && !eng::isShown(winCanvas) && !eng::isShown(lostCanvas);

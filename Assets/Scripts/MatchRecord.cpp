@@ -6,6 +6,7 @@
 
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/BullController.h"
+#include "Assets/Scripts/Difficulty.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/selfSpawner.h"
@@ -111,11 +112,12 @@ std::uint64_t MatchRecord::digest(eng::Scene& scene) {
     return hash.value();
 }
 
-nlohmann::json MatchRecord::setup() {
+nlohmann::json MatchRecord::setup(eng::Scene& scene) {
     nlohmann::json out{{"restart", GameManager::isRestart},
                        {"guest", InfoManager::isGuest},
                        {"music", GameManager::isMusic},
-                       {"sound", GameManager::isSound}};
+                       {"sound", GameManager::isSound},
+                       {"difficulty", Difficulty::name(Difficulty::current(scene.services()))}};
     if (const InfoManager* info = InfoManager::instance.get()) {
         out["selfName"] = info->SelfName;
         out["enemyName"] = info->EnemyName;
@@ -128,6 +130,9 @@ void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
     InfoManager::isGuest = flag(setup, "guest", InfoManager::isGuest);
     GameManager::isMusic = flag(setup, "music", GameManager::isMusic);
     GameManager::isSound = flag(setup, "sound", GameManager::isSound);
+    // As the program's flag would: for this run, leaving the player's stored choice alone.
+    if (const auto it = setup.find("difficulty"); it != setup.end() && it->is_string())
+        scene.services().device.setLaunchOption(Difficulty::kLaunchOption, it->get<std::string>());
     // The identity outlives reloads; a fresh program has the scene's own until its first frame.
     if (InfoManager* info = scene.findObjectOfType<InfoManager>()) {
         applyName(setup, "selfName", info->SelfName);
@@ -143,9 +148,7 @@ bool MatchRecord::matchBegun(eng::Scene& scene) {
 std::string MatchRecord::result(eng::Scene& scene) {
     const GameManager* director = scene.findObjectOfType<GameManager>();
     if (!director) return "";
-    const bool won = shown(director->winCanvas), lost = shown(director->lostCanvas);
-    if (won && lost) return "both";
-    return won ? "win" : lost ? "loss" : "";
+    return shown(director->winCanvas) ? "win" : shown(director->lostCanvas) ? "loss" : "";
 }
 
 nlohmann::json MatchRecord::describe(eng::Scene& scene) {

@@ -14,12 +14,12 @@ public:
     // A hash of every bull's lane, side, type and position (as the physics holds it), both life
     // values and every card's and opponent spawner's charge.
     static std::uint64_t digest(eng::Scene& scene);
-    // The class-wide flags and the identity's names that a scene load starts from.
-    static nlohmann::json setup();
+    // The class-wide flags, the identity's names and the difficulty that a scene load starts from.
+    static nlohmann::json setup(eng::Scene& scene);
     static void applySetup(eng::Scene& scene, const nlohmann::json& setup);
     // A match is on once neither the home screen nor a result screen shows.
     static bool matchBegun(eng::Scene& scene);
-    // "win", "loss", "both" (both sides fell in one step), or "" while the match goes on.
+    // "win" or "loss" (a match has one result), or "" while it goes on.
     static std::string result(eng::Scene& scene);
     // The art sets and the names on the play screen.
     static nlohmann::json describe(eng::Scene& scene);

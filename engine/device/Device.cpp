@@ -137,6 +137,18 @@ const std::string& Device::platform() const { return settings_.platform; }
 
 void Device::setPlatform(std::string platform) { settings_.platform = std::move(platform); }
 
+std::optional<std::string> Device::launchOption(const std::string& key) const {
+    const auto it = launchOptions_.find(key);
+    if (it == launchOptions_.end()) return std::nullopt;
+    return it->second;
+}
+
+void Device::setLaunchOption(const std::string& key, std::string value) {
+    launchOptions_[key] = std::move(value);
+}
+
+void Device::clearLaunchOption(const std::string& key) { launchOptions_.erase(key); }
+
 const std::string& Device::applicationIdentifier() const { return settings_.applicationId; }
 
 const std::string& Device::productName() const { return settings_.productName; }

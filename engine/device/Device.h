@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ public:
 
     void setTargetFrameRate(int fps);
     int targetFrameRate() const;
+    // Options the app was launched with, as an Android intent's extras: the desktop program's flags
+    // that a game reads for one run (its difficulty, say).
+    std::optional<std::string> launchOption(const std::string& key) const;
+    void setLaunchOption(const std::string& key, std::string value);
+    void clearLaunchOption(const std::string& key);
+
     // The screen sleep timeout: true keeps the screen on.
     void setNeverSleep(bool neverSleep);
     bool neverSleep() const;
@@ -69,6 +76,7 @@ private:
     mutable std::chrono::steady_clock::time_point reachableAskedAt_;
     bool launchUrls_ = false;
     std::vector<std::string> urlsOpened_;
+    std::map<std::string, std::string> launchOptions_;
     int targetFrameRate_ = 60;
     bool neverSleep_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/core/System.h"
 #include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -117,6 +118,9 @@ void drawScene(Scene& scene, Renderer& renderer) {
     Walk walk(renderer, frame);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
     ToRenderer sink(renderer);
+    services.systems.each([&](const System& system) {
+        if (const Drawable* shown = system.overlay()) shown->draw(frame, sink);
+    });
     overlays.draw(frame, sink);
 }
 

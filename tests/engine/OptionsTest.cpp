@@ -24,6 +24,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
         if (o.help) s += "help ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
+        if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
         s += o.wantsWindow() ? "window" : "no-window";
         return s;
     };
@@ -43,6 +44,9 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--screenshot", "s.png"}, "assets=A shot=s.png@0.000000 no-window"},
         {{"--help"}, "assets=A help window"},
         {{"--platform", "desktop"}, "assets=A platform=Desktop window"},
+        {{"--difficulty", "hard"}, "assets=A difficulty=HARD window"},
+        {{"--difficulty", "easy", "--headless", "--autoplay"},
+         "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
     };
     for (const auto& c : cases) {
@@ -81,6 +85,9 @@ TEST(Options, BadFlagsAreNamedInTheError) {
         {{"--drive", "--screenshot", "s.png"}, "--drive and --screenshot do not go together"},
         {{"--platform", "ios"}, "--platform is android or desktop, not 'ios'"},
         {{"--platform"}, "--platform needs a value"},
+        {{"--difficulty", "HARD"}, "--difficulty is easy, normal or hard, not 'HARD'"},
+        {{"--replay", "m.json", "--difficulty", "easy"},
+         "--replay does not go with --difficulty (the file holds the match's difficulty)"},
         {{"--headless", "--autoplay", "--matches", "0"}, "--matches needs a whole number from 1 up, not '0'"},
         {{"--headless", "--autoplay", "--matches", "two"},
          "--matches needs a whole number from 1 up, not 'two'"},

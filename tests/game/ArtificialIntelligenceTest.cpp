@@ -110,7 +110,13 @@ TEST_F(ArtificialIntelligenceTest, TheDelayedSpawnComesBetweenFourTenthsAndTwoSe
     EXPECT_GT(*std::max_element(delays.begin(), delays.end()), 1.5);
 }
 
-TEST_F(ArtificialIntelligenceTest, TwoFullSpawnersShareTheTargetOneAfterTheOther) {
+// HARD plays both spawners of the row.
+class TwoSpawnersTest : public ArtificialIntelligenceTest {
+protected:
+    TwoSpawnersTest() { launchOptions_["difficulty"] = "HARD"; }
+};
+
+TEST_F(TwoSpawnersTest, TwoFullSpawnersShareTheTargetOneAfterTheOther) {
     runSteps(kAreasSettle);
     while (!field(opponent(1), "loopOnce").get<bool>()) runtime().runFrames(1);
     EXPECT_TRUE(field(opponent(2), "loopOnce").get<bool>()) << "both charge alike and fill together";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ protected:
         settings.latency = 0;
         network().setSettings(settings);
         runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        for (const auto& [key, value] : launchOptions_) runtime().device().setLaunchOption(key, value);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
     }
@@ -207,4 +209,6 @@ protected:
     std::unique_ptr<eng::HeadlessRuntime> rt_;
     std::vector<std::string> expectedErrors_;
     std::string platform_;  // empty: the platform app.json names
+    // What the program would be launched with (its difficulty, say).
+    std::map<std::string, std::string> launchOptions_;
 };

@@ -122,13 +122,8 @@ TEST_F(Soak, BackToBackMatchesOfTheBotLeaveTheSceneAndTheHeapAsTheyWere) {
         if (!warm && measured >= 5) warm = last;
     }
     expectNoGrowth(*warm, last);
-    EXPECT_EQ(pref("win") + pref("lose"),
-              kMatches -
-                  static_cast<int>(std::count_if(bot.finished().begin(), bot.finished().end(),
-                                                 [](const MatchSummary& m) { return m.result == "both"; })) +
-                  static_cast<int>(std::count_if(bot.finished().begin(), bot.finished().end(),
-                                                 [](const MatchSummary& m) { return m.result == "both"; })) *
-                      2);
+    // One result per match, whatever arrives after it.
+    EXPECT_EQ(pref("win") + pref("lose"), kMatches);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The opponent's difficulty on the real scene: which spawners play and how fast they charge, read
+// from the stored choice or the program's launch option, chosen in the settings, and carried by a
+// replay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/Difficulty.h"
+#include "tests/game/GameScene.h"
+
+namespace {
+
+constexpr const char* kRow = "PlayCanvas/enemySpawners";
+constexpr const char* kChoice = "PopupCanvas/settingCanvas/panel/difficulty/";
+
+class DifficultyTest : public GameScene {
+protected:
+    bool spawnerPlays(int n) { return shown(std::string(kRow) + "/enemySpawner" + std::to_string(n)); }
+    // The first spawner's charge after `frames` frames of an offline match begun now.
+    float chargeAfter(int frames) {
+        click("HomeCanvas/PlayOfflineBtn");
+        runtime().runFrames(frames);
+        return object(std::string(kRow) + "/enemySpawner1").getComponent<ArtificialIntelligence>()->charged();
+    }
+    std::string chosenButton() {
+        for (const char* level : {"easy", "normal", "hard"})
+            if (const eng::Sprite& s = imageAt(std::string(kChoice) + level + "Btn").sprite();
+                s && s->path == "Art/ui/btn_green.svg")
+                return level;
+        return "";
+    }
+};
+
+TEST_F(DifficultyTest, TheStoredChoiceOrTheLaunchOptionDecidesTheSpawnersAndTheirPace) {
+    struct Case {
+        const char* stored;    // nullptr: no stored choice (the first case only: nothing removes one)
+        const char* launched;  // nullptr: launched without one
+        bool secondPlays;
+        float perFrame;
+        const char* shownAs;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, false, 0.003f, "normal"}, {"NORMAL", nullptr, false, 0.003f, "normal"},
+        {"EASY", nullptr, false, 0.002f, "easy"},    {"HARD", nullptr, true, 0.003f, "hard"},
+        {"hard", nullptr, false, 0.003f, "normal"},  {"", nullptr, false, 0.003f, "normal"},
+        {"EASY", "HARD", true, 0.003f, "hard"},      {"HARD", "EASY", false, 0.002f, "easy"},
+        {"EASY", "bogus", false, 0.002f, "easy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " / " +
+                     (c.launched ? c.launched : "(none)"));
+        if (c.stored) prefs().setString(Difficulty::kPrefKey, c.stored);
+        if (c.launched) runtime().device().setLaunchOption(Difficulty::kLaunchOption, c.launched);
+        if (!c.launched) runtime().device().clearLaunchOption(Difficulty::kLaunchOption);
+        reload();
+        EXPECT_TRUE(spawnerPlays(1));
+        EXPECT_EQ(spawnerPlays(2), c.secondPlays);
+        EXPECT_EQ(chosenButton(), c.shownAs);
+        EXPECT_NEAR(chargeAfter(100), 100 * c.perFrame, 1e-4);
+    }
+}
+
+TEST_F(DifficultyTest, AChoiceInTheSettingsIsStoredShownAndPlaysAtOnceOverTheLaunchOption) {
+    runtime().device().setLaunchOption(Difficulty::kLaunchOption, "EASY");
+    reload();
+    click("HomeCanvas/settingsBtn");
+    runSeconds(1);
+    soundsPlayed();
+    click(std::string(kChoice) + "hardBtn");
+    finishFrame();
+    EXPECT_EQ(prefs().getString(Difficulty::kPrefKey, ""), "HARD");
+    EXPECT_EQ(chosenButton(), "hard");
+    EXPECT_TRUE(spawnerPlays(2)) << "the next match plays it without a reload";
+    EXPECT_EQ(soundsPlayed().size(), 1u) << "the click answers";
+    reload();
+    EXPECT_TRUE(spawnerPlays(2)) << "the player's choice holds over the launch option";
+    EXPECT_NEAR(chargeAfter(100), 0.3f, 1e-4);
+}
+
+}  // namespace
