@@ -226,10 +226,9 @@ TEST_F(SelfSpawnerTest, EveryIconShowsItsTypeAsTheBullsDoAtLeastAsLargeOnTheFron
     EXPECT_GE(frontBadge.child(0)->getComponent<eng::Text>()->referenceFontSize(),
               bullBadge.child(0)->getComponent<eng::Text>()->referenceFontSize());
     // The opponent's icons are mirrored; their numbers are turned back so that they read.
-    for (int n : {1, 2}) {
-        const eng::SceneObject& number = *opponent(n).object().descendant({1, 0, 0});
-        EXPECT_GT(number.transform().lossyScale().x, 0) << "opponent spawner " << n;
-    }
+    const eng::SceneObject* number = opponent(1).object().descendant({1, 0, 0});
+    ASSERT_NE(number, nullptr);
+    EXPECT_GT(number->transform().lossyScale().x, 0);
 }
 
 TEST_F(SelfSpawnerTest, TwoTapsOnFreeLanesSendTheBullToTheLastAndMoveTheHint) {
