@@ -454,7 +454,8 @@ def enemy_spawners():
     front = CARD_SLOTS[0][2]
     difficulty = {"type": "Difficulty", "easyChargeStep": EASY_CHARGE_STEP,
                   "choiceButtons": [f"{DIFFICULTY_ROW}/{level.lower()}Btn" for level in DIFFICULTIES],
-                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg"}
+                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg",
+                  "trays": ["PlayCanvas/enemyTray", "PlayCanvas/enemyTrayWide"]}
     return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), comps=[difficulty], children=[
         charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
         for i, x in enumerate(ENEMY_SPAWNER_XS)
@@ -489,7 +490,9 @@ def play_canvas():
         obj("selfPartiPatent", (-EMOTION_X, PAUSE_Y)),
         obj("enemyPartiPatent", (EMOTION_X, PAUSE_Y)),
         card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
-        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
+        # The opponent's backdrop fits the spawners its difficulty plays: one, or both on HARD.
+        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[0]),
+        card_tray("enemyTrayWide", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),
         next_tag(),
         enemy_spawners(),
@@ -1033,7 +1036,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
               "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
-              "choiceButtons"}
+              "choiceButtons", "trays"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
