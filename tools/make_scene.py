@@ -996,10 +996,10 @@ SETTINGS = {
 
 
 def ad_manager():
-    # The advertising network's published test units.
+    # The simulated network's own units (an operator's account would give real ones).
     return obj("Ad_Manager", comps=[{"type": "Ad_Manager_Script",
-                                     "AndroidBannerID": "ca-app-pub-3940256099942544/6300978111",
-                                     "AndroidInterstitialID": "ca-app-pub-3940256099942544/1033173712"}])
+                                     "AndroidBannerID": "lanestampede-sim/banner-top",
+                                     "AndroidInterstitialID": "lanestampede-sim/interstitial-leave"}])
 
 
 def toast_message():

@@ -43,7 +43,7 @@ using LoadAdError = AdError;
 
 struct ResponseInfo {
     std::string responseId;
-    std::string mediationAdapterClassName;
+    std::string adapterClassName;  // the network's class that served the ad
     std::string toString() const;
 };
 

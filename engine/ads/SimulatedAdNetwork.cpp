@@ -10,8 +10,9 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kDomain = "com.google.android.gms.ads";
-constexpr const char* kAdapter = "com.google.ads.mediation.admob.AdMobAdapter";
+// The simulation's own names: it stands for no real network.
+constexpr const char* kDomain = "com.lanestampede.engine.ads";
+constexpr const char* kAdapter = "com.lanestampede.engine.ads.SimulatedNetworkAdapter";
 constexpr int kNoFill = 3;
 constexpr int kAdReused = 1;
 constexpr int kInternalError = 0;
@@ -29,7 +30,7 @@ std::string AdError::toString() const {
 
 std::string ResponseInfo::toString() const {
     return "{ \"Response ID\": " + quoted(responseId) +
-           ", \"Mediation Adapter Class Name\": " + quoted(mediationAdapterClassName) + " }";
+           ", \"Adapter Class Name\": " + quoted(adapterClassName) + " }";
 }
 
 class SimInterstitial;

@@ -151,6 +151,23 @@ TEST_F(AdsTest, AnOpeningTheNetworkRefusesReportsItsError) {
     EXPECT_FALSE(network_.showing());
 }
 
+// What the network says of itself in its texts (response information, error domains) names the
+// simulation, no network of the real world.
+TEST_F(AdsTest, ItsTextsNameTheSimulationItself) {
+    const auto ad = loadedAd();
+    ASSERT_TRUE(ad && ad->getResponseInfo());
+    const std::string response = ad->getResponseInfo()->toString();
+    EXPECT_EQ(response,
+              "{ \"Response ID\": \"sim-interstitial-1\", \"Adapter Class Name\": "
+              "\"com.lanestampede.engine.ads.SimulatedNetworkAdapter\" }");
+    eng::AdError refused;
+    ad->OnAdFullScreenContentFailed.add([&refused](const eng::AdError& e) { refused = e; });
+    ad->show();
+    ad->show();
+    network_.advanceTo(now_ + 1);
+    EXPECT_EQ(refused.domain, "com.lanestampede.engine.ads");
+}
+
 TEST_F(AdsTest, BannerViewsFillAfterTheLatencyAndLeaveWhenDestroyed) {
     auto first = network_.createBannerView("b", eng::AdSize::banner(), eng::AdPosition::Top);
     auto second = network_.createBannerView("b", eng::AdSize::banner(), eng::AdPosition::Top);
