@@ -129,10 +129,15 @@ Ad_Manager_Script::Handlers Ad_Manager_Script::makeHandlers(eng::TaskQueue& main
             scene.reloadScene();
         });
     };
-    h.failed = [&mainLoop, &log](const eng::AdError& error) {
+    // An ad is shown only on leaving a match: one that cannot open leaves the way out open, as
+    // its closing would.
+    h.failed = [&mainLoop, &scene, &log](const eng::AdError& error) {
         const std::string line =
             "Interstitial ad failed to open full screen content with error : " + error.toString();
-        mainLoop.post([&log, line] { log.error(line); });
+        mainLoop.post([&scene, &log, line] {
+            log.error(line);
+            scene.reloadScene();
+        });
     };
     return h;
 }

@@ -76,7 +76,8 @@ TEST_F(AdManagerTest, AnInterstitialNotShowableIsReplacedAndNothingShows) {
     EXPECT_TRUE(network().showing());
 }
 
-TEST_F(AdManagerTest, AFailedOpeningLogsItsErrorAndTheScreenStays) {
+// The error is logged, and the player leaves the match all the same: no ad stands in the way out.
+TEST_F(AdManagerTest, AFailedOpeningLogsItsErrorAndTheMatchIsLeftAllTheSame) {
     auto settings = network().settings();
     settings.openFailure = "The app is not in the foreground.";
     network().setSettings(settings);
@@ -85,7 +86,8 @@ TEST_F(AdManagerTest, AFailedOpeningLogsItsErrorAndTheScreenStays) {
     rt_->runFrames(3);
     EXPECT_TRUE(runtime().log().contains("The app is not in the foreground."));
     EXPECT_FALSE(network().showing());
-    EXPECT_TRUE(shown(std::string("WinCanvas")));
+    EXPECT_FALSE(shown(std::string("WinCanvas")));
+    EXPECT_TRUE(shown("HomeCanvas"));
 }
 
 TEST_F(AdManagerTest, OneBannerViewAfterThreeReloads) {
