@@ -76,18 +76,31 @@ std::string knownKeys() {
 }  // namespace
 
 Driver::Driver(Runtime& runtime)
-    : runtime_(runtime), handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
-                                   {"click", &Driver::click},     {"type", &Driver::type},
-                                   {"key", &Driver::key},         {"network", &Driver::network},
-                                   {"get", &Driver::get},         {"find", &Driver::find},
-                                   {"field", &Driver::field},     {"set", &Driver::set},
-                                   {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
-                                   {"log", &Driver::log},         {"toasts", &Driver::toasts},
-                                   {"shares", &Driver::shares},   {"urls", &Driver::urls},
-                                   {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
-                                   {"signin", &Driver::signin},   {"replay", &Driver::replay},
-                                   {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
-                                   {"quit", &Driver::quit}} {}
+    : runtime_(runtime),
+      handlers_{{"run", &Driver::run},
+                {"frames", &Driver::frames},
+                {"click", &Driver::click},
+                {"type", &Driver::type},
+                {"key", &Driver::key},
+                {"network", &Driver::network},
+                {"get", &Driver::get},
+                {"find", &Driver::find},
+                {"field", &Driver::field},
+                {"set", &Driver::set},
+                {"buttons", &Driver::buttons},
+                {"prefs", &Driver::prefs},
+                {"log", &Driver::log},
+                {"toasts", &Driver::toasts},
+                {"shares", &Driver::shares},
+                {"urls", &Driver::urls},
+                {"sounds", &Driver::sounds},
+                {"ads", &Driver::ads},
+                {"android", &Driver::android},
+                {"signin", &Driver::signin},
+                {"replay", &Driver::replay},
+                {"reload", &Driver::reload},
+                {"screenshot", &Driver::screenshot},
+                {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 

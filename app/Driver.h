@@ -15,6 +15,7 @@ class SceneObject;
 class Component;
 class DriverRequest;
 class SimulatedAdNetwork;
+class AndroidRuntime;
 class ReplaySystem;
 struct ClassInfo;
 struct FieldInfo;
@@ -69,6 +70,7 @@ private:
     Json urls(DriverRequest& request);
     Json sounds(DriverRequest& request);
     Json ads(DriverRequest& request);
+    Json android(DriverRequest& request);
     Json signin(DriverRequest& request);
     Json replay(DriverRequest& request);
     Json reload(DriverRequest& request);
@@ -87,6 +89,8 @@ private:
     Json hitAt(Vec2 point);
     Json replayState(const ReplaySystem& replays) const;
     Json adState(const SimulatedAdNetwork& network) const;
+    // The simulated Android, or nullptr with the request's error set.
+    AndroidRuntime* androidOf(DriverRequest& request);
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
     // The scene's first component of the request's "type" class, active or not, and its class;

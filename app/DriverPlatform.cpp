@@ -44,38 +44,34 @@ Json answer(const char* key, Json value) { return {{"ok", true}, {key, std::move
 
 // Toasts the game has had shown, in order; what the UI thread was given is finished first.
 Json Driver::toasts(DriverRequest& request) {
-    auto* android = runtime_.system<AndroidSystem>();
-    if (!android) {
-        request.fail("the Android room is not installed");
-        return {};
-    }
-    android->android().uiThread().settle();
+    AndroidRuntime* android = androidOf(request);
+    if (!android) return {};
+    android->uiThread().settle();
     Json list = Json::array();
-    for (const auto& toast : android->android().toasts().all()) list.push_back(toastJson(toast));
+    for (const auto& toast : android->toasts().all()) list.push_back(toastJson(toast));
     return answer("toasts", list);
 }
 
 Json Driver::shares(DriverRequest& request) {
-    auto* android = runtime_.system<AndroidSystem>();
-    if (!android) {
-        request.fail("the Android room is not installed");
-        return {};
-    }
+    AndroidRuntime* android = androidOf(request);
+    if (!android) return {};
     Json list = Json::array();
-    for (const auto& intent : android->android().startedIntents())
+    for (const auto& intent : android->startedIntents())
         list.push_back({{"action", intent.action}, {"type", intent.type}, {"text", intent.text}});
     Json out = answer("shares", list);
-    out["sheetOpen"] = android->android().shareSheet().has_value();
+    out["sheetOpen"] = android->shareSheet().has_value();
     return out;
 }
 
-// Steers the simulated network (fill, latency, failure text), closes a showing interstitial
-// through the pointer as the player would, and answers the network's state.
+// Steers the simulated network (fill, latency, the failure text of a load, the failure of an
+// opening), closes a showing interstitial through the pointer as the player would, and answers the
+// network's state.
 Json Driver::ads(DriverRequest& request) {
     const auto fill = request.optionalFlag("fill");
     const auto latency = request.optionalSeconds("latency");
     const auto close = request.optionalFlag("close");
     const std::string failure = request.has("failure") ? request.text("failure") : "";
+    const std::string openFailure = request.has("openFailure") ? request.text("openFailure") : "";
     if (request.failed()) return {};
     auto* ads = runtime_.system<AdsSystem>();
     if (!ads) {
@@ -87,6 +83,7 @@ Json Driver::ads(DriverRequest& request) {
     if (fill) settings.fill = *fill;
     if (latency) settings.latency = *latency;
     if (request.has("failure")) settings.failureText = failure;
+    if (request.has("openFailure")) settings.openFailure = openFailure;
     network.setSettings(settings);
     if (close && *close) {
         const auto shown = network.showing();
@@ -116,7 +113,30 @@ Json Driver::adState(const SimulatedAdNetwork& network) const {
     out["fill"] = settings.fill;
     out["latency"] = settings.latency;
     out["failure"] = settings.failureText;
+    out["openFailure"] = settings.openFailure;
     return out;
+}
+
+// Steers what the simulated phone refuses: showing the app's toasts ("toasts": false, as with its
+// notifications off) and taking a shared text ("shareApps": false, no app to take it).
+Json Driver::android(DriverRequest& request) {
+    const auto toasts = request.optionalFlag("toasts");
+    const auto shareApps = request.optionalFlag("shareApps");
+    AndroidRuntime* android = request.failed() ? nullptr : androidOf(request);
+    if (!android) return {};
+    AndroidRuntime::Failures failures = android->failures();
+    if (toasts) failures.toastsHidden = !*toasts;
+    if (shareApps) failures.noShareTarget = !*shareApps;
+    android->setFailures(failures);
+    Json out = answer("toasts", !failures.toastsHidden);
+    out["shareApps"] = !failures.noShareTarget;
+    return out;
+}
+
+AndroidRuntime* Driver::androidOf(DriverRequest& request) {
+    auto* android = runtime_.system<AndroidSystem>();
+    if (!android) request.fail("the Android room is not installed");
+    return android ? &android->android() : nullptr;
 }
 
 const char* Driver::coveringOverlay() const {

@@ -85,7 +85,13 @@ void AndroidRuntime::defineToast() {
         toast.instance()->setField("duration", args[2]);
         return JavaValue(toast);
     };
+    // As on a phone, a toast whose app may not show notifications returns as if shown.
     cls.methods["show"] = [this](JavaInstance& self, const JavaArgs&) -> Result<JavaValue> {
+        if (failures().toastsHidden) {
+            log_.info("Android: toast \"" + self.textField("text").value_or("") +
+                      "\" not shown: the app's notifications are off");
+            return JavaValue();
+        }
         const bool isLong = self.intField("duration") == kLengthLong;
         toasts_.show(self.textField("text").value_or(""),
                      isLong ? ToastQueue::kLongSeconds : ToastQueue::kShortSeconds);
@@ -145,8 +151,8 @@ Result<JavaValue> AndroidRuntime::startActivity(const JavaArgs& args) {
     const JavaInstance& intent = *std::get<JavaObject>(args[0]).instance();
     const auto read = [&intent](const std::string& field) { return intent.textField(field).value_or(""); };
     StartedIntent started{read("action"), read("type"), read(std::string("extra:") + kExtraText)};
-    // Only a plain-text share has somewhere to go: the share sheet.
-    if (started.action != kActionSend || started.type != "text/plain")
+    // Only a plain-text share has somewhere to go: the share sheet, unless no app takes one.
+    if (started.action != kActionSend || started.type != "text/plain" || failures().noShareTarget)
         return Result<JavaValue>::failure(
             "android.content.ActivityNotFoundException: No Activity found to handle "
             "Intent { act=" +
@@ -157,6 +163,16 @@ Result<JavaValue> AndroidRuntime::startActivity(const JavaArgs& args) {
     sheetOpen_.store(true, std::memory_order_release);
     log_.info("Android: share sheet opened for \"" + started.text + "\"");
     return JavaValue();
+}
+
+AndroidRuntime::Failures AndroidRuntime::failures() const {
+    std::lock_guard lock(failuresMutex_);
+    return failures_;
+}
+
+void AndroidRuntime::setFailures(const Failures& failures) {
+    std::lock_guard lock(failuresMutex_);
+    failures_ = failures;
 }
 
 std::vector<StartedIntent> AndroidRuntime::startedIntents() const {

@@ -29,6 +29,13 @@ public:
     static constexpr const char* kActionSend = "android.intent.action.SEND";
     static constexpr const char* kExtraText = "android.intent.extra.TEXT";
 
+    // What a phone may refuse, told to the simulation: the app's toasts never appear (its
+    // notifications are off), or no app takes a shared text (starting the send finds no activity).
+    struct Failures {
+        bool toastsHidden = false;
+        bool noShareTarget = false;
+    };
+
     // `onAndroid` false: a desktop platform, where the bridge finds no class.
     AndroidRuntime(Log& log, bool onAndroid);
     ~AndroidRuntime() override;
@@ -42,6 +49,9 @@ public:
 
     // Every intent started, in order.
     std::vector<StartedIntent> startedIntents() const;
+    Failures failures() const;
+    void setFailures(const Failures& failures);
+
     // The share sheet on screen, if any, and its dismissal.
     std::optional<StartedIntent> shareSheet() const;
     void closeShareSheet();
@@ -60,6 +70,8 @@ private:
     JavaObject activity_;
     JavaObject applicationContext_;
     ToastQueue toasts_;
+    mutable std::mutex failuresMutex_;  // the UI thread reads them
+    Failures failures_;
     mutable std::mutex intentsMutex_;
     std::vector<StartedIntent> intents_;
     std::optional<StartedIntent> sheet_;

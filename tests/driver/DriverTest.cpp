@@ -270,6 +270,38 @@ TEST_F(DriverTest, ServiceRequestsAnswerTheirLists) {
     EXPECT_EQ(ask(R"({"op":"ads","fill":false,"latency":0.5})")["ok"], true);
 }
 
+// Each failure the simulated platform can produce is set, answered and cleared again.
+TEST_F(DriverTest, EverySimulatedFailureIsSetAndCleared) {
+    struct Case {
+        const char* set;
+        const char* key;
+        Json failing;
+        const char* clear;
+        Json working;
+    };
+    const Case cases[] = {
+        {R"({"op":"ads","fill":false})", "fill", false, R"({"op":"ads","fill":true})", true},
+        {R"({"op":"ads","failure":"Request timed out."})", "failure", "Request timed out.",
+         R"({"op":"ads","failure":"No fill."})", "No fill."},
+        {R"({"op":"ads","openFailure":"The app is in the background."})", "openFailure",
+         "The app is in the background.", R"({"op":"ads","openFailure":""})", ""},
+        {R"({"op":"android","toasts":false})", "toasts", false, R"({"op":"android","toasts":true})", true},
+        {R"({"op":"android","shareApps":false})", "shareApps", false, R"({"op":"android","shareApps":true})",
+         true},
+        {R"({"op":"signin","fail":true})", "fail", true, R"({"op":"signin","fail":false})", false},
+        {R"({"op":"signin","failure":"Account locked."})", "failure", "Account locked.",
+         R"({"op":"signin","failure":"The account service refused the sign-in."})",
+         "The account service refused the sign-in."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const Json failing = ask(c.set);
+        ASSERT_EQ(failing["ok"], true) << failing;
+        EXPECT_EQ(failing[c.key], c.failing);
+        EXPECT_EQ(ask(c.clear)[c.key], c.working);
+    }
+}
+
 // Each play is reported once, with whether it went to the sound manager's own source.
 TEST_F(DriverTest, SoundsTellTheMainSourceFromATemporaryOne) {
     ask(R"({"op":"sounds"})");
@@ -342,6 +374,10 @@ TEST_F(DriverTest, BadRequestsNameWhatIsWrong) {
          "set: Counter.tint cannot be set: only number, text and flag fields can"},
         {R"({"op":"ads","fill":1})", "ads: \"fill\": expected true or false, found an integer"},
         {R"({"op":"ads","latency":-2})", "ads: \"latency\" must not be negative"},
+        {R"({"op":"ads","openFailure":false})", "ads: \"openFailure\": expected a text, found a flag"},
+        {R"({"op":"android","toasts":"off"})", "android: \"toasts\": expected true or false, found a text"},
+        {R"({"op":"android","shareApps":0})",
+         "android: \"shareApps\": expected true or false, found an integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);

@@ -205,6 +205,58 @@ TEST_F(ProgramTest, KeysGoThroughTheRealKeyPath) {
     EXPECT_EQ(session.finish(), 0);
 }
 
+// Each failure the simulated platform can produce, set through the driver, reaches the player's
+// path: a toast the phone hides, a share no app takes, an ad that cannot open, a refused sign-in.
+TEST_F(ProgramTest, TheDriverSetsEveryFailureOfThePlatform) {
+    ProgramSession session(data_.path());
+    auto ask = [&session](const std::string& line) {
+        Json answer = session.ask(line);
+        EXPECT_EQ(answer["ok"], true) << line << " -> " << answer;
+        return answer;
+    };
+    auto clickAndRun = [&](const std::string& path, double seconds) {
+        ask(Json{{"op", "click"}, {"path", path}}.dump());
+        ask(Json{{"op", "run"}, {"seconds", seconds}}.dump());
+    };
+    auto logHas = [&](const std::string& fragment) {
+        const Json lines = ask(R"({"op":"log"})")["lines"];
+        for (const Json& line : lines)
+            if (line["text"].get<std::string>().find(fragment) != std::string::npos) return true;
+        return false;
+    };
+
+    ask(R"({"op":"run","seconds":1})");
+    ask(R"({"op":"android","toasts":false})");
+    ask(R"({"op":"network","reachable":false})");
+    clickAndRun("HomeCanvas/PlayOnlineBtn", 0.5);
+    EXPECT_EQ(ask(R"({"op":"toasts"})")["toasts"], Json::array());
+    EXPECT_TRUE(logHas("not shown: the app's notifications are off"));
+    ask(R"({"op":"android","toasts":true})");
+    ask(R"({"op":"network","reachable":true})");
+
+    ask(R"({"op":"android","shareApps":false})");
+    clickAndRun("HomeCanvas/shareBtn", 0.5);
+    EXPECT_EQ(ask(R"({"op":"shares"})")["sheetOpen"], false);
+    EXPECT_TRUE(logHas("ActivityNotFoundException"));
+
+    ask(R"({"op":"signin","fail":true,"failure":"Account locked."})");
+    clickAndRun("HomeCanvas/PlayOnlineBtn", 1);
+    clickAndRun("PopupCanvas/loginCanvas/panel/googleBtn", 1.5);
+    EXPECT_TRUE(logHas("sign-in failed: Account locked."));
+    EXPECT_EQ(ask(R"({"op":"prefs"})")["prefs"].value("LOGGED", 0), 0);
+    clickAndRun("PopupCanvas/loginCanvas/panel/closeBtn", 1);
+
+    ask(R"({"op":"ads","openFailure":"The app is in the background."})");
+    playOffline(session);
+    ask(R"({"op":"set","type":"GameManager","field":"enemyLifeValue","value":0})");
+    ask(R"({"op":"frames","n":30})");
+    clickAndRun("WinCanvas/content/HomeBtn", 1);
+    EXPECT_EQ(ask(R"({"op":"ads"})")["showing"], false);
+    EXPECT_TRUE(logHas("The app is in the background."));
+    EXPECT_EQ(get(session, "HomeCanvas")["activeInHierarchy"], true) << "the way out does not wait on the ad";
+    EXPECT_EQ(session.finish(), 0);
+}
+
 // Every kind of bad request gets an error that names the problem; the program answers the next.
 TEST_F(ProgramTest, BadRequestsKeepTheDriverAlive) {
     struct Case {
