@@ -30,6 +30,7 @@ constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
+const char* const kLoginCaption = "LOGIN";
 const char* const kPausedTitle = "PAUSED";
 const char* const kOnlinePauseTitle = "MATCH GOES ON";
 constexpr float kEmotionScale = 108;
@@ -169,6 +170,10 @@ void GameManager::awake() {
     }
     selfInt = random().range(1, 3);
     enemyInt = random().range(1, 3);
+}
+
+void GameManager::start() {
+    if (signedInNow()) takeSignedInPlayer();
 }
 
 void GameManager::playOffline() {
@@ -491,7 +496,10 @@ void GameManager::wifi_multiplayertBack() { closePopup(Wifi_Multicanvas); }
 
 void GameManager::ProfileBtn() { openWithToggles(Profile_Popup); }
 
-void GameManager::ProfileBack() { closePopup(Profile_Popup); }
+void GameManager::ProfileBack() {
+    closePopup(Profile_Popup);
+    if (signedInNow()) takeSignedInPlayer();
+}
 
 void GameManager::OnSocialLogin() {
     if (!device().networkReachable()) {
@@ -533,6 +541,7 @@ void GameManager::SocialLogout() {
     if (!picture) return;
     picture->setSprite(info->DeffaultDp);
     if (eng::Image* avatar = loginAvatar()) avatar->setSprite(picture->sprite());
+    showLoginCaption(kLoginCaption);
 }
 
 void GameManager::afterlogin() {
@@ -634,9 +643,14 @@ void GameManager::askSignIn(eng::SignInKind kind, int loginKind) {
     });
 }
 
-// The account only vouches for the player; the picture and name are the ones the player chose.
 void GameManager::signedIn(int loginKind) {
     prefs().setInt(Utils_::LOGGED, loginKind);
+    takeSignedInPlayer();
+}
+
+// The account only vouches for the player; the picture and name are the ones the player chose, as
+// the store holds them: so they survive a restart as the login does, and follow a later choice.
+void GameManager::takeSignedInPlayer() {
     InfoManager* info = identity();
     const auto* profile = scene().findObjectOfType<Profile_Picture_Avatar>();
     if (!info || !profile) {
@@ -645,10 +659,18 @@ void GameManager::signedIn(int loginKind) {
             "from");
         return;
     }
-    eng::setSprite(&info->object(), profile->chosenSprite());
+    eng::setSprite(&info->object(), profile->storedPicture());
     if (auto* name = eng::componentOn<eng::Text>(info->object().descendant({0})))
-        name->setText(profile->Profile_Name);
+        name->setText(profile->storedName());
     afterlogin();
+    showLoginCaption(info->SelfName);
+}
+
+bool GameManager::signedInNow() const { return prefs().getInt(Utils_::LOGGED, 0) != Utils_::NONE; }
+
+// Under the login button's picture: who is signed in, or the way to sign in.
+void GameManager::showLoginCaption(const std::string& caption) {
+    eng::setText(eng::componentRef<eng::Text>(LoginBtn ? LoginBtn->descendant({1}) : nullptr), caption);
 }
 
 void GameManager::signInFailed(const std::string& reason) {

@@ -91,6 +91,8 @@ private:
 public:
     // Director creation.
     void awake() override;
+    // A player signed in before shows as the one the avatar picker holds.
+    void start() override;
     void playOffline();
     void playOnline();
     void fetchingComplete();
@@ -189,6 +191,9 @@ private:
     eng::Image* loginAvatar() const;
     void askSignIn(eng::SignInKind kind, int loginKind);
     void signedIn(int loginKind);
+    void takeSignedInPlayer();
+    bool signedInNow() const;
+    void showLoginCaption(const std::string& caption);
     void signInFailed(const std::string& reason);
     // A sign-in asked for and not yet answered: further presses wait for it.
     bool signingIn_ = false;

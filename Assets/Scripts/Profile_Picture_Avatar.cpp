@@ -59,10 +59,8 @@ void Profile_Picture_Avatar::start() {
         log().error("Profile_Picture_Avatar: the scene gives no avatars or no opponent names");
         return;
     }
-    Profile_Pic_Num = prefs().getInt(kPictureKey, 0);
-    // A number left from a larger avatar set would index past the list: the first avatar stands in.
-    if (!fitsAvatarList(Profile_Pic_Num)) Profile_Pic_Num = 0;
-    Profile_Name = prefs().getString(kNameKey, kDefaultName);
+    Profile_Pic_Num = storedPictureNumber();
+    Profile_Name = storedName();
     if (Name_Field) Name_Field->setText(Profile_Name);
     eng::setText(Game_Name, Profile_Name);
     showPlayerPicture({Main_Pic, Lobby_Img, Game_Img, Player_Win, Player_Lose}, chosenSprite());
@@ -111,6 +109,19 @@ void Profile_Picture_Avatar::Select_Avatar(int Num) {
     if (Name_Field) Name_Field->setText(Profile_Name);
     showPlayerPicture({Game_Img, Player_Win, Player_Lose, Lobby_Img}, sprite);
 }
+
+// A number left from a larger avatar set would index past the list: the first avatar stands in.
+int Profile_Picture_Avatar::storedPictureNumber() const {
+    const int number = prefs().getInt(kPictureKey, 0);
+    return fitsAvatarList(number) ? number : 0;
+}
+
+eng::Sprite Profile_Picture_Avatar::storedPicture() const {
+    const int number = storedPictureNumber();
+    return fitsAvatarList(number) ? All_Sprites[static_cast<size_t>(number)] : eng::Sprite();
+}
+
+std::string Profile_Picture_Avatar::storedName() const { return prefs().getString(kNameKey, kDefaultName); }
 
 eng::Sprite Profile_Picture_Avatar::chosenSprite() const {
     if (!fitsAvatarList(Profile_Pic_Num)) return {};

@@ -47,6 +47,10 @@ public:
 
     // The picture of the chosen avatar; empty when the list is.
     eng::Sprite chosenSprite() const;
+    // The choice as the store holds it, for those who need it before this component has read it.
+    int storedPictureNumber() const;
+    eng::Sprite storedPicture() const;
+    std::string storedName() const;
 
 private:
     // What update last wrote to the preferences, and the store's count of changes after it.

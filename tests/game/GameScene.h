@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/ScratchFolder.h"
 
 // The real scene on the headless runtime, fixed seed, manual clock. The class-wide flags start
 // as at a fresh start of the app.
@@ -32,14 +33,17 @@ protected:
     static constexpr std::uint64_t kSeed = 7;
     static constexpr const char* kScene = "Scenes/Game.scene.json";
 
-    void SetUp() override {
+    void SetUp() override { startApp({}); }
+
+    // A start of the app on the records in `dataDir` (empty: a fresh temporary folder).
+    void startApp(const std::filesystem::path& dataDir) {
         GameManager::isRestart = false;
         GameManager::isMusic = true;
         GameManager::isSound = true;
         InfoManager::isGuest = false;
         InfoManager::instance.reset();
         Ad_Manager_Script::instance.reset();
-        rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed, std::filesystem::path(), platform_);
+        rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed, dataDir, platform_);
         registerGameClasses(runtime().registry());
         // Ads fill at once: the first interstitial is held after the first frame.
         auto settings = network().settings();
@@ -49,6 +53,16 @@ protected:
         for (const auto& [key, value] : launchOptions_) runtime().device().setLaunchOption(key, value);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
+    }
+
+    // The app ends, saving, and starts again on the same records; what lived in memory is gone.
+    void restartApp() {
+        prefs().save();
+        auto kept = std::make_unique<ScratchFolder>("game-restart");
+        std::filesystem::copy_file(rt_->dataDir() / "prefs.json", kept->path() / "prefs.json");
+        rt_.reset();
+        keptRecords_ = std::move(kept);
+        startApp(keptRecords_->path());
     }
 
     void TearDown() override {
@@ -206,6 +220,7 @@ protected:
                 label(p + "ratio")};
     }
 
+    std::unique_ptr<ScratchFolder> keptRecords_;  // declared first: it outlives the runtime on it
     std::unique_ptr<eng::HeadlessRuntime> rt_;
     std::vector<std::string> expectedErrors_;
     std::string platform_;  // empty: the platform app.json names

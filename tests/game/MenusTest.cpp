@@ -18,6 +18,7 @@ protected:
     static constexpr const char* kLogin = "PopupCanvas/loginCanvas";
     static constexpr const char* kProfile = "PopupCanvas/profileCanvas";
     static constexpr const char* kLoginAvatar = "HomeCanvas/LoginBtn/frame/avatar";
+    static constexpr const char* kLoginCaption = "HomeCanvas/LoginBtn/caption";
     static constexpr const char* kOnSprite = "Art/ui/btn_round_green.svg";
     static constexpr const char* kOffSprite = "Art/ui/btn_round_grey.svg";
 
@@ -170,6 +171,66 @@ TEST_F(MenusTest, SigningInTakesTheChosenAvatarAndNameAndOpensTheProfile) {
     ASSERT_TRUE(shown(kProfile));
     EXPECT_EQ(spritePath(std::string(kProfile) + "/panel/avatarFrame/avatar"), avatar4);
     EXPECT_EQ(label(std::string(kProfile) + "/panel/namePlate/name"), "Rosalind");
+}
+
+// The identity the player chose survives a restart as the login does: the holder, the login
+// button, the profile popup and the next online start all show it.
+TEST_F(MenusTest, TheSignedInPlayerSurvivesARestart) {
+    picker().Select_Avatar(5);
+    picker().Name_Field->setText("Maria");
+    finishFrame();
+    signInWith("googleBtn");
+    restartApp();
+    const std::string avatar5 = "Art/avatars/avatar5.svg";
+    EXPECT_EQ(identity().SelfName, "Maria");
+    EXPECT_EQ(identity().SelfProfile->path, avatar5);
+    EXPECT_EQ(identityPicture(), avatar5);
+    EXPECT_EQ(identityLabel(), "Maria");
+    EXPECT_EQ(spritePath(kLoginAvatar), avatar5);
+    EXPECT_EQ(label(kLoginCaption), "Maria");
+
+    click("HomeCanvas/LoginBtn");
+    ASSERT_TRUE(shown(kProfile));
+    EXPECT_EQ(spritePath(std::string(kProfile) + "/panel/avatarFrame/avatar"), avatar5);
+    EXPECT_EQ(label(std::string(kProfile) + "/panel/namePlate/name"), "Maria");
+    click(std::string(kProfile) + "/panel/closeBtn");
+    runSeconds(0.75);
+
+    click("HomeCanvas/PlayOnlineBtn");
+    runSeconds(4.7);
+    ASSERT_TRUE(shown("HomeCanvas/prepareCanvas"));
+    EXPECT_EQ(label("HomeCanvas/prepareCanvas/selfSide/selfName"), "Maria");
+    EXPECT_EQ(spritePath("HomeCanvas/prepareCanvas/selfSide/frame/selfImage"), avatar5);
+}
+
+// The corner says who is signed in: the way in while signed out, the player's name after.
+TEST_F(MenusTest, TheLoginCaptionNamesThePlayerWhileSignedIn) {
+    EXPECT_EQ(label(kLoginCaption), "LOGIN");
+    picker().Name_Field->setText("Rosalind");
+    finishFrame();
+    signInWith("facebookBtn");
+    EXPECT_EQ(label(kLoginCaption), "Rosalind");
+    reload();
+    finishFrame();
+    EXPECT_EQ(label(kLoginCaption), "Rosalind") << "a reload keeps it";
+    EXPECT_EQ(spritePath(kLoginAvatar), "Art/avatars/avatar0.svg");
+    click("HomeCanvas/LoginBtn");
+    click(std::string(kProfile) + "/panel/logoutBtn");
+    EXPECT_EQ(label(kLoginCaption), "LOGIN");
+}
+
+// Signed in, a new pick in the avatar popup is the signed-in player once the popup closes.
+TEST_F(MenusTest, ANewChoiceWhileSignedInIsThePlayerOnceThePickerCloses) {
+    signInWith("googleBtn");
+    click("HomeCanvas/profileBtn");
+    picker().Select_Avatar(2);
+    picker().Name_Field->setText("Juniper");
+    finishFrame();
+    click("PopupCanvas/Profile_Popup/panel/closeBtn");
+    EXPECT_EQ(identity().SelfName, "Juniper");
+    EXPECT_EQ(identity().SelfProfile->path, "Art/avatars/avatar2.svg");
+    EXPECT_EQ(spritePath(kLoginAvatar), "Art/avatars/avatar2.svg");
+    EXPECT_EQ(label(kLoginCaption), "Juniper");
 }
 
 TEST_F(MenusTest, AFailedSignInSaysWhyAndLeavesThePlayerSignedOut) {
