@@ -703,7 +703,19 @@ def help_popup():
     ], (1480, 900))
 
 
+def signing_in(pos):
+    """Where the hint stands while a sign-in is under way: a spinner and "Signing in" with dots."""
+    caption = label("caption", "Signing in", (40, 0), SMALL_LABEL, 300, INK, "left", True)
+    caption["components"].append({"type": "fetchingData", "info": "Signing in"})
+    return obj("signingIn", pos, size=(500, 70), active=False, children=[
+        pic("spinner", "Art/ui/spinner.svg", (-150, 0), (64, 64), comps=[animator({"spin": SPIN_PULSE}, "spin")]),
+        caption,
+    ])
+
+
 def login_popup():
+    # The panel's children by position: the title, the hint, the two sign-in buttons, the close
+    # button, and what shows instead of the hint while a sign-in is under way.
     return popup("loginCanvas", "LOGIN", [
         label("hint", "Sign in to battle rivals online", (0, 110), SMALL_LABEL, 800, INK),
         wide_button("facebookBtn", "FACEBOOK", "Art/ui/btn_blue.svg", (0, 0), "GameManager.fbLogin",
@@ -711,6 +723,7 @@ def login_popup():
         wide_button("googleBtn", "GOOGLE", "Art/ui/btn_red.svg", (0, -140), "GameManager.googleLogin",
                     (420, 110)),
         close_button((400, 250), "GameManager.onSocialLoginBack"),
+        signing_in((0, 110)),
     ])
 
 

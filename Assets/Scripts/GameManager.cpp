@@ -633,9 +633,9 @@ eng::Image* GameManager::loginAvatar() const {
 
 void GameManager::askSignIn(eng::SignInKind kind, int loginKind) {
     if (signingIn_) return;
-    signingIn_ = true;
+    showSigningIn(true);
     eng::signIn(*this, kind, [this, loginKind](const eng::SignInOutcome& outcome) {
-        signingIn_ = false;
+        showSigningIn(false);
         if (outcome)
             signedIn(loginKind);
         else
@@ -646,6 +646,19 @@ void GameManager::askSignIn(eng::SignInKind kind, int loginKind) {
 void GameManager::signedIn(int loginKind) {
     prefs().setInt(Utils_::LOGGED, loginKind);
     takeSignedInPlayer();
+}
+
+// While a sign-in is under way the login popup says so in place of its hint, and its sign-in
+// buttons, which would only wait for the same answer, look it.
+void GameManager::showSigningIn(bool underWay) {
+    signingIn_ = underWay;
+    const eng::SceneObject* panel = loginCanvas ? loginCanvas->descendant({0}) : nullptr;
+    if (!panel) return;
+    if (eng::SceneObject* hint = panel->child(kLoginHint)) hint->setActive(!underWay);
+    if (eng::SceneObject* progress = panel->child(kSigningIn)) progress->setActive(underWay);
+    for (const size_t button : {kFacebookButton, kGoogleButton})
+        if (auto* press = eng::componentOn<eng::Button>(panel->child(button)))
+            press->setInteractable(!underWay);
 }
 
 // The account only vouches for the player; the picture and name are the ones the player chose, as

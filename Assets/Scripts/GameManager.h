@@ -197,6 +197,12 @@ private:
     void signInFailed(const std::string& reason);
     // A sign-in asked for and not yet answered: further presses wait for it.
     bool signingIn_ = false;
+    // The login popup's panel: its hint, its sign-in buttons and its sign-in under way.
+    static constexpr size_t kLoginHint = 1;
+    static constexpr size_t kFacebookButton = 2;
+    static constexpr size_t kGoogleButton = 3;
+    static constexpr size_t kSigningIn = 5;
+    void showSigningIn(bool underWay);
 
     void countResult(const eng::Ref<eng::SceneObject>& screen, const char* playerKey,
                      const char* opponentSuffix, const char* headToHeadSuffix);

@@ -13,7 +13,9 @@ void fetchingData::registerClass(eng::ClassRegistry& registry) {
         .operation("txtWait", &fetchingData::txtWait);
 }
 
-void fetchingData::start() {
+// A popup shown again (a second online start, a second sign-in) animates again: its scheduled
+// steps stopped when it was hidden.
+void fetchingData::onEnable() {
     txtWait();
     scheduleRepeating("txtWait", kStep, kStep);
 }

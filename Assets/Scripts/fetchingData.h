@@ -15,7 +15,7 @@ private:
     int checkr = 0;
 
 public:
-    // First activation: the dots begin at once.
-    void start() override;
+    // Every time the label shows: the dots go on at once from where they were.
+    void onEnable() override;
     void txtWait();
 };

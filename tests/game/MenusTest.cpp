@@ -275,6 +275,34 @@ TEST_F(MenusTest, PressesWhileASignInIsUnderWayAskOnce) {
     EXPECT_EQ(pref(Utils_::LOGGED), Utils_::GG);
 }
 
+// The popup says a sign-in is under way, in place of its hint, until the answer comes; its
+// sign-in buttons look disabled meanwhile. Answered, it shows as before.
+TEST_F(MenusTest, ASignInUnderWaySaysSoUntilItsAnswer) {
+    const std::string panel = std::string(kLogin) + "/panel/";
+    auto buttonsWork = [&] {
+        return object(panel + "facebookBtn").getComponent<eng::Button>()->interactable() &&
+               object(panel + "googleBtn").getComponent<eng::Button>()->interactable();
+    };
+    for (const bool refused : {true, false}) {
+        auto settings = accounts().settings();
+        settings.fail = refused;
+        ASSERT_TRUE(accounts().setSettings(settings));
+        click("HomeCanvas/LoginBtn");
+        EXPECT_FALSE(shown(panel + "signingIn"));
+        click(panel + "googleBtn");
+        runSeconds(0.6);
+        EXPECT_TRUE(shown(panel + "signingIn")) << refused;
+        EXPECT_FALSE(shown(panel + "hint"));
+        EXPECT_EQ(label(panel + "signingIn/caption").rfind("Signing in", 0), 0u);
+        EXPECT_FALSE(buttonsWork());
+        runSeconds(0.7);
+        EXPECT_FALSE(shown(panel + "signingIn")) << refused;
+        EXPECT_TRUE(object(panel + "hint").activeSelf()) << refused;
+        EXPECT_TRUE(buttonsWork()) << refused;
+        EXPECT_EQ(shown(kLogin), refused) << "a refusal leaves the popup for another try";
+    }
+}
+
 TEST_F(MenusTest, AnAnswerAfterAReloadIsDropped) {
     click("HomeCanvas/LoginBtn");
     click(std::string(kLogin) + "/panel/googleBtn");
