@@ -517,7 +517,7 @@ PREPARE = "HomeCanvas/prepareCanvas"
 
 
 def prepare_manager():
-    # On the title: without network the search hides it with the indicators and stops there.
+    # On the screen itself: without network the search hides it, and the home screen below shows.
     side = lambda s: f"{PREPARE}/{s}Side"
     return {"type": "prepareManager",
             "selfImage": f"{side('self')}/frame/selfImage", "enemyImage": f"{side('enemy')}/frame/enemyImage",
@@ -530,8 +530,8 @@ def prepare_manager():
 
 def prepare_screen():
     title = label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True)
-    title["components"].append(prepare_manager())
-    return obj("prepareCanvas", size=SCREEN, active=False, comps=[image(None, color=[22, 48, 86])],
+    return obj("prepareCanvas", size=SCREEN, active=False,
+               comps=[image(None, color=[22, 48, 86]), prepare_manager()],
                children=[
         title,
         obj("selfSide", (-460, 30), children=[

@@ -31,6 +31,7 @@ void SoundManager::registerClass(eng::ClassRegistry& registry) {
         .operation("onNonet", &SoundManager::onNonet)
         .operation("onStartPrepare", &SoundManager::onStartPrepare)
         .operation("onCompletePrepare", &SoundManager::onCompletePrepare)
+        .operation("onStopPrepare", &SoundManager::onStopPrepare)
         .operation("onBullSpawn", &SoundManager::onBullSpawn)
         .operation("onBullHit", &SoundManager::onBullHit)
         .operation("onSuper", &SoundManager::onSuper)
@@ -65,6 +66,15 @@ void SoundManager::onStartPrepare(float disableAfter) {
 }
 
 void SoundManager::onCompletePrepare() { play(completePrepareClip, kEffectVolume); }
+
+void SoundManager::onStopPrepare() {
+    std::vector<eng::SceneObject*> searching;
+    for (const auto& child : object().children())
+        if (const auto* source = child->getComponent<eng::AudioSource>();
+            source && source->clip() == prepareClip)
+            searching.push_back(child.get());
+    for (eng::SceneObject* temporary : searching) scene().destroy(temporary);
+}
 
 void SoundManager::onBullSpawn(int bullInt) {
     if (bullInt < 1 || bullInt > static_cast<int>(bullSpawnClip.size())) return;

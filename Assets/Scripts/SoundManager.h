@@ -41,6 +41,8 @@ public:
     // The search sound loops on an object of its own for `disableAfter` seconds.
     void onStartPrepare(float disableAfter);
     void onCompletePrepare();
+    // An abandoned search takes its looping sound with it.
+    void onStopPrepare();
     // A bull's call by its type, 1 to 5; it leaves the main source at the quieter spawn volume.
     void onBullSpawn(int bullInt);
     void onBullHit();

@@ -32,7 +32,10 @@ void prepareManager::registerClass(eng::ClassRegistry& registry) {
         .operation("changeSprite", &prepareManager::changeSprite);
 }
 
-void prepareManager::awake() {
+void prepareManager::awake() { unknownOpponent_ = enemyImage ? enemyImage->sprite() : eng::Sprite(); }
+
+void prepareManager::onEnable() {
+    showSearching();
     if (const InfoManager* info = scene().findObjectOfType<InfoManager>()) {
         if (selfImage) selfImage->setSprite(info->SelfProfile);
         eng::setText(selfName, info->SelfName);
@@ -44,7 +47,16 @@ void prepareManager::awake() {
     startRoutine(stoppr());
 }
 
-// Without network the screen hides itself, and with it the search: one sound and one toast.
+void prepareManager::showSearching() {
+    if (enemyImage) enemyImage->setSprite(unknownOpponent_);
+    eng::setText(enemyName, "");
+    eng::setActive(enemyResult, false);
+    eng::setActive(findObj, true);
+    showSearchIndicator(true);
+}
+
+// Without network the screen hides itself, and with it the search and its sound: one sound and
+// one toast, and the player is back on the home screen, free to start again.
 void prepareManager::changeSprite() {
     const GameManager* director = scene().findObjectOfType<GameManager>();
     if (device().networkReachable()) {
@@ -56,8 +68,11 @@ void prepareManager::changeSprite() {
     cancelScheduled("changeSprite");
     object().setActive(false);
     eng::setActive(findObj, false);
-    hideSearchIndicator();
-    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onNonet();
+    showSearchIndicator(false);
+    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) {
+        sounds->onStopPrepare();
+        sounds->onNonet();
+    }
     if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>())
         toasts->showToastOnUiThread(kNoNetwork);
 }
@@ -71,7 +86,7 @@ eng::Routine prepareManager::stoppr() {
     settleOn(enemyImage ? enemyImage->sprite() : eng::Sprite());
     eng::setActive(enemyResult, true);
     eng::setActive(findObj, false);
-    hideSearchIndicator();
+    showSearchIndicator(false);
     if (GameManager* director = scene().findObjectOfType<GameManager>()) director->startGame();
 }
 
@@ -87,7 +102,7 @@ void prepareManager::settleOn(const eng::Sprite& opponent) {
     eng::setText(enemyLose, counter(*this, name + "lose"));
 }
 
-void prepareManager::hideSearchIndicator() {
+void prepareManager::showSearchIndicator(bool shown) {
     const eng::SceneObject* frame = enemyImage ? enemyImage->object().parent() : nullptr;
-    if (eng::SceneObject* indicator = frame ? frame->child(1) : nullptr) indicator->setActive(false);
+    if (eng::SceneObject* indicator = frame ? frame->child(1) : nullptr) indicator->setActive(shown);
 }

@@ -4,7 +4,8 @@
 
 // The prepare screen of an online start: the player's record, opponent avatars flicking past
 // until the search settles on one, whose name and record then show; then the director starts
-// the match. Without network the search stops where it is.
+// the match. Without network the search is given up and the screen hides itself, leaving the
+// player on the home screen below it.
 class prepareManager : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
@@ -20,17 +21,22 @@ private:
     eng::Ref<eng::Text> enemyLose;
     eng::Ref<eng::SceneObject> enemyResult;
     eng::Ref<eng::SceneObject> findObj;
+    eng::Sprite unknownOpponent_;  // on the opponent's image before the first flick
 
 public:
-    // Creation, when the director first shows the prepare screen: the search begins.
+    // Creation, when the director first shows the prepare screen.
     void awake() override;
+    // Every time the screen shows: a search begins afresh.
+    void onEnable() override;
     // One flick of the opponent avatar.
     void changeSprite();
     // The search's length, then the settled opponent.
     eng::Routine stoppr();
 
 private:
+    // The screen as a search begins: nobody found yet.
+    void showSearching();
     void settleOn(const eng::Sprite& opponent);
     // The spinner beside the opponent's avatar.
-    void hideSearchIndicator();
+    void showSearchIndicator(bool shown);
 };

@@ -1,3 +1,4 @@
+#include "engine/audio/AudioSource.h"
 #include "tests/game/GameScene.h"
 
 namespace {
@@ -72,21 +73,34 @@ TEST_F(OnlineTest, TheDotsLabelCyclesThroughFourStates) {
                                               "Fetching data ...", "Fetching data"}));
 }
 
-// Without network the search hides its screen and stops: one sound, one toast, no match.
-TEST_F(OnlineTest, NoNetworkDuringTheSearchStopsItThere) {
+// Without network the search is given up: one sound, one toast, its looping sound gone, no
+// match, and the player back on the home screen, where a new online start searches afresh.
+TEST_F(OnlineTest, NoNetworkDuringTheSearchTakesThePlayerHome) {
     startOnline();
     secondsUntilShown(kPrepare, 6);
-    runSeconds(0.5);
+    runSeconds(1.5);
+    soundsPlayed();
     setNetwork(false);
     runSeconds(8);
-    EXPECT_FALSE(shown(kPrepare + "/title"));
-    EXPECT_FALSE(shown(kPrepare + "/findObj"));
-    EXPECT_FALSE(shown(kSearching));
-    EXPECT_TRUE(shown(kPrepare));
+    EXPECT_FALSE(shown(kPrepare));
     EXPECT_FALSE(shown("PopupCanvas/waitingOpponetPop"));
     EXPECT_TRUE(shown("HomeCanvas"));
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"Network Unvailble, please try again.."});
+    EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Audio/nonet.wav"});
+    for (const auto& sound : object("SoundManager").children())
+        EXPECT_NE(sound->getComponent<eng::AudioSource>()->clip()->path, "Audio/prepare.wav");
     EXPECT_EQ(pref("battle"), 0);
+
+    setNetwork(true);
+    click("HomeCanvas/PlayOnlineBtn");
+    secondsUntilShown(kPrepare, 6);
+    EXPECT_TRUE(shown(kPrepare + "/findObj"));
+    EXPECT_TRUE(shown(kSearching));
+    EXPECT_FALSE(shown(kPrepare + "/enemySide/enemyResult"));
+    EXPECT_EQ(spriteName(kEnemyImage), "DefaultDp") << "a new search starts from nobody";
+    runUntilSearchEnds();
+    runSeconds(2.5 + 3.1);
+    EXPECT_EQ(pref("battle"), 1);
 }
 
 }  // namespace
