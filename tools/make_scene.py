@@ -369,8 +369,10 @@ def damage_text(x):
 
 
 def nickname(name, pos):
-    # The nickname under a player's picture: the one chosen in the avatar picker, or the rival's.
-    return pic(name, "Art/ui/name_plate.svg", pos, (270, 46), children=[
+    """The avatar picker's own copy of a name (the one chosen in it, or the rival it drew). Each
+    screen shows one name per side, the one the match goes by (the guest names offline, the
+    players' online), so the copy is kept out of sight."""
+    return pic(name, "Art/ui/name_plate.svg", pos, (270, 46), active=False, children=[
         obj("name", (0, 1), size=(250, 38), comps=[
             {**text("", 28, WHITE, bold=True), "bestFit": True, "minFontSize": 13, "singleLine": True}])])
 
@@ -382,7 +384,7 @@ def self_detail():
         pic("avatarFrame", "Art/ui/avatar_frame_self.svg", (-252, 0), (136, 136), children=[
             pic("playerDp", PLAYER_AVATARS[0], size=(112, 112))]),
         leaves("BlowingLeaves1", 200),
-        label("playerName", "Player", (40, 34), LABEL, 440, CREAM, "left", True, fit=NAME_FIT),
+        label("playerName", "", (40, 34), LABEL, 440, CREAM, "left", True, fit=NAME_FIT),
         life_bar("self", False),
         damage_text(-120),
         label("sTotalLife", "100", (40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
@@ -397,7 +399,7 @@ def enemy_detail():
         pic("enemyDp", GUEST_RIVAL_DP, (252, 0), (112, 112), children=[
             pic("frame", "Art/ui/avatar_frame_enemy.svg", size=(136, 136))]),
         leaves("BlowingLeaves2", -20),
-        label("enemyName", "Rival", (-40, 34), LABEL, 440, CREAM, "right", True, fit=NAME_FIT),
+        label("enemyName", "", (-40, 34), LABEL, 440, CREAM, "right", True, fit=NAME_FIT),
         life_bar("enemy", True),
         damage_text(120),
         label("eTotalLife", "100", (-40, -24), SMALL_LABEL, 200, WHITE, bold=True, fit="line", outline=INK),
@@ -537,7 +539,7 @@ def prepare_screen():
         obj("selfSide", (-460, 30), children=[
             pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
-            label("selfName", "Player", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
+            label("selfName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
             stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
         ]),
         pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
@@ -735,7 +737,7 @@ def profile_popup():
             pic("avatar", DEFAULT_DP, size=(166, 166))]),
         close_button((400, 250), "GameManager.backFromLogin"),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -80), (400, 78), children=[
-            label("name", "Player", (0, 0), LABEL, 350, WHITE, bold=True, fit=NAME_FIT)]),
+            label("name", "", (0, 0), LABEL, 350, WHITE, bold=True, fit=NAME_FIT)]),
         wide_button("logoutBtn", "LOGOUT", "Art/ui/btn_red.svg", (0, -200), "GameManager.SocialLogout",
                     (360, 100)),
     ]
@@ -849,11 +851,13 @@ def leave_confirmation():
 
 
 def player_block(name, pos, frame, avatar):
+    # The name shown is the play screen's, as the director copies it; the picker's copy stays hidden.
     return obj(name, pos, children=[
         pic("frame", frame, (0, 125), (190, 190), children=[pic("avatar", avatar, size=(158, 158))]),
         pic("namePlate", "Art/ui/name_plate.svg", (0, -22), (380, 74), children=[
-            label("name", "Player", (0, 0), LABEL, 320, WHITE, bold=True, fit=NAME_FIT)]),
+            label("name", "", (0, 0), LABEL, 320, WHITE, bold=True, fit=NAME_FIT)]),
         stat_pair("stats", (0, -185), "wins", "losses"),
+        label("nickname", "", (0, -22), LABEL, 320, WHITE, bold=True, active=False),
     ])
 
 
@@ -949,6 +953,7 @@ def game_manager():
         "waitingOpponetPop": "PopupCanvas/waitingOpponetPop",
         "onSoundSprite": "Art/ui/btn_round_green.svg",
         "offSoundSprite": "Art/ui/btn_round_grey.svg",
+        "unknownRivalDp": DEFAULT_DP,
         "soundBtn": "PopupCanvas/settingCanvas/panel/soundBtn",
         "musicBtn": "PopupCanvas/settingCanvas/panel/musicBtn",
     }])
@@ -994,10 +999,10 @@ def profile_picture_avatar():
         "Player_Lose": result("LostCanvas", "player") + "frame/avatar",
         "Oppo_Win": result("WinCanvas", "enemy") + "frame/avatar",
         "Oppo_Lose": result("LostCanvas", "enemy") + "frame/avatar",
-        "Player_Win_Name": result("WinCanvas", "player") + "namePlate/name",
-        "Player_Lose_Name": result("LostCanvas", "player") + "namePlate/name",
-        "Oppo_Win_Name": result("WinCanvas", "enemy") + "namePlate/name",
-        "Oppo_Lose_Name": result("LostCanvas", "enemy") + "namePlate/name",
+        "Player_Win_Name": result("WinCanvas", "player") + "nickname",
+        "Player_Lose_Name": result("LostCanvas", "player") + "nickname",
+        "Oppo_Win_Name": result("WinCanvas", "enemy") + "nickname",
+        "Oppo_Lose_Name": result("LostCanvas", "enemy") + "nickname",
     }])
 
 
@@ -1020,13 +1025,15 @@ def toast_message():
 
 
 def scene():
+    # The avatar picker starts first: the director's start then shows the waiting look of an online
+    # restart over the rival the picker drew.
     return {"settings": SETTINGS, "objects": [
+        profile_picture_avatar(),
         game_manager(),
         info_manager(),
         toast_message(),
         ad_manager(),
         sound_manager(),
-        profile_picture_avatar(),
         background_canvas(),
         battle_canvas(),
         play_canvas(),
@@ -1051,7 +1058,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
               "choiceButtons", "trays"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
-                "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
+                "EnemyProfile", "onSoundSprite", "offSoundSprite", "unknownRivalDp", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
                 "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite"}
 

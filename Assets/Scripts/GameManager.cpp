@@ -108,6 +108,7 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .field("offSoundSprite", &GameManager::offSoundSprite)
         .field("soundBtn", &GameManager::soundBtn)
         .field("musicBtn", &GameManager::musicBtn)
+        .field("unknownRivalDp", &GameManager::unknownRivalDp)
         .operation("playOffline", &GameManager::playOffline)
         .operation("playOnline", &GameManager::playOnline)
         .operation("fetchingComplete", &GameManager::fetchingComplete)
@@ -174,6 +175,8 @@ void GameManager::awake() {
 
 void GameManager::start() {
     if (signedInNow()) takeSignedInPlayer();
+    // The play screen shows under the waiting popup of an online restart from its first frame.
+    if (isRestart && !InfoManager::isGuest) showWaitingForRival();
 }
 
 void GameManager::playOffline() {
@@ -227,10 +230,17 @@ eng::Routine GameManager::startWait() {
     eng::setActive(playCanvas, true);
     eng::setActive(waitingOpponetPop, true);
     schedule("playerWait", random().range(1.5f, 3.0f));
+    showWaitingForRival();
+}
+
+// The placeholder of the waiting phase becomes the player's own picture after the first online
+// match, which drew the rival with the player's face: the rival has a face of its own here.
+void GameManager::showWaitingForRival() {
     if (InfoManager* info = identity()) {
-        eng::setSprite(playerDp.get(), info->DeffaultDp);
-        eng::setSprite(enemyDp.get(), info->DeffaultDp);
+        eng::setText(playerName, info->SelfName);
+        eng::setSprite(playerDp.get(), info->SelfProfile);
     }
+    eng::setSprite(enemyDp.get(), unknownRivalDp);
     eng::setText(enemyName, "Player2");
 }
 

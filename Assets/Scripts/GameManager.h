@@ -87,11 +87,14 @@ private:
     eng::Sprite offSoundSprite;
     eng::Ref<eng::Button> soundBtn;
     eng::Ref<eng::Button> musicBtn;
+    // The rival's picture while nobody has arrived: never the player's own.
+    eng::Sprite unknownRivalDp;
 
 public:
     // Director creation.
     void awake() override;
-    // A player signed in before shows as the one the avatar picker holds.
+    // A player signed in before shows as the one the avatar picker holds; an online restart shows
+    // the waiting look at once.
     void start() override;
     void playOffline();
     void playOnline();
@@ -184,6 +187,8 @@ public:
     eng::Routine isshowads();
 
 private:
+    // Until the rival arrives the play screen shows the player, and "Player2" with no face.
+    void showWaitingForRival();
     void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
     void closePopup(const eng::Ref<eng::SceneObject>& popup);
     void showToggle(const eng::Ref<eng::Button>& toggle, bool on);

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/Game.h"
@@ -65,11 +66,9 @@ void Profile_Picture_Avatar::start() {
     eng::setText(Game_Name, Profile_Name);
     showPlayerPicture({Main_Pic, Lobby_Img, Game_Img, Player_Win, Player_Lose}, chosenSprite());
 
-    const int pictureDraw = random().range(0, static_cast<int>(All_Sprites.size()));
+    drawOpponentPicture();
     const int nameDraw = random().range(0, static_cast<int>(All_Names.size()));
-    oppo_image = All_Sprites[static_cast<size_t>(pictureDraw)];
     oppo_name = All_Names[static_cast<size_t>(nameDraw)];
-    for (const auto& place : {Oppo_Game, Oppo_Win, Oppo_Lose}) showSprite(place, oppo_image);
     eng::setText(Oppo_Win_Name, oppo_name);
     eng::setText(Oppo_Lose_Name, oppo_name);
 }
@@ -108,6 +107,17 @@ void Profile_Picture_Avatar::Select_Avatar(int Num) {
     Profile_Pic_Num = Num;
     if (Name_Field) Name_Field->setText(Profile_Name);
     showPlayerPicture({Game_Img, Player_Win, Player_Lose, Lobby_Img}, sprite);
+    if (oppo_image == sprite) drawOpponentPicture();
+}
+
+// Among the avatars other than the player's: the two sides never share a face. With a single
+// avatar there is no other, and the opponent has it too.
+void Profile_Picture_Avatar::drawOpponentPicture() {
+    const int others = static_cast<int>(All_Sprites.size()) - 1;
+    int draw = random().range(0, std::max(others, 1));
+    if (others > 0 && draw >= Profile_Pic_Num) ++draw;
+    oppo_image = All_Sprites[static_cast<size_t>(draw)];
+    for (const auto& place : {Oppo_Game, Oppo_Win, Oppo_Lose}) showSprite(place, oppo_image);
 }
 
 // A number left from a larger avatar set would index past the list: the first avatar stands in.

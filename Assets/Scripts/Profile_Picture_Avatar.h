@@ -61,6 +61,7 @@ private:
     };
 
     void Clear_All();
+    void drawOpponentPicture();
     void storeChoice();
     bool fitsAvatarList(int number) const;
 

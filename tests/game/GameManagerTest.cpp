@@ -153,6 +153,33 @@ TEST_F(DirectorTest, FirstOnlineWinShowsTheRecordsOfBothPlayers) {
     EXPECT_EQ(pref("StormselfWon"), 1);
 }
 
+// One name and one face per side wherever the player looks: the result screen names and shows
+// each side as the play screen did, whatever name and pictures the avatar picker holds.
+TEST_F(DirectorTest, TheResultScreenNamesEachSideAsThePlayScreenDid) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won);
+        click("HomeCanvas/PlayOfflineBtn");
+        const std::string player = label(kPlayerLabel), rival = label(kEnemyLabel);
+        const std::string playerFace = spriteName("PlayCanvas/selfDetail/avatarFrame/playerDp");
+        const std::string rivalFace = spriteName("PlayCanvas/enemyDetail/enemyDp");
+        EXPECT_NE(playerFace, rivalFace);
+        EXPECT_FALSE(shown("PlayCanvas/selfDetail/selfNickname"));
+        EXPECT_FALSE(shown("PlayCanvas/enemyDetail/enemyNickname"));
+        const std::string screen = won ? kWinScreen : kLostScreen;
+        if (won)
+            winNow();
+        else
+            loseNow();
+        finishFrame();
+        const Shown s = resultOn(screen);
+        EXPECT_EQ(s.playerName, player);
+        EXPECT_EQ(s.enemyName, rival);
+        EXPECT_EQ(spriteName(screen + "/content/records/player/frame/avatar"), playerFace);
+        EXPECT_EQ(spriteName(screen + "/content/records/enemy/frame/avatar"), rivalFace);
+        goHomeFrom(screen);
+    }
+}
+
 TEST_F(DirectorTest, TwoWinsAndALossAgainstOneOpponentThenANewOne) {
     for (int wins = 0; wins < 2; ++wins) {
         playOnlineAgainst("Storm");

@@ -60,6 +60,29 @@ TEST_F(OnlineTest, TheWholeSequenceSettlesOnTheAvatarOnScreen) {
     EXPECT_EQ(pref("battle"), 1);
 }
 
+// An online restart goes straight to the waiting popup: from its first frame the play screen
+// shows the player and "Player2" with a face that is not the player's, and no placeholder text.
+TEST_F(OnlineTest, AnOnlineRestartShowsThePlayerAndTheAwaitedRivalAtOnce) {
+    playOnlineAgainst("Storm");
+    const std::string self = identity().SelfName;
+    ASSERT_FALSE(self.empty());
+    winNow();
+    click("WinCanvas/content/RestartBtn");
+    closeInterstitial();
+    ASSERT_TRUE(shown("PopupCanvas/waitingOpponetPop"));
+    for (const double later : {0.0, 1.0, 2.4}) {  // the rival comes 4 s at the earliest
+        SCOPED_TRACE(later);
+        runSeconds(later);
+        EXPECT_EQ(label("PlayCanvas/selfDetail/playerName"), self);
+        EXPECT_EQ(label("PlayCanvas/enemyDetail/enemyName"), "Player2");
+        EXPECT_EQ(spriteName("PlayCanvas/selfDetail/avatarFrame/playerDp"), identity().SelfProfile->name);
+        EXPECT_EQ(spriteName("PlayCanvas/enemyDetail/enemyDp"), "DefaultDp");
+    }
+    runSeconds(2.2);  // 5.6 s after the restart: the rival is there
+    EXPECT_EQ(label("PlayCanvas/enemyDetail/enemyName"), "Storm");
+    EXPECT_EQ(spriteName("PlayCanvas/enemyDetail/enemyDp"), "Storm");
+}
+
 TEST_F(OnlineTest, TheDotsLabelCyclesThroughFourStates) {
     startOnline();
     const std::string info = "PopupCanvas/fetchingPop/panel/info";

@@ -135,6 +135,30 @@ TEST_F(AvatarPickerTest, TheOpponentIsDrawnFromTheListsAtEveryLoad) {
     EXPECT_GT(std::unique(names.begin(), names.end()) - names.begin(), 1) << "drawn anew at each load";
 }
 
+// The two sides never share a face: the opponent's picture is drawn among the other avatars, and
+// a pick of the opponent's picture draws the opponent another.
+TEST_F(AvatarPickerTest, TheOpponentNeverHasThePlayersPicture) {
+    for (int chosen = 0; chosen < 8; ++chosen) {
+        click(kTiles + std::to_string(chosen));
+        finishFrame();
+        for (int load = 0; load < 6; ++load) {
+            reloadScene();
+            ASSERT_EQ(picker().Profile_Pic_Num, chosen);
+            EXPECT_NE(picker().oppo_image->path, avatar(chosen)) << chosen;
+            EXPECT_EQ(spritePath(picker().Oppo_Game), picker().oppo_image->path);
+        }
+    }
+    const std::string taken = picker().oppo_image->path;
+    const auto number =
+        static_cast<int>(std::find_if(picker().All_Sprites.begin(), picker().All_Sprites.end(),
+                                      [&](const eng::Sprite& s) { return s->path == taken; }) -
+                         picker().All_Sprites.begin());
+    click(kTiles + std::to_string(number));
+    EXPECT_NE(picker().oppo_image->path, taken);
+    for (const auto* place : {&picker().Oppo_Game, &picker().Oppo_Win, &picker().Oppo_Lose})
+        EXPECT_EQ(spritePath(*place), picker().oppo_image->path);
+}
+
 // A number left from a larger avatar set shows the first avatar and is stored as 0.
 TEST_F(AvatarPickerTest, AStoredAvatarOutsideTheListShowsTheFirst) {
     for (const int stored : {8, 200, -1}) {
