@@ -15,8 +15,22 @@ import wave
 OUT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Audio")
 SR = 44100
 MUSIC_SR = 22050
-EFFECT_PEAK_DB = -3.0
-MUSIC_PEAK_DB = -8.0
+# Where each clip is heard: the volume of the source that plays it (the sound manager's effects at
+# 0.8, the bulls' calls at 0.5, the music at 0.2), and how loud it should sound there, as the
+# K-weighted loudness of its loudest 200 ms in dB of full scale. The jingles lead, the game's own
+# events sit a little under them, the frequent card ding, the click and the search loop further
+# down, the music quietly under everything. Levels this low leave headroom: what the game plays
+# together often (three clicks at once, a bull's call with a hit and a card's ding) stays under
+# full scale over the music, and the mixer turns everything down alike should more sounds ever
+# add up past it.
+PLAY_VOLUME = {"music.wav": 0.2, **{"bullSpawn%d.wav" % t: 0.5 for t in range(1, 6)}}
+EFFECT_VOLUME = 0.8
+LOUDNESS_DB = {"win.wav": -21.5, "lost.wav": -21.5, "super.wav": -21.5, "completePrepare.wav": -21.5,
+               "nonet.wav": -22.5, "bullHit.wav": -23.5, "eatGrass.wav": -24.5, "spawnComplete.wav": -25.5,
+               "button.wav": -29, "prepare.wav": -28.5, "music.wav": -33,
+               **{"bullSpawn%d.wav" % t: -23.5 for t in range(1, 6)}}
+LOUDNESS_WINDOW_S = 0.2
+FILE_PEAK_LIMIT_DB = -1.0
 FADE_S = 0.005
 TAU = 2 * math.pi
 
@@ -189,18 +203,49 @@ def fade(xs, sr=SR, seconds=FADE_S):
     return out
 
 
-def normalise(xs, peak_db):
-    peak = max(abs(x) for x in xs) or 1.0
-    g = 10 ** (peak_db / 20) / peak
+def high_shelf(xs, freq, gain_db, sr=SR):
+    """RBJ high shelf, slope 1."""
+    a = 10 ** (gain_db / 40)
+    w = TAU * freq / sr
+    cw, alpha = math.cos(w), math.sin(w) / 2 * math.sqrt(2)
+    sa = 2 * math.sqrt(a) * alpha
+    b = (a * ((a + 1) + (a - 1) * cw + sa), -2 * a * ((a - 1) + (a + 1) * cw), a * ((a + 1) + (a - 1) * cw - sa))
+    a0, a1, a2 = (a + 1) - (a - 1) * cw + sa, 2 * ((a - 1) - (a + 1) * cw), (a + 1) - (a - 1) * cw - sa
+    out, x1, x2, y1, y2 = [], 0.0, 0.0, 0.0, 0.0
+    for x in xs:
+        y = (b[0] * x + b[1] * x1 + b[2] * x2 - a1 * y1 - a2 * y2) / a0
+        x2, x1, y2, y1 = x1, x, y1, y
+        out.append(y)
+    return out
+
+
+def loudness_db(xs, sr=SR):
+    """K-weighted energy (the broadcast loudness filter: a shelf lifting the presence range, a cut of
+    the rumble) of the loudest LOUDNESS_WINDOW_S, in dB of full scale; a shorter clip counts over
+    the whole window, as a click sounds quieter than a held note."""
+    k = filt(high_shelf(xs, 1500, 4.0, sr), "high", 38, 0.5, sr)
+    window = samples(LOUDNESS_WINDOW_S, sr)
+    energy = sum(v * v for v in k[:window])
+    loudest = energy
+    for i in range(window, len(k)):
+        energy += k[i] * k[i] - k[i - window] * k[i - window]
+        loudest = max(loudest, energy)
+    return 10 * math.log10(loudest / window + 1e-12) - 0.691
+
+
+def to_loudness(xs, name, sr):
+    """Scaled so that the clip is as loud as LOUDNESS_DB says where it plays."""
+    heard = 20 * math.log10(PLAY_VOLUME.get(name, EFFECT_VOLUME))
+    g = 10 ** ((LOUDNESS_DB[name] - heard - loudness_db(xs, sr)) / 20)
     return [x * g for x in xs]
 
 
-def finish(xs, sr=SR, peak_db=EFFECT_PEAK_DB, loop=False):
-    """DC removed, edges faded (loops keep their edges), peak set."""
+def finish(xs, name, sr=SR, loop=False):
+    """DC removed, edges faded (loops keep their edges), loudness set."""
     if loop:
-        return normalise(remove_dc(xs), peak_db)
+        return to_loudness(remove_dc(xs), name, sr)
     xs = fade(remove_dc(filt(xs, "high", 25, sr=sr)), sr)
-    return normalise(remove_dc(xs, keep_edges=True), peak_db)
+    return to_loudness(remove_dc(xs, keep_edges=True), name, sr)
 
 
 def write_wav(name, xs, sr=SR):
@@ -219,14 +264,16 @@ def check(name, xs, sr, loop):
     dc = sum(xs) / len(xs)
     edge = abs(xs[-1] - xs[0]) if loop else max(abs(xs[0]), abs(xs[-1]))
     problems = []
-    if peak >= 0.999:
-        problems.append("clips")
+    if 20 * math.log10(peak) > FILE_PEAK_LIMIT_DB:
+        problems.append("peak above %.0f dBFS: lower its loudness" % FILE_PEAK_LIMIT_DB)
     if abs(dc) > 0.002:
         problems.append("DC offset %.4f" % dc)
     if edge > (0.05 if loop else 0.01):
         problems.append("edge step %.3f" % edge)
-    line = "%-20s %6.3f s  %5d Hz  peak %6.2f dBFS  dc %+.5f  %s" % (
-        name, len(xs) / sr, sr, 20 * math.log10(peak), dc, "loop" if loop else "")
+    heard = 20 * math.log10(PLAY_VOLUME.get(name, EFFECT_VOLUME))
+    line = "%-20s %6.3f s  %5d Hz  peak %6.2f dBFS (%6.2f heard)  loudness %6.1f dB heard  dc %+.5f  %s" % (
+        name, len(xs) / sr, sr, 20 * math.log10(peak), 20 * math.log10(peak) + heard,
+        loudness_db(xs, sr) + heard, dc, "loop" if loop else "")
     return line, problems
 
 
@@ -490,7 +537,7 @@ def clips():
 def main():
     failed = False
     for name, make, sr, loop in clips():
-        xs = finish(make(), sr, MUSIC_PEAK_DB if name == "music.wav" else EFFECT_PEAK_DB, loop)
+        xs = finish(make(), name, sr, loop)
         write_wav(name, xs, sr)
         line, problems = check(name, xs, sr, loop)
         print(line + ("  PROBLEM: " + ", ".join(problems) if problems else ""))
