@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -63,6 +64,52 @@ TEST_F(MixerBackendTest, PlaysTheGamesClipsOnVoicesOfTheirOwn) {
     backend_->stop(1);
     backend_->stop(3);  // a voice that never played
     EXPECT_EQ(errorsNaming("sound:"), 0u) << everything();
+}
+
+// Through the real mixer, onto SDL's disk driver (its output in a file, written quickly): a pile
+// of the game's loudest calls over the music, all started at once, never reaches full scale.
+TEST(MixerHeadroomTest, APileOfSoundsThroughTheRealMixerNeverReachesFullScale) {
+    const ScratchFolder folder("mixer-disk");
+    const std::filesystem::path output = folder.path() / "mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    eng::Log log;
+    log.setEcho(false);
+    auto backend = eng::MixerBackend::create(log);
+    ASSERT_TRUE(backend);
+    const std::filesystem::path assets = STAMPEDE_ASSETS_DIR;
+    auto clip = [&](const char* name) {
+        eng::ClipAsset asset;
+        asset.path = std::string("Audio/") + name;
+        asset.file = assets / asset.path;
+        return asset;
+    };
+    const eng::ClipAsset music = clip("music.wav"), call = clip("bullSpawn5.wav"), hit = clip("bullHit.wav");
+    backend->play(1, music, 0.2f, true);
+    SDL_Delay(50);
+    const auto before = std::filesystem::file_size(output);
+    for (eng::AudioBackend::VoiceKey key = 2; key < 14; ++key)
+        backend->play(key, key % 2 ? call : hit, 1.0f, false);
+    const std::uintmax_t second = 44100 * 4;  // stereo 16-bit frames
+    for (int wait = 0; wait < 500 && std::filesystem::file_size(output) < before + second; ++wait)
+        SDL_Delay(10);
+    backend.reset();
+    SDL_Quit();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) unsetenv(name);
+
+    const std::string mixed = readFile(output);
+    ASSERT_GE(mixed.size(), before + second);
+    int loudest = 0, atFullScale = 0;
+    for (size_t at = before & ~size_t{1}; at + 1 < mixed.size(); at += 2) {
+        const int sample = static_cast<std::int16_t>(static_cast<unsigned char>(mixed[at]) |
+                                                     static_cast<unsigned char>(mixed[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(sample));
+        if (sample >= 32767 || sample <= -32768) ++atFullScale;
+    }
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_GT(loudest, 8192) << "the pile is heard, turned down no further than the ceiling asks";
+    EXPECT_LE(loudest, static_cast<int>(eng::Headroom::kCeiling * 32768));
 }
 
 TEST_F(MixerBackendTest, AClipItCannotDecodeIsNamedOnceAndPlaysNothing) {

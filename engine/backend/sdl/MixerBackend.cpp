@@ -101,8 +101,15 @@ bool openDevice(const MixerLibrary& mix, std::string& error) {
     return true;
 }
 
-int mixerVolume(float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+static_assert(Headroom::kFullLevel == MIX_MAX_VOLUME);
+
+// Chunks hold the device's format, 16-bit samples (MIX_DEFAULT_FORMAT), resampled already.
+float peakOf(const Mix_Chunk& chunk) {
+    const auto* samples = reinterpret_cast<const Sint16*>(chunk.abuf);
+    int loudest = 0;
+    for (Uint32 i = 0; i < chunk.alen / sizeof(Sint16); ++i)
+        loudest = std::max(loudest, std::abs(int{samples[i]}));
+    return static_cast<float>(loudest) / 32768.0f;
 }
 
 }  // namespace
@@ -125,49 +132,70 @@ std::unique_ptr<MixerBackend> MixerBackend::create(Log& log) {
 
 MixerBackend::~MixerBackend() {
     mix_.haltChannel(-1);
-    for (const auto& [file, chunk] : chunks_)
-        if (chunk) mix_.freeChunk(chunk);
+    for (const auto& [file, decoded] : chunks_)
+        if (decoded.chunk) mix_.freeChunk(decoded.chunk);
     mix_.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// The new voice is silent until every other has made room for it.
 void MixerBackend::play(VoiceKey key, const ClipAsset& clip, float volume, bool loop) {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return;
+    const Decoded& sound = decoded(clip);
+    if (!sound.chunk) return;
     const int channel = channelFor(key);
     if (channel < 0) return;
-    mix_.volume(channel, mixerVolume(volume));
-    mix_.playChannel(channel, chunk, loop ? -1 : 0, -1);
+    mix_.haltChannel(channel);
+    mix_.volume(channel, 0);
+    channels_[key].level = 0;
+    headroom_.set(key, sound.peak, volume);
+    relevel();
+    mix_.playChannel(channel, sound.chunk, loop ? -1 : 0, -1);
 }
 
 void MixerBackend::stop(VoiceKey key) {
     const auto found = channels_.find(key);
     if (found == channels_.end()) return;
-    mix_.haltChannel(found->second);
-    reserved_.erase(found->second);
+    mix_.haltChannel(found->second.number);
+    reserved_.erase(found->second.number);
     channels_.erase(found);
+    headroom_.remove(key);
+    relevel();
 }
 
 void MixerBackend::setVolume(VoiceKey key, float volume) {
-    const auto found = channels_.find(key);
-    if (found != channels_.end()) mix_.volume(found->second, mixerVolume(volume));
+    if (!headroom_.setVolume(key, volume)) return;
+    relevel();
 }
 
-Mix_Chunk* MixerBackend::chunkFor(const ClipAsset& clip) {
+void MixerBackend::relevel() {
+    for (const bool down : {true, false})
+        for (auto& [key, channel] : channels_) {
+            const int level = headroom_.level(key);
+            if (down ? level < channel.level : level > channel.level) {
+                mix_.volume(channel.number, level);
+                channel.level = level;
+            }
+        }
+}
+
+const MixerBackend::Decoded& MixerBackend::decoded(const ClipAsset& clip) {
     const std::string file = clip.file.string();
     if (const auto found = chunks_.find(file); found != chunks_.end()) return found->second;
-    Mix_Chunk* chunk = mix_.loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1);
-    if (!chunk) log_.error("sound: cannot decode " + clip.path + ": " + Mix_GetError());
-    chunks_[file] = chunk;
-    return chunk;
+    Decoded sound;
+    sound.chunk = mix_.loadWav(SDL_RWFromFile(file.c_str(), "rb"), 1);
+    if (sound.chunk)
+        sound.peak = peakOf(*sound.chunk);
+    else
+        log_.error("sound: cannot decode " + clip.path + ": " + Mix_GetError());
+    return chunks_[file] = sound;
 }
 
 int MixerBackend::channelFor(VoiceKey key) {
-    if (const auto found = channels_.find(key); found != channels_.end()) return found->second;
+    if (const auto found = channels_.find(key); found != channels_.end()) return found->second.number;
     const int channel = freeChannel();
     if (channel < 0) return channel;
     reserved_.insert(channel);
-    channels_[key] = channel;
+    channels_[key] = Channel{channel, 0};
     return channel;
 }
 
