@@ -60,6 +60,7 @@ SMALL_LABEL = 40
 TITLE = 64
 STAT_WIN = [46, 150, 60]
 STAT_LOSS = [206, 60, 48]
+LIMIT_RED = [206, 60, 48]
 SCORE = [226, 110, 24]
 CARD_ROW_SCALE = 1.65
 NAME_LIMIT = 16
@@ -768,14 +769,17 @@ def avatar_tile(i, sprite):
 
 def name_field():
     field = f"{AVATAR_POPUP}/nameField"
-    # One line that shrinks as it fills: sixteen wide letters still fit the box.
-    shown = {**text("Guest123", LABEL, INK, "left", True), "bestFit": True, "minFontSize": 22, "singleLine": True}
+    # One line that shrinks as it fills: sixteen wide letters still fit the box. The count at its
+    # right end says how much of the limit the name takes, and turns red at the limit.
+    shown = {**text("Guest123", LABEL, INK, "left", True), "bestFit": True, "minFontSize": 24, "singleLine": True}
     return obj("nameField", (250, -250), size=(560, 90), comps=[
         image("Art/ui/input_field.svg"),
         {"type": "InputField", "text": "Guest123", "characterLimit": NAME_LIMIT,
-         "textComponent": f"{field}/text", "placeholder": f"{field}/placeholder"}], children=[
-        obj("text", size=(510, 62), comps=[shown]),
-        label("placeholder", "Your name", (0, 0), LABEL, 510, [120, 110, 120], "left", fit="line"),
+         "textComponent": f"{field}/text", "placeholder": f"{field}/placeholder", "counter": f"{field}/count",
+         "counterColor": [120, 110, 120], "counterFullColor": LIMIT_RED}], children=[
+        obj("text", (-45, 0), size=(420, 62), comps=[shown]),
+        label("placeholder", "Your name", (-45, 0), LABEL, 420, [120, 110, 120], "left", fit="line"),
+        obj("count", (220, 0), size=(90, 50), comps=[text("", 28, [120, 110, 120], "right", True)]),
     ])
 
 
@@ -1056,7 +1060,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
               "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
-              "choiceButtons", "trays"}
+              "choiceButtons", "trays", "counter"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "unknownRivalDp", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",

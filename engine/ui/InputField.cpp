@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/ClassRegistry.h"
@@ -34,7 +35,10 @@ void InputField::registerClass(ClassRegistry& registry) {
         .field("text", &InputField::text_)
         .field("characterLimit", &InputField::characterLimit_)
         .field("textComponent", &InputField::textComponent_)
-        .field("placeholder", &InputField::placeholder_);
+        .field("placeholder", &InputField::placeholder_)
+        .field("counter", &InputField::counter_)
+        .field<Color>("counterColor", &InputField::counterColor_)
+        .field<Color>("counterFullColor", &InputField::counterFullColor_);
 }
 
 void InputField::setText(std::string text) {
@@ -59,9 +63,27 @@ Text* InputField::shownText() const {
 
 void InputField::awake() { setText(std::move(text_)); }
 
+int InputField::length() const {
+    return static_cast<int>(
+        std::count_if(text_.begin(), text_.end(), [](char c) { return !isContinuationByte(c); }));
+}
+
 void InputField::refresh() {
     if (Text* shown = shownText()) shown->setText(text_);
     if (placeholder_) placeholder_->setActive(text_.empty());
+    showCount();
+}
+
+// Without a limit there is nothing to count towards.
+void InputField::showCount() {
+    Text* count = counter_ ? counter_->getComponent<Text>() : nullptr;
+    if (!count) return;
+    if (characterLimit_ <= 0) {
+        count->setText("");
+        return;
+    }
+    count->setText(std::to_string(length()) + "/" + std::to_string(characterLimit_));
+    count->setColor(length() >= characterLimit_ ? counterFullColor_ : counterColor_);
 }
 
 void InputField::drawOver(const DrawFrame& frame, DrawSink& out) const {

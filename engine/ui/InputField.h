@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Drawable.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
 
@@ -12,7 +13,8 @@ class ClassRegistry;
 class SceneObject;
 class Text;
 
-// An editable line of text. The shown Text and the placeholder follow every change.
+// An editable line of text. The shown Text, the placeholder and the character count (a Text
+// reading "7/16", in another colour once the limit is reached) follow every change.
 class InputField : public Selectable, public Drawable {
 public:
     static void registerClass(ClassRegistry& registry);
@@ -24,6 +26,9 @@ public:
     void setCharacterLimit(int limit) { characterLimit_ = limit; }
     const Ref<SceneObject>& textComponent() const { return textComponent_; }
     const Ref<SceneObject>& placeholder() const { return placeholder_; }
+    const Ref<SceneObject>& counter() const { return counter_; }
+    // Its number of characters (not bytes).
+    int length() const;
 
     // Typing: appends what fits under the limit.
     void type(const std::string& characters);
@@ -40,11 +45,15 @@ public:
 
 private:
     void refresh();
+    void showCount();
 
     std::string text_;
     int characterLimit_ = 0;
     Ref<SceneObject> textComponent_;
     Ref<SceneObject> placeholder_;
+    Ref<SceneObject> counter_;
+    Color counterColor_{120, 110, 120, 1};
+    Color counterFullColor_{206, 60, 48, 1};
 };
 
 }  // namespace eng

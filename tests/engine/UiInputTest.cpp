@@ -282,9 +282,11 @@ const char* kForm = R"([
    "children": [
      {"name": "Name", "size": [400, 80],
       "components": [{"type": "Image"},
-                     {"type": "InputField", "characterLimit": 5, "textComponent": "Canvas/Name/Shown", "placeholder": "Canvas/Name/Hint"}],
+                     {"type": "InputField", "characterLimit": 5, "textComponent": "Canvas/Name/Shown", "placeholder": "Canvas/Name/Hint",
+                      "counter": "Canvas/Name/Count", "counterColor": [1, 2, 3], "counterFullColor": [200, 0, 0]}],
       "children": [{"name": "Shown", "size": [380, 60], "components": [{"type": "Text"}]},
-                   {"name": "Hint", "size": [380, 60], "components": [{"type": "Text", "text": "Enter name"}]}]},
+                   {"name": "Hint", "size": [380, 60], "components": [{"type": "Text", "text": "Enter name"}]},
+                   {"name": "Count", "size": [60, 40], "components": [{"type": "Text"}]}]},
      {"name": "Elsewhere", "position": [0, -300], "size": [100, 100], "components": [{"type": "Image"}]}]}
 ])";
 
@@ -295,20 +297,22 @@ TEST_F(UiInputFieldTest, TypingKeepsToTheLimitAndBackspaceTakesWholeCharacters) 
         std::string initial;
         std::vector<std::string> keys;  // "\b" is Backspace
         std::string text;
+        const char* count;  // characters, not bytes, of the limit
     };
     const Case cases[] = {
-        {"", {"abc"}, "abc"},
-        {"", {"abcdefg"}, "abcde"},
-        {"abcd", {"xy"}, "abcdx"},
-        {"", {"n\xC3\xA9", "\b"}, "n"},
-        {"", {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\b"}, "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"", {"abc"}, "abc", "3/5"},
+        {"", {"abcdefg"}, "abcde", "5/5"},
+        {"abcd", {"xy"}, "abcdx", "5/5"},
+        {"", {"n\xC3\xA9", "\b"}, "n", "1/5"},
+        {"", {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\b"}, "\xE6\x97\xA5\xE6\x9C\xAC", "2/5"},
         {"",
          {"ab\xF0\x9F\x98\x80"
           "cdef"},
          "ab\xF0\x9F\x98\x80"
-         "cd"},
-        {"", {"\b"}, ""},
-        {"ab", {"\b", "\b", "\b", "z"}, "z"},
+         "cd",
+         "5/5"},
+        {"", {"\b"}, "", "0/5"},
+        {"ab", {"\b", "\b", "\b", "z"}, "z", "1/5"},
     };
     load(kForm);
     auto& field = component<eng::InputField>("Canvas/Name");
@@ -320,6 +324,9 @@ TEST_F(UiInputFieldTest, TypingKeepsToTheLimitAndBackspaceTakesWholeCharacters) 
         EXPECT_EQ(field.text(), c.text) << c.initial;
         EXPECT_EQ(component<eng::Text>("Canvas/Name/Shown").text(), c.text);
         EXPECT_EQ(object("Canvas/Name/Hint").activeSelf(), c.text.empty()) << c.initial;
+        const auto& count = component<eng::Text>("Canvas/Name/Count");
+        EXPECT_EQ(count.text(), c.count) << c.initial;
+        EXPECT_EQ(count.color().r, std::string(c.count) == "5/5" ? 200 : 1) << "it turns at the limit";
     }
 }
 

@@ -180,6 +180,7 @@ TEST_F(AvatarPickerTest, SixteenWideLettersFitTheNameFieldOnOneLine) {
         auto* field = object(kField).getComponent<eng::InputField>();
         field->setText(std::string(20, 'W'));
         ASSERT_EQ(field->text(), std::string(16, 'W')) << "the limit cuts what is typed";
+        EXPECT_EQ(label(std::string(kField) + "/count"), "16/16") << "and says so as it does";
         const eng::Text& shown = *field->shownText();
         const eng::TextLayout& layout = shown.fitted(RendererMetrics(renderer, shown.bold()));
         ASSERT_EQ(layout.lines.size(), 1u);
