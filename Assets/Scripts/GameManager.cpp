@@ -31,6 +31,8 @@ const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
 const char* const kLoginCaption = "LOGIN";
+const char* const kNextMatch = "Your match starts when you close this";
+const char* const kNextHome = "Back to the home screen when you close this";
 const char* const kPausedTitle = "PAUSED";
 const char* const kOnlinePauseTitle = "MATCH GOES ON";
 constexpr float kEmotionScale = 108;
@@ -303,6 +305,7 @@ void GameManager::homeBack() {
     leaveMatch();
     sound(&SoundManager::onButtonClick);
     isRestart = false;
+    noteWhatComesNext();
 }
 
 void GameManager::PauseHomeBack() {
@@ -310,6 +313,7 @@ void GameManager::PauseHomeBack() {
     isRestart = false;
     if (InfoManager::isGuest) {
         leaveMatch();
+        noteWhatComesNext();
         return;
     }
     // Leaving an online match counts as a loss: the player agrees to that first.
@@ -344,7 +348,11 @@ void GameManager::restartGame() {
         sound(&SoundManager::onNonet);
         toast(kNoNetwork);
     }
+    noteWhatComesNext();
 }
+
+// The ad covers everything: its frame says what its closing leads to.
+void GameManager::noteWhatComesNext() { eng::setAdFrameNote(*this, isRestart ? kNextMatch : kNextHome); }
 
 void GameManager::watchAgain() {
     sound(&SoundManager::onButtonClick);

@@ -224,6 +224,7 @@ private:
     void addOneFor(const std::string& opponent, const char* suffix);
     std::string counterText(const std::string& key) const;
     void leaveMatch();
+    void noteWhatComesNext();
     void showLeaveConfirmation(bool shown);
     void easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue);
     // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the

@@ -112,5 +112,8 @@ public:
 
 // The SDK of the runtime the component runs in; nullptr when it has none.
 AdSdk* adSdk(const Component& from);
+// A line for the frame round a full-screen ad, where the platform draws one (the desktop): what
+// comes once the player closes it. Kept until replaced.
+void setAdFrameNote(const Component& from, std::string note);
 
 }  // namespace eng

@@ -41,4 +41,8 @@ AdSdk* adSdk(const Component& from) {
     return system ? &system->network() : nullptr;
 }
 
+void setAdFrameNote(const Component& from, std::string note) {
+    if (auto* system = from.system<AdsSystem>()) system->setFrameNote(std::move(note));
+}
+
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
@@ -16,6 +18,9 @@ public:
 
     SimulatedAdNetwork& network() { return network_; }
     const SimulatedAdNetwork& network() const { return network_; }
+    // The line under a showing interstitial: what comes when it is closed.
+    const std::string& frameNote() const { return frameNote_; }
+    void setFrameNote(std::string note) { frameNote_ = std::move(note); }
 
     void processInput(Scene&) override { takeInput(); }
     // While an interstitial shows it takes the frame's input events.
@@ -28,6 +33,7 @@ private:
     const Clock& clock_;
     Input& input_;
     bool pressedOnAd_ = false;
+    std::string frameNote_;
     SimulatedAdNetwork network_;
 };
 

@@ -92,7 +92,8 @@ void closeButton(Painter& r, const ShowingAd& shown) {
     r.text(std::to_string(static_cast<int>(left + 0.999)), button, 40, kPaper, true);
 }
 
-void interstitial(Painter& r, const ShowingAd& shown) {
+// The line under the card says what comes once the ad is closed.
+void interstitial(Painter& r, const ShowingAd& shown, const std::string& note) {
     const Creative& ad = creative(shown.creative);
     r.rect({0, 0, 1920, 1080}, {24, 26, 31, 1});
     const Rect card{0, -10, 1040, 800};
@@ -109,6 +110,7 @@ void interstitial(Painter& r, const ShowingAd& shown) {
     r.text(ad.action, action, 48, kPaper, true);
     testBadge(r, -940, 520, 1.4f);
     closeButton(r, shown);
+    if (!note.empty()) r.text(note, {0, -475, 1600, 70}, 44, kPaper, true);
 }
 
 void shareSheet(Painter& r, const StartedIntent& intent) {
@@ -146,7 +148,7 @@ void PlatformOverlays::draw(const DrawFrame& frame, DrawSink& sink) const {
     Painter painter(frame, sink);
     if (ads_) {
         for (const BannerState& state : ads_->network().banners()) banner(painter, state);
-        if (const auto shown = ads_->network().showing()) interstitial(painter, *shown);
+        if (const auto shown = ads_->network().showing()) interstitial(painter, *shown, ads_->frameNote());
     }
     if (!android_) return;
     if (const auto sheet = android_->android().shareSheet()) shareSheet(painter, *sheet);

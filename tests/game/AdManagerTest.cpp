@@ -90,6 +90,34 @@ TEST_F(AdManagerTest, AFailedOpeningLogsItsErrorAndTheMatchIsLeftAllTheSame) {
     EXPECT_TRUE(shown("HomeCanvas"));
 }
 
+// The ad's frame says what its closing leads to: the next match after PLAY AGAIN, the home
+// screen after HOME, from the result screens and from the pause screen alike.
+TEST_F(AdManagerTest, TheAdsFrameSaysWhatComesWhenItCloses) {
+    struct Case {
+        const char* leave;
+        bool fromPause;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"WinCanvas/content/RestartBtn", false, "Your match starts when you close this"},
+        {"WinCanvas/content/HomeBtn", false, "Back to the home screen when you close this"},
+        {"PauseCanvas/panel/HomeBtn", true, "Back to the home screen when you close this"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        click("HomeCanvas/PlayOfflineBtn");
+        if (c.fromPause)
+            click("PlayCanvas/pauseBtn");
+        else
+            winNow();
+        click(c.leave);
+        EXPECT_EQ(runtime().system<eng::AdsSystem>()->frameNote(), c.note);
+        closeInterstitial();
+        GameManager::isRestart = false;
+        reload();
+    }
+}
+
 TEST_F(AdManagerTest, OneBannerViewAfterThreeReloads) {
     for (int i = 0; i < 3; ++i) reload();
     runSeconds(0.1);
