@@ -619,10 +619,22 @@ def home_canvas():
 # --- popups -----------------------------------------------------------------------------------
 
 
+def toggle_look(name, icon, word, badge, ink, active):
+    # A state's look: its icon, and its word on a badge over the button's lower edge.
+    return obj(name, active=active, children=[
+        pic("icon", f"Art/ui/icon_{icon}.svg", size=(92, 92)),
+        pic("badge", f"Art/ui/{badge}.svg", (0, -66), (104, 48), children=[
+            label("word", word, (0, 2), 30, 90, ink, bold=True, fit="line")]),
+    ])
+
+
 def toggle(name, icon, caption, pos, operation):
+    # Child 0 shows while on, child 1 while off (the director shows the one that holds); the
+    # button's own picture turns from green to grey with them.
     return obj(name, pos, size=(150, 150), comps=[image("Art/ui/btn_round_green.svg"), button(operation, kind="round")],
-               children=[pic("icon", icon, size=(92, 92)),
-                         label("caption", caption, (0, -114), LABEL, 240, INK, bold=True, fit="line")])
+               children=[toggle_look("on", f"{icon}_on", "ON", "btn_green", WHITE, True),
+                         toggle_look("off", f"{icon}_off", "OFF", "btn_grey", INK, False),
+                         label("caption", caption, (0, -126), LABEL, 240, INK, bold=True, fit="line")])
 
 
 def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
@@ -659,8 +671,8 @@ def difficulty_choice():
 
 def setting_popup():
     return popup("settingCanvas", "SETTINGS", [
-        toggle("soundBtn", "Art/ui/icon_sound_on.svg", "SOUND", (-430, 130), "GameManager.SoundBtn"),
-        toggle("musicBtn", "Art/ui/icon_music_on.svg", "MUSIC", (-180, 130), "GameManager.MusicBtn"),
+        toggle("soundBtn", "sound", "SOUND", (-430, 130), "GameManager.SoundBtn"),
+        toggle("musicBtn", "music", "MUSIC", (-180, 130), "GameManager.MusicBtn"),
         difficulty_choice(),
         wide_button("privacyBtn", "PRIVACY POLICY", "Art/ui/btn_grey.svg", (-305, -250),
                     "GameManager.Privacy_policy_Btn", (440, 90), SMALL_LABEL),

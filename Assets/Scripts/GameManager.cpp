@@ -641,8 +641,12 @@ void GameManager::closePopup(const eng::Ref<eng::SceneObject>& popup) {
     startRoutine(popDisableWait(popup));
 }
 
+// The picture, and the look of the state that holds: its icon and its word, ON or OFF.
 void GameManager::showToggle(const eng::Ref<eng::Button>& toggle, bool on) {
-    if (toggle) eng::setSprite(&toggle->object(), on ? onSoundSprite : offSoundSprite);
+    if (!toggle) return;
+    eng::setSprite(&toggle->object(), on ? onSoundSprite : offSoundSprite);
+    if (eng::SceneObject* onLook = toggle->object().child(kToggleOn)) onLook->setActive(on);
+    if (eng::SceneObject* offLook = toggle->object().child(kToggleOff)) offLook->setActive(!on);
 }
 
 eng::Image* GameManager::loginAvatar() const {

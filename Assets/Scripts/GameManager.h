@@ -191,6 +191,9 @@ private:
     void showWaitingForRival();
     void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
     void closePopup(const eng::Ref<eng::SceneObject>& popup);
+    // A toggle's children: the look while on, the look while off.
+    static constexpr size_t kToggleOn = 0;
+    static constexpr size_t kToggleOff = 1;
     void showToggle(const eng::Ref<eng::Button>& toggle, bool on);
     // The avatar image on the login button.
     eng::Image* loginAvatar() const;

@@ -33,6 +33,14 @@ protected:
     }
     std::string identityLabel() { return identity().object().child(0)->getComponent<eng::Text>()->text(); }
     Profile_Picture_Avatar& picker() { return *scene().findObjectOfType<Profile_Picture_Avatar>(); }
+    // What a settings toggle says of its state, when exactly one of its two looks shows: the word
+    // on its badge and its icon.
+    std::string toggleSays(const std::string& toggle) {
+        const std::string at = std::string(kSettings) + "/panel/" + toggle + "/";
+        if (shown(at + "on") == shown(at + "off")) return "both looks or none";
+        const std::string look = at + (shown(at + "on") ? "on" : "off");
+        return label(look + "/badge/word") + " " + spritePath(look + "/icon");
+    }
     float musicVolume() { return identity().object().getComponent<eng::AudioSource>()->volume(); }
 
     // The sign-in through the login popup, as far as the account service's answer.
@@ -98,12 +106,16 @@ TEST_F(MenusTest, SettingsShowTheTogglesAsTheyStandAndClickThrice) {
     EXPECT_EQ(soundsPlayed().size(), 3u) << "the opening click and one per toggle refreshed";
     EXPECT_EQ(spritePath(std::string(kSettings) + "/panel/soundBtn"), kOnSprite);
     EXPECT_EQ(spritePath(std::string(kSettings) + "/panel/musicBtn"), kOnSprite);
+    EXPECT_EQ(toggleSays("soundBtn"), "ON Art/ui/icon_sound_on.svg");
+    EXPECT_EQ(toggleSays("musicBtn"), "ON Art/ui/icon_music_on.svg");
 
     click(std::string(kSettings) + "/panel/soundBtn");
     EXPECT_FALSE(GameManager::isSound);
     EXPECT_TRUE(soundsPlayed().empty()) << "switching sound off is silent";
     EXPECT_EQ(spritePath(std::string(kSettings) + "/panel/soundBtn"), kOffSprite);
+    EXPECT_EQ(toggleSays("soundBtn"), "OFF Art/ui/icon_sound_off.svg");
     click(std::string(kSettings) + "/panel/soundBtn");
+    EXPECT_EQ(toggleSays("soundBtn"), "ON Art/ui/icon_sound_on.svg");
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Audio/button.wav"}) << "switching it on clicks";
 }
 
@@ -122,6 +134,7 @@ TEST_F(MenusTest, MusicOffThenOnLeavesTheMusicAtItsVolume) {
     finishFrame();
     EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
     EXPECT_EQ(spritePath(std::string(kSettings) + "/panel/musicBtn"), kOffSprite);
+    EXPECT_EQ(toggleSays("musicBtn"), "OFF Art/ui/icon_music_off.svg");
     click(std::string(kSettings) + "/panel/musicBtn");
     finishFrame();
     EXPECT_FLOAT_EQ(musicVolume(), 0.2f);
