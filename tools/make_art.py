@@ -1045,8 +1045,9 @@ def icon_button(name):
     return cv
 
 
-def panel(w, h, header, header_h=110, body=CREAM):
-    """Popup panel: a thick-edged cream board with a coloured header band."""
+def panel(w, h, header, header_h=110, body=CREAM, rivets=True):
+    """Popup panel: a thick-edged cream board with a coloured header band; a panel whose header
+    carries a close button goes without the rivets, one of which the button would hide."""
     cv = Canvas(w, h)
     r = 48
     light, base, dark = BTN[header]
@@ -1057,7 +1058,7 @@ def panel(w, h, header, header_h=110, body=CREAM):
     cv.add(rect(44, header_h + 14, w - 88, 16, 8), fill=WHITE, op=0.6)
     cv.add(rect(60, 18, w - 120, 26, 13), fill=WHITE, op=0.3)
     cv.add(rect(6, 6, w - 12, h - 18, r), stroke=OUT, sw=6)
-    for x in (26, w - 26):
+    for x in (26, w - 26) if rivets else ():
         cv.add(circle(x, header_h * 0.5 + 6, 7), fill=GOLD, stroke=OUT, sw=3)
     return cv
 
@@ -2170,6 +2171,7 @@ def sprites():
     ui = {
         "title_panel": title_panel, "logo": logo,
         "popup_panel": lambda: panel(900, 600, "blue"),
+        "popup_panel_plain": lambda: panel(900, 600, "blue", rivets=False),
         "result_panel": lambda: panel(1100, 700, "orange"),
         "result_panel_lose": lambda: panel(1100, 700, "grey"),
         "lifebar_frame": life_bar_frame,

@@ -218,9 +218,10 @@ def title_y(panel_height):
 
 
 def popup(name, title, panel_children, panel_size=(900, 600)):
-    """A hidden popup: a dim layer over the screen and the panel (child 0) with its title."""
+    """A hidden popup: a dim layer over the screen and the panel (child 0) with its title. Its
+    close button stands in the header, which therefore has no rivets."""
     w, h = panel_size
-    panel = pic("panel", "Art/ui/popup_panel.svg", size=panel_size, raycast=True, children=[
+    panel = pic("panel", "Art/ui/popup_panel_plain.svg", size=panel_size, raycast=True, children=[
         label("title", title, (0, title_y(h)), TITLE, w - 200, CREAM, bold=True, fit="line"),
         *panel_children,
     ])
@@ -644,18 +645,21 @@ def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
 
 
 def signin_panel():
-    # The account service's status: its buttons and the history the panel's script keeps.
+    # The account service's status: its buttons (child 1 to 3; the panel's script disables those
+    # that cannot act), the account line, and the box of the history the script keeps, which shows
+    # once there is any.
     script = "PopupCanvas/settingCanvas/panel/signinPanel"
-    status = text("", 32, INK, "left", fit=20)
+    status = text("", 30, INK, "left", fit=20)
     return obj("signinPanel", (290, -30), size=(560, 500),
                comps=[{"type": "SigninSampleScript", "statusText": f"{script}/statusBox/status"}], children=[
         label("caption", "GAME SERVICES", (0, 205), LABEL, 540, INK, bold=True),
         small_button("signInBtn", "SIGN IN", "Art/ui/btn_green.svg", (-188, 120), "SigninSampleScript.OnSignIn"),
         small_button("signOutBtn", "SIGN OUT", "Art/ui/btn_orange.svg", (0, 120), "SigninSampleScript.OnSignOut"),
-        small_button("disconnectBtn", "DISCONNECT", "Art/ui/btn_grey.svg", (188, 120),
+        small_button("disconnectBtn", "DISCONNECT", "Art/ui/btn_red.svg", (188, 120),
                      "SigninSampleScript.OnDisconnect"),
-        pic("statusBox", "Art/ui/input_field.svg", (0, -95), (560, 300), children=[
-            obj("status", (0, 0), size=(510, 268), comps=[status])]),
+        label("account", "Not signed in", (0, 45), 34, 540, INK, bold=True, fit=("line", 22)),
+        pic("statusBox", "Art/ui/input_field.svg", (0, -125), (560, 230), active=False, children=[
+            obj("status", (0, 0), size=(510, 200), comps=[status])]),
     ])
 
 

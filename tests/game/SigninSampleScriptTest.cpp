@@ -39,16 +39,49 @@ TEST_F(SigninPanelTest, SignOutThenDisconnectComposeOneLineEach) {
         << "the player's name label is left alone";
 }
 
-TEST_F(SigninPanelTest, SignInOnlyClicksAndOnlyWithSoundOn) {
+// Signed out, the sign-in button opens the login popup with its one click; the history and the
+// login kind are not its to change.
+TEST_F(SigninPanelTest, SignInOpensTheLoginPopupWithOneClickAndOnlyWithSoundOn) {
     const std::string before = status();
     press("signInBtn");
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"Audio/button.wav"});
+    EXPECT_TRUE(shown("PopupCanvas/loginCanvas"));
     EXPECT_EQ(status(), before);
     EXPECT_TRUE(panel().history().empty());
     EXPECT_EQ(pref(Utils_::LOGGED), Utils_::NONE) << "the login kind is not this panel's";
     GameManager::isSound = false;
     press("signInBtn");
     EXPECT_TRUE(soundsPlayed().empty());
+}
+
+// The panel says whether and as whom the player is signed in, and the buttons that cannot act
+// look disabled: signing in once signed in, signing out and disconnecting before.
+TEST_F(SigninPanelTest, ItsAccountLineAndButtonsFollowTheLogin) {
+    auto canAct = [&](const char* button) {
+        return object(std::string(kPanel) + "/" + button).getComponent<eng::Button>()->interactable();
+    };
+    struct Case {
+        int kind;
+        const char* account;
+    };
+    for (const Case& c : {Case{Utils_::NONE, "Not signed in"}, Case{Utils_::GG, "Signed in as Guest123"},
+                          Case{Utils_::Fb, "Signed in as Guest123"}, Case{Utils_::NONE, "Not signed in"}}) {
+        prefs().setInt(Utils_::LOGGED, c.kind);
+        finishFrame();
+        const bool in = c.kind != Utils_::NONE;
+        EXPECT_EQ(label(std::string(kPanel) + "/account"), c.account);
+        EXPECT_EQ(canAct("signInBtn"), !in) << c.kind;
+        EXPECT_EQ(canAct("signOutBtn"), in) << c.kind;
+        EXPECT_EQ(canAct("disconnectBtn"), in) << c.kind;
+    }
+}
+
+TEST_F(SigninPanelTest, TheHistorysBoxShowsOnceItHoldsAMessage) {
+    finishFrame();
+    EXPECT_FALSE(shown(std::string(kPanel) + "/statusBox")) << "no empty box";
+    press("disconnectBtn");
+    finishFrame();
+    EXPECT_TRUE(shown(std::string(kPanel) + "/statusBox"));
 }
 
 TEST_F(SigninPanelTest, TheHistoryStartsEmptyAtEveryLoad) {
