@@ -532,29 +532,37 @@ def prepare_manager():
             "enemyResult": f"{side('enemy')}/enemyResult", "findObj": f"{PREPARE}/findObj"}
 
 
+PREPARE_BOARD = ((0, -40), (1500, 840))
+
+
 def prepare_screen():
-    title = label("title", "FINDING A RIVAL", (0, 400), TITLE + 8, 1400, GOLD, bold=True)
+    # The game's meadow and a board like every popup's: the title in its band, the two sides on
+    # its face with the search's line below them.
+    (bx, by), (bw, bh) = PREPARE_BOARD
+    title = label("title", "FINDING A RIVAL", (bx, by + title_y(bh)), TITLE + 8, bw - 200, CREAM, bold=True)
     return obj("prepareCanvas", size=SCREEN, active=False,
-               comps=[image(None, color=[22, 48, 86]), prepare_manager()],
+               comps=[image("Art/scenery/meadow.svg"), prepare_manager()],
                children=[
+        pic("sun", "Art/scenery/sun.svg", HOME_SUN, (280, 280)),
+        pic("board", "Art/ui/popup_panel.svg", (bx, by), (bw, bh), raycast=True),
         title,
-        obj("selfSide", (-460, 30), children=[
-            pic("frame", "Art/ui/avatar_frame_self.svg", (0, 60), (260, 260), children=[
+        obj("selfSide", (-430, 0), children=[
+            pic("frame", "Art/ui/avatar_frame_self.svg", (0, 110), (260, 260), children=[
                 pic("selfImage", PLAYER_AVATARS[0], size=(214, 214))]),
-            label("selfName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
-            stat_pair("selfRecord", (0, -250), "selfWin", "selfLose", caption=CREAM),
+            label("selfName", "", (0, -78), LABEL + 4, 520, INK, bold=True, fit=NAME_FIT),
+            stat_pair("selfRecord", (0, -230), "selfWin", "selfLose"),
         ]),
-        pic("vs", "Art/ui/vs_badge.svg", (0, 90), (260, 220)),
-        obj("enemySide", (460, 30), children=[
-            pic("frame", "Art/ui/avatar_frame_enemy.svg", (0, 60), (260, 260), children=[
+        pic("vs", "Art/ui/vs_badge.svg", (0, 110), (260, 220)),
+        obj("enemySide", (430, 0), children=[
+            pic("frame", "Art/ui/avatar_frame_enemy.svg", (0, 110), (260, 260), children=[
                 pic("enemyImage", DEFAULT_DP, size=(214, 214)),
                 pic("searching", "Art/ui/spinner.svg", size=(120, 120),
                     comps=[animator({"spin": SPIN_PULSE}, "spin")]),
             ]),
-            label("enemyName", "", (0, -120), LABEL + 4, 520, WHITE, bold=True, fit=NAME_FIT),
-            stat_pair("enemyResult", (0, -250), "enemyWin", "enemyLose", active=False, caption=CREAM),
+            label("enemyName", "", (0, -78), LABEL + 4, 520, INK, bold=True, fit=NAME_FIT),
+            stat_pair("enemyResult", (0, -230), "enemyWin", "enemyLose", active=False),
         ]),
-        label("findObj", "Searching for an opponent...", (0, -400), LABEL + 4, 1200, CREAM, bold=True),
+        label("findObj", "Searching for an opponent...", (0, -325), LABEL, 1200, SCORE, bold=True),
     ])
 
 
