@@ -473,11 +473,12 @@ PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), 
 
 
 def emoji_container():
-    step = 100
+    # Between lane 5 and the strip along the screen's bottom edge where toasts show.
+    step = 96
     first = -step * (len(PLAYER_EMOTIONS) - 1) / 2
-    return obj("EmojiContainer", (0, -478), size=(560, 130),
+    return obj("EmojiContainer", (0, -424), size=(530, 98),
                comps=[image("Art/ui/emoji_tray.svg")], children=[
-        obj(name, (first + i * step, 4), size=(84, 84),
+        obj(name, (first + i * step, 2), size=(76, 76),
             comps=[image(f"Art/emoji/{face}.svg"), button("GameManager.spawnEmoji", name, kind="tile")])
         for i, (name, face) in enumerate(PLAYER_EMOTIONS)
     ])
@@ -820,9 +821,13 @@ def avatar_popup():
 
 def status_popup(name, title, caption, active=False):
     # The caption starts at a fixed place, so that the dots fetchingData adds after it do not shift
-    # it sideways.
-    w, h = 760, 400
-    info = label("info", caption, (30, -100), LABEL + 8, 560, INK, "left", True, fit="line")
+    # it sideways: where the caption with all three dots stands centred, well inside the panel
+    # (the font's bold letters average about half their size in width).
+    w, h = 900, 420
+    size = LABEL + 8
+    full = len(caption + " ...") * size * 0.5
+    box = w - 160
+    info = label("info", caption, (-full / 2 + box / 2, -105), size, box, INK, "left", True, fit="line")
     info["components"].append({"type": "fetchingData", "info": caption})
     return obj(name, size=SCREEN, active=active,
                comps=[image(None, color=DIM), animator({"popIn": POP_IN}, "popIn")], children=[
@@ -920,16 +925,17 @@ def result_canvas(name, order, won):
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
-        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-370, button_y), "GameManager.homeBack",
-                    (330, button_h)),
-        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (370, button_y), "GameManager.restartGame",
-                    (330, button_h)),
+        wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-360, button_y), "GameManager.homeBack",
+                    (316, button_h)),
+        wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (360, button_y), "GameManager.restartGame",
+                    (316, button_h)),
         accents,
         records(),
         # After the records, which stay child 6.
         wide_button("WatchAgainBtn", "WATCH AGAIN", "Art/ui/btn_blue.svg", (0, button_y), "GameManager.watchAgain",
-                    (330, button_h), font=LABEL - 4),
-        round_button("shareScoreBtn", "Art/ui/icon_share.svg", (470, 225), "Art/ui/btn_round_orange.svg",
+                    (316, button_h), font=LABEL - 4),
+        # On the panel's face, in the corner beside the opponent's picture.
+        round_button("shareScoreBtn", "Art/ui/icon_share.svg", (458, 140), "Art/ui/btn_round_orange.svg",
                      "GameManager.shareScore", size=96),
     ])
     return canvas_root(name, order, [dim(), content], active=False)

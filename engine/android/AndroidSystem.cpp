@@ -46,6 +46,8 @@ AndroidBridge* androidBridge(const Component& from) {
     return system ? &system->android() : nullptr;
 }
 
+Rect AndroidSystem::toastBand() { return {0, -506, 1000, 60}; }
+
 Rect AndroidSystem::sheetRect() { return {0, -270, 1240, 540}; }
 
 Rect AndroidSystem::sheetTextRect() { return {0, -255, 1120, 230}; }

@@ -23,6 +23,9 @@ public:
     void takeInput();
     void afterUpdate(Scene&) override;
 
+    // Where a toast shows, at its widest: a strip along the screen's bottom edge, between the
+    // play screen's card rows.
+    static Rect toastBand();
     // The share sheet's layout in reference units: a sheet rising from the bottom edge.
     static Rect sheetRect();
     static Rect sheetTextRect();

@@ -132,9 +132,11 @@ void shareSheet(Painter& r, const StartedIntent& intent) {
 void toast(Painter& r, const ToastQueue::Toast& shown) {
     const double into = r.now() - shown.shownAt, left = shown.shownAt + shown.seconds - r.now();
     const float fade = static_cast<float>(std::clamp(std::min(into, left) / kToastFade, 0.0, 1.0));
-    constexpr float kSize = 36;
-    const float width = std::min(1500.0f, r.textWidth(shown.text, kSize) + 110);
-    const Rect pill{0, -370, width, 96};
+    // Along the screen's bottom edge, under the game's bottom row of buttons.
+    constexpr float kSize = 32;
+    const Rect band = AndroidSystem::toastBand();
+    const float width = std::min(band.w, r.textWidth(shown.text, kSize) + 96);
+    const Rect pill{band.cx, band.cy, width, band.h};
     r.roundedRect(pill, pill.h / 2, {48, 48, 48, 0.92f * fade});
     r.text(shown.text, {pill.cx, pill.cy, width - 60, pill.h}, kSize, {255, 255, 255, fade});
 }

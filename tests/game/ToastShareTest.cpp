@@ -45,6 +45,41 @@ TEST_F(ToastShareTest, AToastRequestReturnsAtOnce) {
     EXPECT_TRUE(runtime().log().contains("ToastMessage (ToastMessage): Running on UI thread"));
 }
 
+// A toast covers no button on the screens where toasts come: home, a result screen with its
+// button row, an online match with its cards and emotions.
+TEST_F(ToastShareTest, AToastCoversNoButtonOfTheScreensItComesOn) {
+    const eng::Rect band = eng::AndroidSystem::toastBand();
+    auto overlaps = [&](const eng::Rect& r) {
+        return std::abs(r.cx - band.cx) * 2 < r.w + band.w && std::abs(r.cy - band.cy) * 2 < r.h + band.h;
+    };
+    auto expectClear = [&](const char* screen) {
+        int buttons = 0;
+        for (eng::Button* button : scene().findObjectsOfType<eng::Button>()) {
+            if (!button->object().activeInHierarchy()) continue;
+            ++buttons;
+            const eng::Rect world = button->object().transform().worldRect();
+            const eng::Rect r{world.cx * 100, world.cy * 100, world.w * 100, world.h * 100};
+            EXPECT_FALSE(overlaps(r)) << screen << ": " << button->object().path();
+            for (const auto& caption : button->object().children())
+                if (caption->getComponent<eng::Text>() && caption->activeInHierarchy()) {
+                    const eng::Rect c = caption->transform().worldRect();
+                    EXPECT_FALSE(overlaps({c.cx * 100, c.cy * 100, c.w * 100, c.h * 100}))
+                        << screen << ": " << caption->path();
+                }
+        }
+        EXPECT_GT(buttons, 3) << screen;
+    };
+    expectClear("home");
+    playOnlineAgainst("Storm");
+    for (const char* part : {"PlayCanvas/cardTray", "PlayCanvas/EmojiContainer", "PlayCanvas/enemyTray"}) {
+        const eng::Rect r = object(part).transform().worldRect();
+        EXPECT_FALSE(overlaps({r.cx * 100, r.cy * 100, r.w * 100, r.h * 100})) << part;
+    }
+    winNow();
+    runSeconds(0.5);
+    expectClear("win screen");
+}
+
 TEST_F(ToastShareTest, TwoTextsInOneFrameBothShowInOrderEachWithItsOwnText) {
     toasts().showToastOnUiThread("first");
     toasts().showToastOnUiThread("second");
