@@ -63,9 +63,45 @@ SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
 }
 
+// Fullscreen and back always shows the whole picture, letterboxed.
 void SdlWindow::toggleFullscreen() {
-    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen_)
+        leaveFullscreen();
+    else
+        enterFullscreen();
+    fullscreen_ = !fullscreen_;
+}
+
+// A window manager frames its windows and makes one fullscreen when asked. Without one, SDL takes
+// the window for fullscreen all the same while it keeps its size, and the picture drawn for the
+// whole display is cut to the window: the window then covers the display itself.
+void SdlWindow::enterFullscreen() {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        top + left + bottom + right > 0;
+    covering_ = !framed;
+    if (framed) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+}
+
+// The size and place it had, given back explicitly: without a window manager SDL keeps the
+// fullscreen size.
+void SdlWindow::leaveFullscreen() {
+    if (covering_)
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+    else
+        SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
 }
 
 WindowEvents SdlWindow::pumpEvents(Input& input) {

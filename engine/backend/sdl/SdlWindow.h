@@ -41,9 +41,15 @@ private:
 
     Vec2 windowToPixels(float x, float y) const;
     void handleKey(const SDL_KeyboardEvent& key, Input& input, WindowEvents& out);
+    void enterFullscreen();
+    void leaveFullscreen();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    bool fullscreen_ = false;
+    // Without a window manager the window covers the display itself, borderless.
+    bool covering_ = false;
+    SDL_Rect windowed_{};  // its place and size before fullscreen
 };
 
 }  // namespace eng
