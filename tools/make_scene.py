@@ -132,14 +132,15 @@ def text(value, size=LABEL, color=WHITE, align=None, bold=False, fit=None, outli
     return c
 
 
-# How far each kind of button goes in when pressed and swells under a mouse; its tints are the
-# engine's (pressed a darker grey, dimmed to half when not interactable).
+# How far each kind of button goes in when pressed and swells under a mouse; its pressed tint is
+# the engine's. One that cannot act is greyed and dimmed, yet its caption stays legible.
 PRESS = {"wide": (0.95, 1.03), "round": (0.9, 1.06), "tile": (0.93, 1.04)}
+DISABLED_TINT = [150, 150, 150, 0.9]
 
 
 def button(operation=None, arg=None, kind="wide"):
     pressed, hovered = PRESS[kind]
-    c = {"type": "Button", "pressedScale": pressed, "highlightedScale": hovered}
+    c = {"type": "Button", "pressedScale": pressed, "highlightedScale": hovered, "disabledColor": DISABLED_TINT}
     if operation:
         c["onClick"] = operation
     if arg is not None:
@@ -650,7 +651,7 @@ def toggle(name, icon, caption, pos, operation):
 def small_button(name, caption, sprite, pos, operation, size=(176, 84)):
     # The caption shrinks to its button: "DISCONNECT" is as long as a caption gets here.
     return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
-        obj("label", (0, 3), size=(size[0] - 30, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit=("line", 16))])])
+        obj("label", (0, 3), size=(size[0] - 24, size[1] - 24), comps=[text(caption, 34, WHITE, bold=True, fit=("line", 16))])])
 
 
 def signin_panel():
@@ -662,10 +663,13 @@ def signin_panel():
     return obj("signinPanel", (290, -30), size=(560, 500),
                comps=[{"type": "SigninSampleScript", "statusText": f"{script}/statusBox/status"}], children=[
         label("caption", "GAME SERVICES", (0, 205), LABEL, 540, INK, bold=True),
-        small_button("signInBtn", "SIGN IN", "Art/ui/btn_green.svg", (-188, 120), "SigninSampleScript.OnSignIn"),
-        small_button("signOutBtn", "SIGN OUT", "Art/ui/btn_orange.svg", (0, 120), "SigninSampleScript.OnSignOut"),
-        small_button("disconnectBtn", "DISCONNECT", "Art/ui/btn_red.svg", (188, 120),
-                     "SigninSampleScript.OnDisconnect"),
+        # DISCONNECT, the longest caption, gets the widest button, so that it reads at the size of the others.
+        small_button("signInBtn", "SIGN IN", "Art/ui/btn_green.svg", (-195, 120), "SigninSampleScript.OnSignIn",
+                     (170, 84)),
+        small_button("signOutBtn", "SIGN OUT", "Art/ui/btn_orange.svg", (-15, 120), "SigninSampleScript.OnSignOut",
+                     (170, 84)),
+        small_button("disconnectBtn", "DISCONNECT", "Art/ui/btn_red.svg", (180, 120),
+                     "SigninSampleScript.OnDisconnect", (200, 84)),
         label("account", "Not signed in", (0, 45), 34, 540, INK, bold=True, fit=("line", 22)),
         pic("statusBox", "Art/ui/input_field.svg", (0, -125), (560, 230), active=False, children=[
             obj("status", (0, 0), size=(510, 200), comps=[status])]),
