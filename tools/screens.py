@@ -85,6 +85,13 @@ class Session:
         if self.shown(popup):
             self.missing.append(f"{name}: Escape leaves {popup} open")
 
+    def close_ad(self):
+        """Closes the interstitial as the player would, when one shows (none may be ready)."""
+        if self.ask(op="ads")["showing"]:
+            self.run(1.1)
+            self.ask(op="ads", close=True)
+        self.run(1.5)
+
     def close(self):
         self.ask(op="quit")
         self.proc.wait()
@@ -117,14 +124,28 @@ def offline_screens(folder, data):
     s.run(1.2)
     s.shot("08-win", "WinCanvas")
     s.click("WinCanvas/content/RestartBtn", 1.5)
+    # PLAY AGAIN shows the interstitial too, which says what its closing leads to.
+    s.shot("15-interstitial")
+    s.close_ad()
     s.ask(op="set", type="GameManager", field="selfLifeValue", value=0)
     s.run(1.2)
     s.shot("09-loss", "LostCanvas")
     s.click("LostCanvas/content/HomeBtn", 1.5)
-    # Leaving a match shows the interstitial; the player closes it and the home screen comes back.
-    s.ask(op="ads", close=True)
-    s.run(1.2)
+    # Leaving a match shows the interstitial, if one is ready; the player closes it and the home
+    # screen comes back.
+    s.close_ad()
     s.popup("05-login", "HomeCanvas/PlayOnlineBtn", "PopupCanvas/loginCanvas")
+    s.ask(op="network", reachable=False)
+    s.click("HomeCanvas/PlayOnlineBtn", 0.5)
+    s.shot("16-toast", "HomeCanvas")
+    s.ask(op="network", reachable=True)
+    s.run(2)
+    s.click("HomeCanvas/LoginBtn", 1.0)
+    s.click("PopupCanvas/loginCanvas/panel/googleBtn", 0.6)
+    s.shot("17-signing-in", "PopupCanvas/loginCanvas/panel/signingIn")
+    s.run(1.0)
+    s.shot("18-signed-in", "HomeCanvas", covered_by="PopupCanvas/loginCanvas")
+    s.popup("19-settings-signed-in", "HomeCanvas/settingsBtn", "PopupCanvas/settingCanvas")
     return s.close()
 
 
