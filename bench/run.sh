@@ -94,7 +94,7 @@ pairs column the matches; the length row shows the mean and the quartiles of the
   9 bulls a minute, and even if every bull arrived a match would last 4.8 minutes. The bot taps
   0.9 to 1.9 s after its card fills, and many bulls are pushed back at no cost, so a NORMAL match
   needs some 55 bulls of the bot's and 66 of the opponent's.
-- The bot's pace is most of its strength: tapping as its card fills, it wins nearly every NORMAL
-  match.
+- The bot's pace is much of its strength: tapping as its card fills, it wins some nine NORMAL
+  matches in ten.
 RESULTS
 echo "bench/RESULTS.md written"
