@@ -76,22 +76,37 @@ std::string knownKeys() {
 }  // namespace
 
 Driver::Driver(Runtime& runtime)
-    : runtime_(runtime),
-      handlers_{
-          {"run", &Driver::run},       {"frames", &Driver::frames},   {"click", &Driver::click},
-          {"type", &Driver::type},     {"key", &Driver::key},         {"network", &Driver::network},
-          {"get", &Driver::get},       {"find", &Driver::find},       {"field", &Driver::field},
-          {"set", &Driver::set},       {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
-          {"log", &Driver::log},       {"toasts", &Driver::toasts},   {"shares", &Driver::shares},
-          {"urls", &Driver::urls},     {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
-          {"signin", &Driver::signin}, {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
-          {"quit", &Driver::quit}} {}
+    : runtime_(runtime), handlers_{{"run", &Driver::run},         {"frames", &Driver::frames},
+                                   {"click", &Driver::click},     {"type", &Driver::type},
+                                   {"key", &Driver::key},         {"network", &Driver::network},
+                                   {"get", &Driver::get},         {"find", &Driver::find},
+                                   {"field", &Driver::field},     {"set", &Driver::set},
+                                   {"buttons", &Driver::buttons}, {"prefs", &Driver::prefs},
+                                   {"log", &Driver::log},         {"toasts", &Driver::toasts},
+                                   {"shares", &Driver::shares},   {"urls", &Driver::urls},
+                                   {"sounds", &Driver::sounds},   {"ads", &Driver::ads},
+                                   {"signin", &Driver::signin},   {"replay", &Driver::replay},
+                                   {"reload", &Driver::reload},   {"screenshot", &Driver::screenshot},
+                                   {"quit", &Driver::quit}} {}
 
 bool Driver::quitRequested() const { return runtime_.quitRequested(); }
 
 void Driver::stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
+void Driver::afterEachFrame(std::function<void()> hook) { afterEachFrame_ = std::move(hook); }
+
 bool Driver::stopped() const { return stop_ && stop_(); }
+
+void Driver::runFrame() {
+    runtime_.runFrames(1);
+    if (afterEachFrame_) afterEachFrame_();
+}
+
+void Driver::tap(Vec2 point) {
+    runtime_.input().pointerDown(point);
+    runtime_.input().pointerUp(point);
+    runFrame();
+}
 
 int Driver::run(std::istream& in, std::ostream& out) {
     std::string line;
@@ -141,7 +156,7 @@ Json Driver::dispatch(DriverRequest& request) {
 // Frame by frame, so that a stop signal ends even the longest request within a frame.
 Json Driver::advance(long long frames) {
     const long long before = runtime_.clock().frames;
-    for (long long i = 0; i < frames && !quitRequested() && !stopped(); ++i) runtime_.runFrames(1);
+    for (long long i = 0; i < frames && !quitRequested() && !stopped(); ++i) runFrame();
     Json answer = success();
     answer["frames"] = runtime_.clock().frames - before;  // fewer when the game quits meanwhile
     answer["time"] = tidy(runtime_.clock().now);
@@ -179,10 +194,8 @@ Json Driver::click(DriverRequest& request) {
     const Rect rect = object->transform().worldRect();
     const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
     // Seen before the frame: the click itself may change what is there.
-    const Json hit = coveringOverlay() ? Json(coveringOverlay()) : objectPathOrNull(ui->topmostAt(point));
-    runtime_.input().pointerDown(point);
-    runtime_.input().pointerUp(point);
-    runtime_.runFrames(1);
+    const Json hit = hitAt(point);
+    tap(point);
     Json answer = success();
     answer["at"] = tidy(Json::array({point.x, point.y}));
     answer["hit"] = hit;
@@ -210,7 +223,7 @@ Json Driver::type(DriverRequest& request) {
         ui->setSelected(object->ref());
         for (size_t i = utf8Length(field->text()); i > 0; --i) runtime_.input().key("Backspace");
         runtime_.input().text(text);
-        runtime_.runFrames(1);
+        runFrame();
     }
     Json answer = success();
     answer["text"] = typedInto ? Json(typedInto->text()) : Json(nullptr);

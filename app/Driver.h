@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace eng {
 
 class Runtime;
@@ -13,6 +15,7 @@ class SceneObject;
 class Component;
 class DriverRequest;
 class SimulatedAdNetwork;
+class ReplaySystem;
 struct ClassInfo;
 struct FieldInfo;
 
@@ -31,6 +34,8 @@ public:
     int run(std::istream& in, std::ostream& out);
     // Asked between frames and between requests; once it says true the driver stops, saving.
     void stopWhen(std::function<bool()> stop);
+    // Run after every frame the driver runs, as the window's loop runs its work between frames.
+    void afterEachFrame(std::function<void()> hook);
     // One request → one answer: {"ok": true, ...} or {"ok": false, "error": "..."}.
     Json handle(const std::string& line);
 
@@ -65,14 +70,22 @@ private:
     Json sounds(DriverRequest& request);
     Json ads(DriverRequest& request);
     Json signin(DriverRequest& request);
+    Json replay(DriverRequest& request);
     Json reload(DriverRequest& request);
     Json screenshot(DriverRequest& request);
     Json quit(DriverRequest& request);
 
     Json advance(long long frames);
+    // One frame of 1/60 s, and then the work between frames.
+    void runFrame();
+    // A press and a release at the point (reference units), through the real input path, and a frame.
+    void tap(Vec2 point);
     bool stopped() const;
     // What the platform has put over the scene ("interstitial", "share sheet"), or nullptr.
     const char* coveringOverlay() const;
+    // What a press at the point reaches: an overlay's name, an object's path, or null.
+    Json hitAt(Vec2 point);
+    Json replayState(const ReplaySystem& replays) const;
     Json adState(const SimulatedAdNetwork& network) const;
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
@@ -87,6 +100,7 @@ private:
     Runtime& runtime_;
     const std::map<std::string, Handler> handlers_;
     std::function<bool()> stop_;
+    std::function<void()> afterEachFrame_;
 };
 
 }  // namespace eng

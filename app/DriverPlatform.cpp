@@ -96,9 +96,7 @@ Json Driver::ads(DriverRequest& request) {
             return {};
         }
         const Rect button = SimulatedAdNetwork::closeButtonRect();
-        runtime_.input().pointerDown({button.cx, button.cy});
-        runtime_.input().pointerUp({button.cx, button.cy});
-        runtime_.runFrames(1);
+        tap({button.cx, button.cy});
     }
     return adState(network);
 }

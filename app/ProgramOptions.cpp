@@ -164,9 +164,10 @@ std::string programUsage() {
            "                      possible, print one line per match, then end\n"
            "  --record FILE       write each match's replay to FILE (%n in FILE: the match's number;\n"
            "                      without it, FILE holds the latest match)\n"
-           "  --replay FILE       play a recorded match: in the window at normal speed, or with\n"
-           "                      --headless as fast as possible, printing the result and the\n"
-           "                      final state digest (exit 3 when the replay drifts)\n"
+           "  --replay FILE       play a recorded match: in the window with the replay's controls\n"
+           "                      (1x, 2x, 4x, close), or with --headless as fast as possible,\n"
+           "                      printing the result and the final state digest (exit 3 when\n"
+           "                      the replay drifts)\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
@@ -174,7 +175,8 @@ std::string programUsage() {
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
            "  --help              this text\n"
            "keys, in the window:\n"
-           "  Escape              back out of a popup; resume on the pause screen; else pause the match\n"
+           "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"
+           "                      in a replay, end it on its result screen\n"
            "  F11                 fullscreen on and off\n"
            "  F12                 write a screenshot into the data folder\n";
 }

@@ -1,10 +1,12 @@
 #include "app/Replays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "Assets/Scripts/MatchRecord.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 
 Replays::Replays(eng::Runtime& runtime, std::string recordPattern)
     : runtime_(runtime), recordPattern_(std::move(recordPattern)) {
@@ -34,6 +36,26 @@ bool Replays::watchAgainIfAsked() {
     const eng::Replay replay = *system_->lastRecorded();
     play(replay);
     return true;
+}
+
+bool Replays::closeIfAsked() {
+    if (!system_->takeClose()) return false;
+    eng::AudioSystem* audio = runtime_.system<eng::AudioSystem>();
+    const bool wasSilent = audio && audio->silent();
+    if (audio) audio->setSilent(true);
+    while (system_->playing() && !runtime_.quitRequested()) runtime_.frame(eng::Replay::kFrame);
+    if (audio) audio->setSilent(wasSilent);
+    return true;
+}
+
+void Replays::betweenFrames() {
+    if (!watchAgainIfAsked()) closeIfAsked();
+}
+
+int Replays::gameFramesFor(int frames) const {
+    if (!system_->playing()) return frames;
+    const long long beforeMatch = system_->current().matchFrame - 1 - system_->playedFrames(runtime_.scene());
+    return frames * system_->speed() + static_cast<int>(std::max(0LL, beforeMatch));
 }
 
 void Replays::write(const eng::Replay& replay) {

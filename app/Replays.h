@@ -9,7 +9,8 @@ class Runtime;
 }
 
 // The program's side of replays: the engine's replay system with the game's rules, the --record
-// files that finished matches go to, and starting a playback from a file or the last match.
+// files that finished matches go to, and starting a playback from a file or the last match, and
+// ending one early.
 class Replays {
 public:
     // `recordPattern`: where finished matches are written ("%n": the match's number), or "".
@@ -24,6 +25,14 @@ public:
     void play(const eng::Replay& replay);
     // Between frames: starts the last match again if the game asked to watch it; true if so.
     bool watchAgainIfAsked();
+    // Between frames: if the player closed the replay, runs the rest of it at once and silently,
+    // so that it ends on the recording's own result screen; true if so.
+    bool closeIfAsked();
+    // Between frames: both of the above.
+    void betweenFrames();
+    // The game frames to run for `frames` that the wall clock made due: while a replay plays, its
+    // speed's number for each, and its frames before the match (the home screen) at once.
+    int gameFramesFor(int frames) const;
     int recorded() const { return recorded_; }
     // The first failure to write a recording, or "".
     const std::string& writeError() const { return writeError_; }

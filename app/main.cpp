@@ -119,35 +119,28 @@ double secondsSince(std::chrono::steady_clock::time_point& last) {
 }
 
 // Whole game frames of 1/60 s as the wall clock makes them due; the remainder waits for the next
-// turn. A replay's frames before its match (the home screen) are run at once.
+// turn. A replay changes how many run for them (its speed, its home screen at once).
 class FrameClock {
 public:
-    int due(eng::Runtime& runtime, Replays& replays) {
+    int due(Replays& replays) {
         backlog_ += secondsSince(last_);
         const int frames = static_cast<int>((backlog_ + 1e-9) / kFrameSeconds);
         backlog_ -= frames * kFrameSeconds;
-        return frames + framesBeforeMatch(runtime, replays);
+        return replays.gameFramesFor(frames);
     }
 
 private:
-    static int framesBeforeMatch(eng::Runtime& runtime, Replays& replays) {
-        const eng::ReplaySystem& system = replays.system();
-        if (!system.playing()) return 0;
-        const long long left = system.current().matchFrame - 1 - system.playedFrames(runtime.scene());
-        return static_cast<int>(std::max(0LL, left));
-    }
-
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
     double backlog_ = 0;
 };
 
-// Runs the frames that are due, each with the bot's turn before it; a watch-again request starts
-// its replay between two frames.
+// Runs the frames that are due, each with the bot's turn before it; between two frames a
+// watch-again request starts its replay, and a closed replay runs to its end.
 void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
     for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
         botTurn(bot);
         runtime.frame(kFrameSeconds);
-        replays.watchAgainIfAsked();
+        replays.betweenFrames();
     }
 }
 
@@ -177,7 +170,7 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays));
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
@@ -217,7 +210,7 @@ int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
     FrameClock clock;
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        runDueFrames(runtime, replays, bot, clock.due(runtime, replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays));
         paceFrame(runtime, frameStart);
     }
     runtime.quit();
@@ -266,11 +259,12 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     return endStatus(0);
 }
 
-int runDriver(eng::Runtime& runtime) {
+int runDriver(eng::Runtime& runtime, Replays& replays) {
     eng::SignalAwareInput input(STDIN_FILENO);
     std::istream requests(&input);
     eng::Driver driver(runtime);
     driver.stopWhen([] { return eng::StopSignals::received() != 0; });
+    driver.afterEachFrame([&replays] { replays.betweenFrames(); });
     return endStatus(driver.run(requests, std::cout));
 }
 
@@ -280,10 +274,10 @@ void attachSound(eng::Runtime& runtime) {
     if (auto mixer = eng::MixerBackend::create(runtime.log())) audio->setBackend(std::move(mixer));
 }
 
-// The window, the bot's matches and a plain headless run record every match (for watching again,
-// and for --record); the driver and the screenshot do not.
+// The window, the driver, the bot's matches and a plain headless run record every match (for
+// watching again, and for --record); the screenshot does not.
 std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    if (options.drive || !options.screenshot.empty()) return nullptr;
+    if (!options.screenshot.empty()) return nullptr;
     return std::make_unique<Replays>(runtime, options.record);
 }
 
@@ -306,7 +300,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     if (replay) replays->play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
     if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
-    if (options.drive) return runDriver(runtime);
+    if (options.drive) return runDriver(runtime, *replays);
     if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
     if (window) return runWindow(runtime, *window, *replays, bot.get(), options);
     if (replay) return runReplay(runtime, *replays);

@@ -81,6 +81,7 @@ void Runtime::frame(double dt) {
     clock_.deltaTime = dt;
     runUpdate();
 
+    if (scene_->paused()) postponePaused(dt);
     scheduler_.runDue(clock_.now);
     tasks_.drain();
     scene_->runDelayedDestruction(clock_.now);
@@ -102,6 +103,12 @@ void Runtime::runFixedStep() {
     systems_.each(kAfterFixedUpdate, [&](System& s) { s.afterFixedUpdate(*scene_); });
     scene_->flushDestroyed();
     systems_.each(kEndFixedStep, [&](System& s) { s.endFixedStep(*scene_); });
+}
+
+// What stands still in a paused frame waits one frame longer.
+void Runtime::postponePaused(double dt) {
+    scheduler_.postponePaused(dt);
+    scene_->postponePausedDestruction(dt);
 }
 
 void Runtime::runUpdate() {

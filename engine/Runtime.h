@@ -102,6 +102,7 @@ public:
 private:
     void runFixedStep();
     void runUpdate();
+    void postponePaused(double dt);
     void reload();
     void replaceScene(const std::function<void()>& beforeLoad);
 

@@ -237,6 +237,39 @@ def flatten(sub, steps=24):
     return pts
 
 
+def clip_convex(shape, clip):
+    """The parts of `shape` inside the convex shape `clip` (no masks in nanosvg), as polygons."""
+    window = flatten(clip[0])[:-1]
+    turn = 1 if signed_area(poly(window)[0]) > 0 else -1
+    out = []
+    for sub in shape:
+        pts = flatten(sub)[:-1] if sub[2] else flatten(sub)
+        for (ax, ay), (bx, by) in zip(window, window[1:] + window[:1]):
+            def inside(p):
+                return turn * ((bx - ax) * (p[1] - ay) - (by - ay) * (p[0] - ax)) >= 0
+
+            def cross(p, q):
+                dx, dy = q[0] - p[0], q[1] - p[1]
+                den = (bx - ax) * dy - (by - ay) * dx
+                t = ((ay - p[1]) * dx - (ax - p[0]) * dy) / den if den else 0
+                return (ax + (bx - ax) * t, ay + (by - ay) * t)
+            kept = []
+            for i, cur in enumerate(pts):
+                prev = pts[i - 1]
+                if inside(cur):
+                    if not inside(prev):
+                        kept.append(cross(prev, cur))
+                    kept.append(cur)
+                elif inside(prev):
+                    kept.append(cross(prev, cur))
+            pts = kept
+            if not pts:
+                break
+        if len(pts) >= 3:
+            out += poly(pts)
+    return out
+
+
 def dashed(shape, pattern):
     """The dashes of a stroke as open subpaths of their own. SDL_image's rasteriser draws
     stroke-dasharray from memory it never clears, so dashed strokes came out different each time."""
@@ -787,29 +820,25 @@ def make_bull(team, art_set, t, ghost=False):
     return cv
 
 
-def make_card(team, art_set, t):
-    """Spawner card: the bull's head on a rounded card framed in the side's colour."""
+def card_head(cv, team, art_set, t, box=(6, 10, 88, 84)):
+    """The bull's head alone, fitted inside `box` (x, y, w, h) with a sticker outline."""
     c = TEAM[team]
-    cv = Canvas(140, 140)
-    cv.add(rect(6, 9, 128, 128, 24), fill=OUT, op=0.25)
-    cv.add(rect(4, 4, 132, 128, 24), fill=cv.lin([(0, c["frame"]), (1, c["frame_d"])]), stroke=OUT, sw=4)
-    cv.add(rect(13, 13, 114, 92, 16), fill=cv.rad([(0, WHITE), (0.55, c["pale"]), (1, c["light"])], 0.5, 0.45, 0.65))
     bull = BULL_STYLES[art_set](t)
     parts = list(bull.head_parts().values())
     x0, y0, x1, y1 = bounds([p for p in parts if p])
-    k = min(96 / (x1 - x0), 80 / (y1 - y0))
-    cv.push(mul(T(70, 58), mul(S(k), T(-(x0 + x1) / 2, -(y0 + y1) / 2))))
-    cv.outline(parts, 5.5)
+    bx, by, bw, bh = box
+    k = min(bw / (x1 - x0), bh / (y1 - y0))
+    cv.push(mul(T(bx + bw / 2, by + bh / 2), mul(S(k), T(-(x0 + x1) / 2, -(y0 + y1) / 2))))
+    cv.outline(parts, 4.5)
     bull.draw_head(cv, c)
     cv.pop()
-    cv.add(rect(13, 13, 114, 92, 16), stroke=c["frame_d"], sw=3)
-    # strength pips: one star per bull type
-    n = t
-    gap = 21
-    sx = 70 - gap * (n - 1) / 2
-    for i in range(n):
-        cv.add(star(sx + gap * i, 119, 9.5, 4.3), fill=GOLD, stroke=OUT, sw=2)
-    cv.add(path("M 16 22 Q 18 10 34 9"), stroke=WHITE, sw=4, op=0.6)
+
+
+def make_card(team, art_set, t):
+    """A card's bull icon: the head alone on a clear ground, so the charge behind it shows
+    across the whole card; the type number rides on it as a badge (a template child)."""
+    cv = Canvas(100, 100)
+    card_head(cv, team, art_set, t)
     return cv
 
 
@@ -1117,26 +1146,75 @@ def avatar_frame(ring=GOLD, ring_d=GOLD_D):
     return cv
 
 
-CHARGE = {"self": ("#fff27a", "#7be04a", "#3f9e2c"), "enemy": ("#ffd36b", "#ff8a3d", "#d04a2a")}
+CHARGE = {"self": ("#eaff8c", "#8fe04f", "#4cb536"), "enemy": ("#fff07a", "#ffc23d", "#ff8f26")}
+
+
+# The card face: the frame's inner window, where the charge rises.
+FACE = (10, 10, 80, 80, 14)
+
+
+def draw_card_slot(cv, team):
+    """A frame in the side's colours round an empty, dark window with level marks."""
+    c = TEAM[team]
+    cv.add(rect(3, 6, 94, 93, 20), fill=OUT, op=0.3)
+    cv.add(rect(2, 2, 96, 96, 20), fill=cv.lin([(0, c["frame"]), (1, c["frame_d"])]), stroke=OUT, sw=3)
+    cv.add(rect(7, 4, 86, 5, 2.5), fill=WHITE, op=0.35)
+    x, y, w, h, r = FACE
+    cv.add(rect(x, y, w, h, r), fill=cv.lin([(0, mix(c["deep"], OUT, 0.1)), (1, mix(c["deep"], OUT, 0.5))]),
+           stroke=OUT, sw=2.5)
+    # Quarter marks on both sides of the window, so that a half charge reads as half.
+    for q in (0.25, 0.5, 0.75):
+        my = y + h * (1 - q)
+        reach = 9 if q == 0.5 else 6
+        for mx, dx in ((x + 2, reach), (x + w - 2, -reach)):
+            cv.add(line((mx, my), (mx + dx, my)), stroke=WHITE, sw=2, op=0.4)
+
+
+def draw_charge(cv, team, level=1.0):
+    """The charge in the window up to `level`: bright, with slanted bands of light and bubbles."""
+    light, mid, dark = CHARGE[team]
+    x, y, w, h, r = FACE
+    face = rect(x, y, w, h, r)
+    top = y + h * (1 - level)
+    body = clip_convex(rect(x - 1, top, w + 2, y + h - top + 1), face) if level < 1 else face
+    cv.add(body, fill=cv.lin([(0, light), (0.45, mid), (1, dark)]))
+    for k in range(-1, 4):
+        bx = x - 18 + k * 26
+        band = poly([(bx, y + h), (bx + 12, y + h), (bx + 40, top), (bx + 28, top)])
+        cv.add(clip_convex(band, face), fill=WHITE, op=0.18)
+    for bx, by, br in ((24, 80, 3.2), (34, 66, 2.2), (71, 74, 2.8), (62, 54, 1.8), (77, 40, 2.4), (27, 35, 1.8)):
+        if by - br > top:
+            cv.add(circle(bx, by, br), fill=WHITE, op=0.55)
+    if level < 1:
+        cv.add(line((x + 2, top), (x + w - 2, top)), stroke=WHITE, sw=3, op=0.8)
 
 
 def card_slot(team):
-    """The card's seat: a dark tray with the empty track the charge runs along."""
-    c = TEAM[team]
     cv = Canvas(100, 100)
-    cv.add(rect(3, 5, 94, 94, 20), fill=OUT, op=0.3)
-    cv.add(rect(2, 2, 96, 96, 20), fill=c["deep"], op=0.55, stroke=OUT, sw=3)
-    cv.add(rect(6, 6, 88, 88, 17), stroke=WHITE, sw=3, op=0.25)
+    draw_card_slot(cv, team)
     return cv
 
 
 def card_charge(team):
-    """The charge: a bright rim around the icon; the engine's fill reveals it from one side."""
-    light, mid, dark = CHARGE[team]
+    """The whole window charged; the engine's vertical fill shows its bottom part, so that the
+    charge rises from the bottom as the card charges."""
     cv = Canvas(100, 100)
-    ring = rect(2, 2, 96, 96, 20) + rect(11, 11, 78, 78, 13)
-    cv.add(ring, fill=cv.lin([(0, light), (0.55, mid), (1, dark)]), evenodd=True)
-    cv.add(rect(5, 4, 90, 6, 3), fill=WHITE, op=0.55)
+    draw_charge(cv, team)
+    return cv
+
+
+def help_card():
+    """The help's picture of a card charging, in the help's 13:10 frame: the frame, a charge
+    risen halfway and the head as the game draws them, and an arrow out to the lanes."""
+    cv = Canvas(130, 100)
+    cv.push(T(4, 0))
+    draw_card_slot(cv, "self")
+    draw_charge(cv, "self", 0.55)
+    # The icon is drawn at 0.768 of the card, about its centre.
+    k = 0.768
+    card_head(cv, "self", 1, 3, (50 - 44 * k, 50 - 40 * k, 88 * k, 84 * k))
+    cv.pop()
+    cv.add(poly([(106, 34), (126, 50), (106, 66), (111, 50)]), fill=WHITE, stroke=OUT, sw=3.5)
     return cv
 
 
@@ -1193,6 +1271,54 @@ def lane_alert(team):
         cx = 38
     cv.add(line((cx, 28), (cx, 50)), stroke=WHITE, sw=10)
     cv.add(line((cx, 62), (cx, 62.5)), stroke=WHITE, sw=11)
+    return cv
+
+
+def lane_tap_flash():
+    """The whole lane lit in the player's blue, brightest at the player's end."""
+    c = TEAM["self"]
+    cv = Canvas(1680, 120)
+    cv.add(rect(3, 3, 1674, 114, 18), fill=cv.lin([(0, "#3d9bff", 0.78), (0.45, "#5aaeff", 0.42), (1, "#9fd3ff", 0.25)],
+                                                  0, 0, 1, 0))
+    cv.add(rect(4, 4, 1672, 112, 18), stroke=WHITE, sw=7, op=0.95)
+    cv.add(rect(10, 10, 1660, 100, 13), stroke=c["frame"], sw=4, op=0.9)
+    return cv
+
+
+def lane_chevrons():
+    """Three arrows that run down the lane from the player's end."""
+    c = TEAM["self"]
+    cv = Canvas(150, 70)
+    for k, op in ((0, 0.45), (1, 0.7), (2, 1.0)):
+        x = 14 + k * 42
+        arrow = poly([(x, 8), (x + 20, 8), (x + 46, 35), (x + 20, 62), (x, 62), (x + 26, 35)])
+        cv.add(arrow, fill=WHITE, stroke=c["deep"], sw=4, op=op)
+    return cv
+
+
+RED_ALERT = ("#ff5a4a", "#d92b22", "#8f1410")
+
+
+def lane_blocked():
+    """The blocked start of a lane: a red zone round the bulls that stand there."""
+    light, mid, _ = RED_ALERT
+    cv = Canvas(150, 120)
+    cv.add(rect(4, 4, 142, 112, 16), fill=cv.rad([(0, light, 0.3), (1, mid, 0.6)]))
+    cv.add(rect(4, 4, 142, 112, 16), stroke=WHITE, sw=8, op=0.9)
+    cv.add(rect(4, 4, 142, 112, 16), stroke=mid, sw=5, dash=(14, 9))
+    return cv
+
+
+def blocked_sign():
+    """The red plate that says BLOCKED (the text is the engine's), with a no-entry sign."""
+    light, mid, dark = RED_ALERT
+    cv = Canvas(216, 54)
+    cv.add(rect(3, 7, 210, 45, 20), fill=OUT, op=0.3)
+    cv.add(rect(3, 3, 210, 45, 20), fill=cv.lin([(0, light), (1, mid)]), stroke=OUT, sw=4)
+    cv.add(rect(14, 7, 188, 11, 5), fill=WHITE, op=0.25)
+    cv.add(circle(26, 25.5, 16), fill=WHITE, stroke=OUT, sw=3)
+    cv.add(circle(26, 25.5, 11.5), fill=dark)
+    cv.add(rect(17, 22.5, 18, 6, 2), fill=WHITE)
     return cv
 
 
@@ -2055,13 +2181,15 @@ def sprites():
         "avatar_frame_enemy": lambda: avatar_frame(TEAM["enemy"]["base"], TEAM["enemy"]["deep"]),
         "card_slot": lambda: card_slot("self"), "card_slot_enemy": lambda: card_slot("enemy"),
         "card_charge": lambda: card_charge("self"), "card_charge_enemy": lambda: card_charge("enemy"),
-        "card_ready": card_ready, "card_tray": card_tray, "hint_arrow": hint_arrow,
+        "card_ready": card_ready, "card_tray": card_tray, "hint_arrow": hint_arrow, "help_card": help_card,
         "next_tag": lambda: plate(150, 56, GOLD),
         "charge_bar_bg": lambda: charge_bar(False), "charge_bar_fill": lambda: charge_bar(True),
         "lane_alert_self": lambda: lane_alert("self"), "lane_alert_enemy": lambda: lane_alert("enemy"),
         "spawn_marker_self": lambda: spawn_marker("self"), "spawn_marker_enemy": lambda: spawn_marker("enemy"),
         "type_badge_self": lambda: type_badge("self"), "type_badge_enemy": lambda: type_badge("enemy"),
         "fade_marker": fade_marker,
+        "lane_tap_flash": lane_tap_flash, "lane_chevrons": lane_chevrons,
+        "lane_blocked": lane_blocked, "blocked_sign": blocked_sign,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,
         "super_banner": super_banner, "super_ribbon": lambda: super_banner(word=False), "super_burst": super_burst,

@@ -70,12 +70,15 @@ HOME_SUN = (680, 420)
 # --- building blocks ------------------------------------------------------------------------
 
 
-def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=()):
+def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=(), children=(),
+        pausable=False):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if not active:
         o["active"] = False
+    if pausable:
+        o["pausable"] = True
     o["position"] = [pos[0], pos[1]]
     if scale is not None:
         o["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale]
@@ -88,9 +91,9 @@ def obj(name, pos=(0, 0), size=None, scale=None, active=True, tag=None, comps=()
     return o
 
 
-def canvas_root(name, order, children, active=True, comps=()):
+def canvas_root(name, order, children, active=True, comps=(), pausable=False):
     return obj(name, scale=(0.01, 0.01), size=SCREEN, active=active,
-               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children)
+               comps=[{"type": "Canvas", "sortOrder": order}, *comps], children=children, pausable=pausable)
 
 
 def image(sprite, color=None, fill=None, raycast=None, aspect=None):
@@ -158,6 +161,8 @@ def animator(clips, play_on_enable=""):
 
 
 POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack"), tween("alpha", 0, 1, 0.2)]}
+# A result panel is opaque from its first frame, so that the stopped match never shows through it.
+RESULT_POP_IN = {"tweens": [tween("scale", 0.8, 1, 0.3, "outBack")]}
 POP_BACK = {"tweens": [tween("scale", 1, 0.75, 0.7, "inBack"), tween("alpha", 1, 0, 0.7, "inQuad")]}
 PAUSE_BACK = {"tweens": [tween("scale", 1, 0.8, 0.75, "inBack"), tween("alpha", 1, 0, 0.75, "inQuad")]}
 PULSE = {"tweens": [tween("alpha", 1, 0.25, 0.8, "pingpong")], "loop": True}
@@ -242,7 +247,7 @@ def background_canvas():
         pic("rock2", "Art/scenery/rock.svg", (310, -505), (90, 58)),
         pic("bush2", "Art/scenery/bush.svg", (440, -470), (160, 100)),
     ])
-    return canvas_root("BackgroundCanvas", 0, [
+    return canvas_root("BackgroundCanvas", 0, pausable=True, children=[
         pic("meadow", "Art/scenery/meadow.svg", size=SCREEN),
         # Beside the pause button, between the two life panels, where the match leaves sky.
         pic("sun", "Art/scenery/sun.svg", PLAY_SUN, (280, 280)),
@@ -278,6 +283,33 @@ def lane_end_collider():
     return {"type": "BoxCollider", "size": [56, 120]}
 
 
+# The answer to a tap on a free lane: the whole lane glows in the player's blue while arrows run
+# from the player's end. A tap on a blocked lane: its start flashes red and says so, briefly.
+TAP_FLASH = {"tweens": [tween("alpha", 1, 0, 0.8, "inQuad")]}
+TAP_SWEEP = {"tweens": [tween("position", [0, 0], [980, 0], 0.8, "outQuad")]}
+BLOCKED_FLASH = {"tweens": [tween("scale", 0.6, 1, 0.25, "outBack"), tween("alpha", 1, 0, 0.4, "inQuad", 1.3)]}
+BLOCKED_SHAKE = {"tweens": [tween("position", [-7, 0], [7, 0], 0.12, "pingpong", k * 0.12) for k in range(3)]}
+
+
+def tap_flash():
+    return pic("tapFlash", "Art/ui/lane_tap_flash.svg", size=LANE_SIZE, active=False,
+               comps=[animator({"flash": TAP_FLASH}, "flash")], children=[
+        pic("arrows", "Art/ui/lane_chevrons.svg", (-SPAWN_X + 170, 0), (150, 70),
+            comps=[animator({"sweep": TAP_SWEEP}, "sweep")])])
+
+
+def blocked_flash():
+    """Over the player's spawn area, where the bulls that block it stand; the sign rides on the
+    lane's top edge, clear of the bulls."""
+    return obj("blockedFlash", (-SPAWN_X, 0), size=(150, 120), active=False,
+               comps=[animator({"flash": BLOCKED_FLASH}, "flash")], children=[
+        pic("zone", "Art/ui/lane_blocked.svg", size=(150, 120)),
+        pic("sign", "Art/ui/blocked_sign.svg", (14, 62), (216, 54),
+            comps=[animator({"shake": BLOCKED_SHAKE}, "shake")], children=[
+            label("caption", "BLOCKED", (14, 3), 30, 150, WHITE, bold=True, fit="line")]),
+    ])
+
+
 def lane(index, y):
     n = index + 1
     surface = "Art/scenery/lane_a.svg" if index % 2 == 0 else "Art/scenery/lane_b.svg"
@@ -293,6 +325,8 @@ def lane(index, y):
             comps=[lane_end_collider()], tag="enemyCol"),
         fade_zone("selfFadeZone", -FADE_ZONE_X),
         fade_zone("enemyFadeZone", FADE_ZONE_X),
+        tap_flash(),
+        blocked_flash(),
     ])
 
 
@@ -300,9 +334,10 @@ def battle_canvas():
     lanes = [lane(i, y) for i, y in enumerate(LANE_YS)]
     containers = [obj(f"Lane{i + 1}Bulls", (0, y), children=[obj("selfBulls"), obj("enemyBulls")])
                   for i, y in enumerate(LANE_YS)]
+    # The match: a pause stops all of it.
     return canvas_root("BattleCanvas", 1, [
         obj("playArea", children=[*lanes, *containers, obj("HintObjParent")]),
-    ])
+    ], pausable=True)
 
 
 # --- play screen ----------------------------------------------------------------------------
@@ -371,14 +406,13 @@ def enemy_detail():
 
 
 def charge_card(name, pos, scale, team, component):
-    """A spawner: child 0 its charge rim, whose child 0 is the ready glow; the bull icon joins as
-    child 1 when the spawner starts. The opponent's rim fills from the right."""
+    """A spawner: child 0 its charge, whose child 0 is the ready glow; the bull icon joins as
+    child 1 when the spawner starts. The charge rises from the bottom behind the icon."""
     suffix = "_enemy" if team == "enemy" else ""
-    rim_scale = (-1, 1) if team == "enemy" else None
+    charge = {**image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False), "fillMethod": "vertical"}
     return obj(name, pos, size=(CARD_SIZE, CARD_SIZE), scale=(scale, scale),
                comps=[image(f"Art/ui/card_slot{suffix}.svg", raycast=False), component], children=[
-        obj("charge", size=(CARD_SIZE, CARD_SIZE), scale=rim_scale,
-            comps=[image(f"Art/ui/card_charge{suffix}.svg", fill=0, raycast=False)], children=[
+        obj("charge", size=(CARD_SIZE, CARD_SIZE), comps=[charge], children=[
             pic("ready", "Art/ui/card_ready.svg", size=(CARD_SIZE * 1.12, CARD_SIZE * 1.12), active=False,
                 comps=[animator({"glow": READY_GLOW}, "glow")])]),
     ])
@@ -397,11 +431,11 @@ def card_tray(name, row, first_x, last_x):
 
 
 def next_tag():
-    """Marks the front slot: the card there is the one a tap sends."""
-    x, y = in_row(CARD_ROW, CARD_SLOTS[0][1])
-    half = CARD_SIZE * CARD_SLOTS[0][2] * CARD_ROW_SCALE / 2
-    return pic("nextTag", "Art/ui/next_tag.svg", (x + half - 28, y + half - 6), (96, 36), children=[
-        label("caption", "NEXT", (0, 2), 26, 90, INK, bold=True)])
+    """Under the middle slot: the card there is the one that charges after the front card."""
+    x, y = in_row(CARD_ROW, CARD_SLOTS[1][1])
+    half = CARD_SIZE * CARD_SLOTS[1][2] * CARD_ROW_SCALE / 2
+    return pic("nextTag", "Art/ui/next_tag.svg", (x, y - half + 4), (104, 40), children=[
+        label("caption", "NEXT", (0, 2), 28, 96, INK, bold=True)])
 
 
 def player_cards():
@@ -420,7 +454,8 @@ def enemy_spawners():
     front = CARD_SLOTS[0][2]
     difficulty = {"type": "Difficulty", "easyChargeStep": EASY_CHARGE_STEP,
                   "choiceButtons": [f"{DIFFICULTY_ROW}/{level.lower()}Btn" for level in DIFFICULTIES],
-                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg"}
+                  "chosenSprite": "Art/ui/btn_green.svg", "otherSprite": "Art/ui/btn_grey.svg",
+                  "trays": ["PlayCanvas/enemyTray", "PlayCanvas/enemyTrayWide"]}
     return obj("enemySpawners", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), comps=[difficulty], children=[
         charge_card(f"enemySpawner{i + 1}", (x, CARD_Y), front, "enemy", {"type": "ArtificialIntelligence"})
         for i, x in enumerate(ENEMY_SPAWNER_XS)
@@ -445,7 +480,7 @@ def emoji_container():
 
 
 def play_canvas():
-    return canvas_root("PlayCanvas", 2, [
+    return canvas_root("PlayCanvas", 2, pausable=True, children=[
         self_detail(),
         enemy_detail(),
         # Below the banner ad, which sits between the two life panels.
@@ -455,7 +490,9 @@ def play_canvas():
         obj("selfPartiPatent", (-EMOTION_X, PAUSE_Y)),
         obj("enemyPartiPatent", (EMOTION_X, PAUSE_Y)),
         card_tray("cardTray", CARD_ROW, CARD_SLOTS[2][1], CARD_SLOTS[0][1]),
-        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
+        # The opponent's backdrop fits the spawners its difficulty plays: one, or both on HARD.
+        card_tray("enemyTray", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[0]),
+        card_tray("enemyTrayWide", ENEMY_SPAWNER_ROW, ENEMY_SPAWNER_XS[0], ENEMY_SPAWNER_XS[1]),
         player_cards(),
         next_tag(),
         enemy_spawners(),
@@ -609,9 +646,9 @@ def signin_panel():
 
 def difficulty_choice():
     # The chosen level's button is green, the others grey (the row's Difficulty paints them).
-    buttons = [obj(f"{level.lower()}Btn", (-160 + i * 160, -40), size=(150, 76),
+    buttons = [obj(f"{level.lower()}Btn", (-172 + i * 172, -40), size=(162, 76),
                    comps=[image("Art/ui/btn_grey.svg"), button("Difficulty.choose", level)], children=[
-                       obj("label", (0, 3), size=(126, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
+                       obj("label", (0, 3), size=(138, 52), comps=[text(level, 30, WHITE, bold=True, fit=("line", 16))])])
                for i, level in enumerate(DIFFICULTIES)]
     return obj("difficulty", (-305, -90), size=(480, 150), children=[
         label("caption", "DIFFICULTY", (0, 30), SMALL_LABEL, 440, INK, bold=True, fit="line"), *buttons])
@@ -630,7 +667,7 @@ def setting_popup():
 
 
 HELP_STEPS = [
-    ("Art/cards/self1_bull3.svg", "TAP A LANE",
+    ("Art/ui/help_card.svg", "TAP A LANE",
      "Your front card charges up, then sends its bull down the lane you tap."),
     ("Art/bulls/self1_bull4.svg", "PUSH THE HERD",
      "Bulls that meet lock horns. The stronger herd pushes the whole block back."),
@@ -779,7 +816,22 @@ def pause_canvas():
             label("title", "PAUSED", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
             wide_button("ResumeBtn", "RESUME", "Art/ui/btn_green.svg", (0, 30), "GameManager.resume"),
             wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (0, -130), "GameManager.PauseHomeBack"),
+            leave_confirmation(),
         ]),
+    ])
+
+
+def leave_confirmation():
+    # Online, HOME asks first: leaving counts as a loss. It covers the panel's buttons.
+    return obj("leaveConfirm", size=(820, 560), active=False, comps=[image("Art/ui/popup_panel.svg", raycast=True)],
+               children=[
+        label("title", "LEAVE?", (0, title_y(560)), TITLE, 700, CREAM, bold=True),
+        label("question", "Leave the match? It counts as a loss.", (0, 70), LABEL - 4, 700, INK, bold=True,
+              fit=("line", 20)),
+        wide_button("LeaveBtn", "LEAVE", "Art/ui/btn_orange.svg", (-180, -110), "GameManager.leaveAsLoss",
+                    (320, 110)),
+        wide_button("StayBtn", "STAY", "Art/ui/btn_green.svg", (180, -110), "GameManager.leaveConfirmBack",
+                    (320, 110)),
     ])
 
 
@@ -819,7 +871,7 @@ def result_canvas(name, order, won):
     face_bottom = panel_y + panel_h / 2 - panel_h * 656 / 700
     button_h = 104
     button_y = face_bottom + 32 + button_h / 2
-    content = obj("content", comps=[animator({"popIn": POP_IN}, "popIn")], children=[
+    content = obj("content", comps=[animator({"popIn": RESULT_POP_IN}, "popIn")], children=[
         burst,
         pic("panel", panel, (0, panel_y), (1120, panel_h), raycast=True),
         pic("title", title, (0, 350), (900, 200)),
@@ -855,7 +907,8 @@ def info_manager():
 def game_manager():
     play = "PlayCanvas"
     lanes = [f"BattleCanvas/playArea/Lane{i + 1}/fadeMarker" for i in range(len(LANE_YS))]
-    return obj("GameManager", comps=[{
+    # Its match routines (alert markers, damage texts, the spawns it was asked for) wait out a pause.
+    return obj("GameManager", pausable=True, comps=[{
         "type": "GameManager",
         "spawnObjs": lanes,
         "spawnerParent": f"{play}/selfSpawners",
@@ -983,7 +1036,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
               "Oppo_Game_Txt", "Player_Win", "Player_Lose", "Oppo_Win", "Oppo_Lose", "Player_Win_Name",
               "Player_Lose_Name", "Oppo_Win_Name", "Oppo_Lose_Name", "selfImage", "enemyImage",
               "selfName", "selfWin", "selfLose", "enemyWin", "enemyLose", "enemyResult", "findObj",
-              "choiceButtons"}
+              "choiceButtons", "trays"}
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",

@@ -45,6 +45,25 @@ def facing(direction, mirrored):
     return (180 - direction) % 360 if mirrored else direction
 
 
+# The bull type as a number badge, the same on the bulls and on the cards' icons. Bulls are
+# drawn at scale 1; an icon at 1.2 inside a card of 0.85 (front) on a row of 1.65, which makes
+# this badge about as large on the front card as on a bull of the lanes.
+BULL_BADGE = 40
+ICON_BADGE = 28
+
+
+BADGE_BOUNCE = {"tweens": [tween("scale", 1, 1.45, 0.3, "pingpong", k * 0.3) for k in range(3)]}
+
+
+def type_badge(team, t, pos, size, mirrored, comps=()):
+    """Child 0 the number; it is mirrored back under a mirrored parent so that it reads."""
+    flip = (-1, 1) if mirrored else (1, 1)
+    return obj("badge", pos, size=(size, size),
+               comps=[image(f"Art/ui/type_badge_{team}.svg", raycast=False), *comps],
+               children=[obj("type", (0, size * 0.03), size=(size, size), scale=flip,
+                             comps=[text(str(t), round(size * 0.72), WHITE, bold=True)])])
+
+
 def bull(side, art_set, t):
     team, tag, enemy = SIDES[side]
     w, h = BULL_SIZE[t]
@@ -57,6 +76,8 @@ def bull(side, art_set, t):
         controller["isEnemy"] = True
     # A flash, not a squash: the root's scale is the collider's, and a strength label copies it.
     hit_flash = {"tweens": [tween("alpha", 1, 0.4, 0.3, "pingpong")]}
+    # Blinks, its badge bouncing, when it keeps the player from sending a bull into its lane.
+    blocking = {"tweens": [tween("alpha", 1, 0.6, 0.3, "pingpong", k * 0.3) for k in range(3)]}
     gallop = {"tweens": [tween("position", [0, 0], [0, 7], run, "pingpong"),
                          tween("scale", [1, 1], [1.03, 0.96], run, "pingpong")], "loop": True}
     flash = {"tweens": [tween("scale", 0.5, 1.7, 0.45, "outQuad"), tween("alpha", 1, 0, 0.45, "inQuad")]}
@@ -71,10 +92,8 @@ def bull(side, art_set, t):
         # 2: the bull, bobbing as it gallops
         obj("body", size=(w, h), comps=[image(f"Art/bulls/{team}{art_set}_bull{t}.svg", raycast=False),
                                         animator({"run": gallop}, "run")]),
-        # 3: the type badge; its number is mirrored back under an opponent's bull
-        obj("badge", (-w * 0.3, h * 0.36), size=(34, 34), comps=[image(f"Art/ui/type_badge_{team}.svg",
-                                                                        raycast=False)], children=[
-            obj("type", (0, 1), size=(34, 34), scale=flip, comps=[text(str(t), 24, WHITE, bold=True)])]),
+        # 3: the type badge, as on the cards
+        type_badge(team, t, (-w * 0.3, h * 0.38), BULL_BADGE, mirrored, [animator({"blocking": BADGE_BOUNCE})]),
         # 4: puffs from the nose
         obj("snort", (w * 0.48, -h * 0.12), comps=[particles(
             "Art/fx/smoke.svg", 2, 1.2, 0.6, 50, 40, facing(20, mirrored), 14, 26, -30,
@@ -97,7 +116,7 @@ def bull(side, art_set, t):
         controller,
         {"type": "Body", "bodyType": "dynamic", "mass": 2 * STRENGTH[t]},
         {"type": "BoxCollider", "size": [round(w * 0.82, 2), round(h * 0.7, 2)]},
-        animator({"onHit": hit_flash}),
+        animator({"onHit": hit_flash, "blocking": blocking}),
     ], children=children)
 
 
@@ -118,12 +137,15 @@ def strength_display():
     ])
 
 
-# A card's icon is drawn at 1.2 times this inside its 100-unit card, leaving a rim for the charge.
+# A card's icon is drawn at 1.2 times this inside its 100-unit card: the head fills the card's
+# window, where the charge rises behind it.
 ICON_SIZE = (64, 64)
 
 
 def card_icon(team, art_set, t):
-    return obj(f"bull{t}", size=ICON_SIZE, comps=[image(f"Art/cards/{team}{art_set}_bull{t}.svg", raycast=False)])
+    """The head and its type badge on the card's top corner; the opponent's spawners mirror it."""
+    return obj(f"bull{t}", size=ICON_SIZE, comps=[image(f"Art/cards/{team}{art_set}_bull{t}.svg", raycast=False)],
+               children=[type_badge(team, t, (-26, 26), ICON_BADGE, team == "enemy")])
 
 
 def hint(art_set, t):

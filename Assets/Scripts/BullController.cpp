@@ -1,5 +1,6 @@
 #include "Assets/Scripts/BullController.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -83,13 +84,13 @@ void BullController::enableDust() {
     if (eng::ParticleEffect* dust = dustEffect()) dust->play();
 }
 
+// Once the match has its result every bull stops where it is.
 void BullController::fixedUpdate() {
     const GameManager* gm = director();
-    if (gm && (eng::isShown(gm->winCanvas) || eng::isShown(gm->lostCanvas))) {
+    const bool over = gm && gm->matchOver();
+    if (over)
         if (eng::SceneObject* dust = object().descendant({7, 1})) dust->setActive(false);
-    } else if (auto* body = object().getComponent<eng::Body>()) {
-        body->setVelocity({velocityValue, 0});
-    }
+    if (auto* body = object().getComponent<eng::Body>()) body->setVelocity({over ? 0.0f : velocityValue, 0});
     if (havingStrengthLable && disableDisplay) fadeStep();
 }
 
@@ -112,8 +113,10 @@ void BullController::displayColsRule(const eng::Collider& other) {
     if (eng::ParticleEffect* effect = hitEffect()) effect->stop();
 }
 
+// An ended match changes no more: no bull joins a block, none arrives.
 void BullController::onContactBegin(eng::Contact& contact) {
-    if (!contact.other) return;
+    const GameManager* gm = director();
+    if (!contact.other || (gm && gm->matchOver())) return;
     const std::string tag = contact.other->tag();
     if ((tag == "enemyBull" || tag == "selfBull") && !isHited) hit();
     if (tag == "selfCol") {
@@ -161,7 +164,7 @@ void BullController::scoreAt(const EndSide& side) {
     if (leaves) showDamage(*leaves, damage);
     if (gm) gm->*side.lifeValue -= damage / 100.0f;
     if (eng::Text* label = eng::componentOn<eng::Text>(scene().findByName(side.lifeLabel)))
-        label->setText(std::to_string(lifeLabelValue(*label) - damage));
+        label->setText(std::to_string(std::max(0, lifeLabelValue(*label) - damage)));
     removeFromList(object());
     if (!isEnemy && !canShowSuper) superShow(laneName);
     warnIfLow(side.panel);

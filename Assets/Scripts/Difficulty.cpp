@@ -19,6 +19,7 @@ void Difficulty::registerClass(eng::ClassRegistry& registry) {
         .field("choiceButtons", &Difficulty::choiceButtons)
         .field("chosenSprite", &Difficulty::chosenSprite)
         .field("otherSprite", &Difficulty::otherSprite)
+        .field("trays", &Difficulty::trays)
         .operation("choose", &Difficulty::choose)
         .operation("showChoice", &Difficulty::showChoice);
 }
@@ -70,13 +71,15 @@ void Difficulty::showChoice() {
 
 // The first spawner always plays; the others only on HARD.
 void Difficulty::apply(Level level) {
-    bool first = true;
+    size_t playing = 0;
     for (const auto& child : object().children()) {
         auto* spawner = child->getComponent<ArtificialIntelligence>();
         if (!spawner) continue;
-        child->setActive(first || level == Level::HARD);
+        const bool plays = playing == 0 || level == Level::HARD;
+        child->setActive(plays);
         spawner->setChargeStep(level == Level::EASY ? easyChargeStep : ArtificialIntelligence::kChargeStep);
-        first = false;
+        if (plays) ++playing;
     }
+    for (size_t i = 0; i < trays.size(); ++i) eng::setActive(trays[i], i + 1 == playing);
     showChoice();
 }

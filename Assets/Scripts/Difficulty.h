@@ -31,6 +31,8 @@ public:
     std::vector<eng::Ref<eng::SceneObject>> choiceButtons;
     eng::Sprite chosenSprite;
     eng::Sprite otherSprite;
+    // The row's backdrops for one spawner playing, two, and so on: the one that fits shows.
+    std::vector<eng::Ref<eng::SceneObject>> trays;
 
     // Applies the current level to the row as the scene loads.
     void awake() override;

@@ -24,10 +24,14 @@ constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
+constexpr double kFlashLook = 0.25;
+const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
+const char* const kPausedTitle = "PAUSED";
+const char* const kOnlinePauseTitle = "MATCH GOES ON";
 constexpr float kEmotionScale = 108;
 constexpr double kEmotionLife = 2;
 
@@ -35,6 +39,18 @@ constexpr double kEmotionLife = 2;
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
     const eng::SceneObject* plate = picture ? picture->ancestor(levelsUp) : nullptr;
     return eng::componentOn<eng::Text>(plate ? plate->descendant({2}) : nullptr);
+}
+
+// Whether the object's animation still runs.
+bool stillPlaying(const eng::Ref<eng::SceneObject>& object) {
+    const auto* animator = object ? object->getComponent<eng::Animator>() : nullptr;
+    return animator && animator->isPlaying();
+}
+
+// A bull and those of its parts that have a way of showing that it blocks a lane show it.
+void playBlocking(eng::SceneObject& part) {
+    auto* animator = part.getComponent<eng::Animator>();
+    if (animator && animator->clips().count(kBlocking)) animator->setTrigger(kBlocking);
 }
 
 }  // namespace
@@ -102,6 +118,8 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("resumeWait", &GameManager::resumeWait)
         .operation("homeBack", &GameManager::homeBack)
         .operation("PauseHomeBack", &GameManager::PauseHomeBack)
+        .operation("leaveAsLoss", &GameManager::leaveAsLoss)
+        .operation("leaveConfirmBack", &GameManager::leaveConfirmBack)
         .operation("restartGame", &GameManager::restartGame)
         .operation("watchAgain", &GameManager::watchAgain)
         .operation("spawnEnemy", &GameManager::spawnEnemy)
@@ -223,11 +241,13 @@ void GameManager::playerWait() {
     addOne("battle");
 }
 
+// One result per match: the loss is tested first, and once either screen shows nothing is
+// tested again, even should the other life fall in the same step.
 void GameManager::fixedUpdate() {
     easeBar(selfLife, selfLifeValue);
     easeBar(enemyLife, enemyLifeValue);
-    if (selfLifeValue <= 0 && !eng::isShown(lostCanvas)) GameLost();
-    if (enemyLifeValue <= 0 && !eng::isShown(winCanvas)) GameWon();
+    if (selfLifeValue <= 0) GameLost();
+    if (enemyLifeValue <= 0) GameWon();
     laneTap();
 }
 
@@ -242,13 +262,21 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
     image->setFillAmount(std::clamp(next, 0.0f, 1.0f));
 }
 
+// Against the game's own opponent the match stands still while the pause screen shows; online the
+// opponent cannot be stopped, and the screen says so.
 void GameManager::pause() {
     sound(&SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, true);
+    eng::setText(eng::componentRef<eng::Text>(pauseCanvas ? pauseCanvas->descendant({1, 0}) : nullptr),
+                 InfoManager::isGuest ? kPausedTitle : kOnlinePauseTitle);
+    showLeaveConfirmation(false);
+    if (InfoManager::isGuest) scene().setPaused(true);
 }
 
+// The match runs again at once, while the screen closes.
 void GameManager::resume() {
     sound(&SoundManager::onButtonClick);
+    scene().setPaused(false);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
     schedule("resumeWait", kPauseCloseDelay);
@@ -269,8 +297,25 @@ void GameManager::PauseHomeBack() {
         leaveMatch();
         return;
     }
+    // Leaving an online match counts as a loss: the player agrees to that first.
+    showLeaveConfirmation(true);
+}
+
+void GameManager::leaveAsLoss() {
+    sound(&SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, false);
     GameLost();
+}
+
+void GameManager::leaveConfirmBack() {
+    sound(&SoundManager::onButtonClick);
+    showLeaveConfirmation(false);
+}
+
+// The pause screen's panel: its title, RESUME, HOME, then the question before leaving online.
+void GameManager::showLeaveConfirmation(bool shown) {
+    if (eng::SceneObject* confirm = pauseCanvas ? pauseCanvas->descendant({1, 3}) : nullptr)
+        confirm->setActive(shown);
 }
 
 void GameManager::restartGame() {
@@ -314,11 +359,13 @@ eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
 }
 
 void GameManager::GameWon() {
+    if (matchOver()) return;
     sound(&SoundManager::onWin);
     countResult(winCanvas, "win", "lose", "selfWon");
 }
 
 void GameManager::GameLost() {
+    if (matchOver()) return;
     sound(&SoundManager::onLost);
     countResult(lostCanvas, "lose", "win", "selfLost");
 }
@@ -669,10 +716,40 @@ void GameManager::laneTap() {
             alert->setActive(false);
             alert->setActive(true);
         }
+        showBlocked(*lane);
         return;
     }
     hintUpdate(*marker);
     armFrontCard();
+    flashLane(*lane, kTapFlash);
+}
+
+// The lane's start says it is blocked, and the bulls that block it show it.
+void GameManager::showBlocked(eng::SceneObject& lane) {
+    flashLane(lane, kBlockedFlash);
+    const auto* area = eng::componentOn<spaceChecker>(lane.descendant({kSelfSpawn, 1}));
+    if (!area) return;
+    for (eng::SceneObject* bull : area->blockingBulls()) {
+        playBlocking(*bull);
+        for (const auto& part : bull->children()) playBlocking(*part);
+    }
+}
+
+void GameManager::flashLane(eng::SceneObject& lane, size_t flash) {
+    eng::SceneObject* shown = lane.child(flash);
+    if (!shown) return;
+    // Off and on again, so that its animation starts over.
+    shown->setActive(false);
+    shown->setActive(true);
+    startRoutine(hideWhenPlayed(shown->ref()));
+}
+
+// A flash shown again meanwhile plays on: only the routine that sees it ended hides it.
+eng::Routine GameManager::hideWhenPlayed(eng::Ref<eng::SceneObject> flash) {
+    do {
+        co_await eng::seconds(kFlashLook);
+    } while (stillPlaying(flash));
+    eng::setActive(flash, false);
 }
 
 void GameManager::armFrontCard() {
@@ -710,8 +787,8 @@ void GameManager::readFrontCardBull() {
 void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
     if (hintObj) scene().destroy(hintObj.get());
     const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
-    // Blocked: the armed card calls again on its next step.
-    if (!lane || spawnBlocked(lane, kSelfSpawn)) return;
+    // Blocked: the armed card calls again on its next step. An ended match takes no more bulls.
+    if (!lane || spawnBlocked(lane, kSelfSpawn) || matchOver()) return;
     createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
     if (const eng::SceneObject* row = crntSpawner.parent())
         for (const auto& child : row->children())
@@ -730,7 +807,7 @@ void GameManager::spawnEnemy(const std::string& currentBullName) {
     if (!aiObj && !spawnObjs.empty())
         aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
     const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
-    if (!lane || spawnBlocked(lane, kEnemySpawn)) return;
+    if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
     createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
     if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
     startRoutine(enemyAlertFalseWait(aiObj));
@@ -778,6 +855,8 @@ bool GameManager::spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint) 
 std::vector<std::string> GameManager::namesShown() const {
     return {playerName ? playerName->text() : "", enemyName ? enemyName->text() : ""};
 }
+
+bool GameManager::matchOver() const { return eng::isShown(winCanvas) || eng::isShown(lostCanvas); }
 
 bool GameManager::spawnersCharge() const {
     return !eng::isShown(homeCanvas) && !eng::isShown(winCanvas) && !eng::isShown(lostCanvas);

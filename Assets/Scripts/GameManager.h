@@ -100,11 +100,15 @@ public:
     void playerWait();
     // Life bars, then the loss and the win.
     void fixedUpdate() override;
+    // Stops the match against the game's own opponent until resume; online it goes on.
     void pause();
     void resume();
     void resumeWait();
     void homeBack();
+    // Leaves the match: offline at once, online once the player accepts the loss.
     void PauseHomeBack();
+    void leaveAsLoss();
+    void leaveConfirmBack();
     void restartGame();
     // Plays the match whose result shows again from its start; nothing is counted again.
     void watchAgain();
@@ -137,6 +141,8 @@ public:
     static bool spawnBlocked(const eng::SceneObject* lane, size_t spawnPoint);
     // The spawners charge while neither the home screen nor a result screen shows.
     bool spawnersCharge() const;
+    // A result screen shows: the match has its one result, and nothing changes it.
+    bool matchOver() const;
     // The names on the play screen: the player's, then the opponent's.
     std::vector<std::string> namesShown() const;
 
@@ -202,11 +208,18 @@ private:
     void addOneFor(const std::string& opponent, const char* suffix);
     std::string counterText(const std::string& key) const;
     void leaveMatch();
+    void showLeaveConfirmation(bool shown);
     void easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue);
     // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the
     // front card when the player's end of it is free.
     void laneTap();
     void armFrontCard();
+    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
+    static constexpr size_t kTapFlash = 7;
+    static constexpr size_t kBlockedFlash = 8;
+    void showBlocked(eng::SceneObject& lane);
+    void flashLane(eng::SceneObject& lane, size_t flash);
+    eng::Routine hideWhenPlayed(eng::Ref<eng::SceneObject> flash);
     // The front card's bull name into `hintString`.
     void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,

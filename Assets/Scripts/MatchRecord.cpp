@@ -148,9 +148,7 @@ bool MatchRecord::matchBegun(eng::Scene& scene) {
 std::string MatchRecord::result(eng::Scene& scene) {
     const GameManager* director = scene.findObjectOfType<GameManager>();
     if (!director) return "";
-    const bool won = shown(director->winCanvas), lost = shown(director->lostCanvas);
-    if (won && lost) return "both";
-    return won ? "win" : lost ? "loss" : "";
+    return shown(director->winCanvas) ? "win" : shown(director->lostCanvas) ? "loss" : "";
 }
 
 nlohmann::json MatchRecord::describe(eng::Scene& scene) {

@@ -19,7 +19,7 @@ public:
     static void applySetup(eng::Scene& scene, const nlohmann::json& setup);
     // A match is on once neither the home screen nor a result screen shows.
     static bool matchBegun(eng::Scene& scene);
-    // "win", "loss", "both" (both sides fell in one step), or "" while the match goes on.
+    // "win" or "loss" (a match has one result), or "" while it goes on.
     static std::string result(eng::Scene& scene);
     // The art sets and the names on the play screen.
     static nlohmann::json describe(eng::Scene& scene);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Game.h"
 
 // A lane's spawn area on one side: full while a bull that blocks it is inside and for five fixed
@@ -18,11 +20,14 @@ public:
     // The dust rule, and the blocking rule from the step the overlap begins.
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
+    // The bulls of its lane that stand in the area now and keep it full, to show the player why.
+    std::vector<eng::SceneObject*> blockingBulls() const;
 
 private:
     bool isPlayerArea() const;
     // The tag of the other side's bulls.
     const char* rivalTag() const;
     void blockingRule(const eng::SceneObject& body);
+    bool blocks(const eng::SceneObject& body) const;
     void showMarker(bool shown);
 };

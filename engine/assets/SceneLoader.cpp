@@ -196,13 +196,10 @@ Result<void> SceneLoader::buildObject(const nlohmann::json& desc, size_t index, 
 SceneLoader::ObjectMembers SceneLoader::membersOf(const nlohmann::json& desc) {
     ObjectMembers m;
     const std::pair<std::string_view, const nlohmann::json * ObjectMembers::*> keys[] = {
-        {"name", &ObjectMembers::name},
-        {"tag", &ObjectMembers::tag},
-        {"active", &ObjectMembers::active},
-        {"position", &ObjectMembers::position},
-        {"scale", &ObjectMembers::scale},
-        {"size", &ObjectMembers::size},
-        {"components", &ObjectMembers::components},
+        {"name", &ObjectMembers::name},         {"tag", &ObjectMembers::tag},
+        {"active", &ObjectMembers::active},     {"pausable", &ObjectMembers::pausable},
+        {"position", &ObjectMembers::position}, {"scale", &ObjectMembers::scale},
+        {"size", &ObjectMembers::size},         {"components", &ObjectMembers::components},
         {"children", &ObjectMembers::children}};
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
@@ -227,6 +224,11 @@ Result<void> SceneLoader::readObjectKeys(const ObjectMembers& members, SceneObje
         if (!active->is_boolean())
             return at(ctx.file, ctx.objectPath, "active", expected("true or false", *active));
         object.setActive(active->get<bool>());
+    }
+    if (const nlohmann::json* pausable = members.pausable) {
+        if (!pausable->is_boolean())
+            return at(ctx.file, ctx.objectPath, "pausable", expected("true or false", *pausable));
+        object.setPausable(pausable->get<bool>());
     }
     Transform& t = object.transform();
     Vec3 position = t.localPosition(), scale = t.localScale();

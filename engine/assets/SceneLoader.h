@@ -53,7 +53,8 @@ private:
                              std::unique_ptr<SceneObject>& out);
     struct ObjectMembers {
         const nlohmann::json *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
-                             *scale = nullptr, *size = nullptr, *components = nullptr, *children = nullptr;
+                             *scale = nullptr, *size = nullptr, *components = nullptr, *children = nullptr,
+                             *pausable = nullptr;
         const std::string* unknown = nullptr;  // the first key that is none of those
     };
     static ObjectMembers membersOf(const nlohmann::json& desc);

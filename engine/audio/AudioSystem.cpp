@@ -13,6 +13,11 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     adoptPlaying_ = backend_ != nullptr;
 }
 
+void AudioSystem::setSilent(bool silent) {
+    if (silent_ && !silent) adoptLoops_ = true;
+    silent_ = silent;
+}
+
 void AudioSystem::recordPlay(const AudioSource& source) {
     // Nobody reads the record in a plain game session; a cap keeps it from growing for hours.
     if (plays_.size() >= kMaxRecordedPlays) plays_.pop_front();
@@ -30,17 +35,21 @@ std::vector<AudioPlay> AudioSystem::takePlays() {
 // since the last frame need a look, not the whole scene.
 void AudioSystem::updateSound(Scene& scene) {
     if (!backend_) return;
-    if (std::exchange(adoptPlaying_, false)) adoptPlayingSources(scene);
+    if (std::exchange(adoptPlaying_, false)) adoptPlayingSources(scene, false);
+    if (!silent_ && std::exchange(adoptLoops_, false)) adoptPlayingSources(scene, true);
     releaseFinishedVoices();
     followChanges();
-    for (const Ref<AudioSource>& source : std::exchange(started_, {}))
+    const std::vector<Ref<AudioSource>> started = std::exchange(started_, {});
+    if (silent_) return;
+    for (const Ref<AudioSource>& source : started)
         if (source && source->isPlaying() && !voiceOf(*source)) start(*source);
 }
 
-// Sources that were already playing when the device came.
-void AudioSystem::adoptPlayingSources(const Scene& scene) {
+// Sources that were already playing when the device came, or the loops that began while silent.
+void AudioSystem::adoptPlayingSources(const Scene& scene, bool loopsOnly) {
     for (AudioSource* source : scene.findObjectsOfType<AudioSource>())
-        if (source->isPlaying()) started_.push_back(source->ref<AudioSource>());
+        if (source->isPlaying() && (!loopsOnly || source->loop()))
+            started_.push_back(source->ref<AudioSource>());
 }
 
 void AudioSystem::releaseFinishedVoices() {

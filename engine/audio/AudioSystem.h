@@ -32,6 +32,12 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* backend() const { return backend_.get(); }
 
+    // While silent, no sound starts on the device, for frames run faster than they could be heard
+    // (a replay run to its end at once). Sounds already under way go on; of those started
+    // meanwhile, the loops sound on afterwards and the rest, heard late, never.
+    void setSilent(bool silent);
+    bool silent() const { return silent_; }
+
     void recordPlay(const AudioSource& source);
     // Plays since the last call; each is handed over once.
     std::vector<AudioPlay> takePlays();
@@ -47,7 +53,7 @@ private:
         bool loop;
     };
 
-    void adoptPlayingSources(const Scene& scene);
+    void adoptPlayingSources(const Scene& scene, bool loopsOnly);
     void releaseFinishedVoices();
     // Volume and looping of the voices that go on.
     void followChanges();
@@ -61,6 +67,8 @@ private:
     AudioBackend::VoiceKey nextKey_ = 1;
     std::vector<Ref<AudioSource>> started_;  // played since the last frame, with a backend
     bool adoptPlaying_ = false;
+    bool silent_ = false;
+    bool adoptLoops_ = false;  // the loops that began while silent
     std::deque<AudioPlay> plays_;
 };
 

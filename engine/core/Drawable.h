@@ -13,14 +13,19 @@ struct SpriteAsset;
 
 enum class TextAlign { Left, Center, Right };
 
+// Which part of a filled image is kept: the left part (in its own, unmirrored frame) for bars,
+// or the bottom part for a charge that rises.
+enum class FillMethod { Horizontal, Vertical };
+
 // One sprite to draw. The rectangle is in reference units (1920 x 1080, origin at the centre,
-// y up); a negative width mirrors. `fill` keeps the left part (in the sprite's own, unmirrored
-// frame) of that fraction, for filled bars.
+// y up); a negative width mirrors. `fill` keeps that fraction of the sprite, the part
+// `fillMethod` names.
 struct SpriteDraw {
     std::shared_ptr<const SpriteAsset> sprite;
     Rect rect;
     Color color;
     float fill = 1;
+    FillMethod fillMethod = FillMethod::Horizontal;
 };
 
 struct TextDraw {

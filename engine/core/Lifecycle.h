@@ -31,12 +31,13 @@ public:
     void callEach(const std::vector<Component*>& toStart, const std::vector<Component*>& callees,
                   void (Component::*hook)());
     // The same through a per-step list, which keeps its members while the walk lasts (only their
-    // flags change). The hook is known at compile time: a plain virtual call at every component.
-    template <void (Component::*Hook)()>
-    void callEach(const std::vector<Component*>& toStart, const StepList& callees) {
+    // flags change), passing those that `held` names (paused ones). The hook is known at compile
+    // time: a plain virtual call at every component.
+    template <void (Component::*Hook)(), class Held>
+    void callEach(const std::vector<Component*>& toStart, const StepList& callees, Held held) {
         startEach(toStart);
         for (size_t i = 0; i < callees.size(); ++i)
-            if (callees.callable(i)) (callees.at(i).*Hook)();
+            if (callees.callable(i) && !held(callees.at(i))) (callees.at(i).*Hook)();
     }
 
     // The components whose class overrides fixedUpdate or update, in tree order, made by the scene;

@@ -212,10 +212,16 @@ void Scene::callEach(void (Component::*hook)()) {
     // which only marks them for making again at the next call; destroyed components stay in
     // memory until the flush.
     refreshStepLists();
-    if (hook == &Component::fixedUpdate)
-        lifecycle_.callEach<&Component::fixedUpdate>(toStart_, lifecycle_.fixedUpdates());
+    const auto held = [](const Component& c) { return c.object().pausedInHierarchy(); };
+    const auto none = [](const Component&) { return false; };
+    if (hook == &Component::fixedUpdate && paused_)
+        lifecycle_.callEach<&Component::fixedUpdate>(toStart_, lifecycle_.fixedUpdates(), held);
+    else if (hook == &Component::fixedUpdate)
+        lifecycle_.callEach<&Component::fixedUpdate>(toStart_, lifecycle_.fixedUpdates(), none);
+    else if (hook == &Component::update && paused_)
+        lifecycle_.callEach<&Component::update>(toStart_, lifecycle_.updates(), held);
     else if (hook == &Component::update)
-        lifecycle_.callEach<&Component::update>(toStart_, lifecycle_.updates());
+        lifecycle_.callEach<&Component::update>(toStart_, lifecycle_.updates(), none);
     else
         lifecycle_.callEach(toStart_, std::vector<Component*>(componentsInOrder()), hook);
     std::erase_if(toStart_, [](const Component* c) { return c->started_; });
@@ -231,6 +237,11 @@ void Scene::runDelayedDestruction(double now) {
     });
     for (const Ref<SceneObject>& o : due)
         if (o) destroy(o.get());
+}
+
+void Scene::postponePausedDestruction(double dt) {
+    for (DelayedDestroy& d : delayed_)
+        if (d.object && d.object->pausedInHierarchy()) d.due += dt;
 }
 
 void Scene::dropEndedFromStepLists() {
@@ -257,6 +268,7 @@ void Scene::clearForReload() {
         if (!isKept(root.get())) doomed.push_back(root.get());
     for (SceneObject* o : doomed) destroy(o);
     delayed_.clear();
+    paused_ = false;
 }
 
 }  // namespace eng

@@ -102,6 +102,12 @@ public:
     // Every live component in tree order (the order of the per-step calls).
     const std::vector<Component*>& componentsInOrder();
 
+    // While the scene is paused, what is pausable stands still: its components get no fixedUpdate
+    // or update, their scheduled calls and routines and its delayed destruction wait as long as the
+    // pause lasts, and the physics world does not step. Everything else runs on. A reload unpauses.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
 private:
     // What visit() does, without a std::function call per object: for the engine's own walks.
     template <class Visitor>
@@ -174,6 +180,8 @@ private:
     std::unique_ptr<SceneObject> takeRoot(SceneObject* object);
     void insertRoot(std::unique_ptr<SceneObject> object, size_t index);
     void runDelayedDestruction(double now);
+    // A paused frame of `dt` seconds: the delayed destruction of paused objects waits that long more.
+    void postponePausedDestruction(double dt);
     void flushDestroyed();
     // Destroys every object not kept across reloads.
     void clearForReload();
@@ -211,6 +219,7 @@ private:
     unsigned long long lookUpVersion_ = 1;
     mutable std::vector<KeptLookUp> keptLookUps_;
     int constructing_ = 0;
+    bool paused_ = false;
 
     friend class Component;
     friend class Runtime;

@@ -18,6 +18,13 @@ bool SceneObject::activeInHierarchy() const {
     return alive();
 }
 
+bool SceneObject::pausedInHierarchy() const {
+    if (!scene_.paused()) return false;
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->pausable_) return true;
+    return false;
+}
+
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;

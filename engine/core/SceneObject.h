@@ -33,6 +33,13 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
+    // A pausable object and everything below it stand still while the scene is paused (a match's
+    // bulls and spawners); the others run on (the pause screen, the music, the menus).
+    bool pausable() const { return pausable_; }
+    void setPausable(bool pausable) { pausable_ = pausable; }
+    // The scene is paused and this object or one above it is pausable.
+    bool pausedInHierarchy() const;
+
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
@@ -105,6 +112,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool pausable_ = false;
     bool dying_ = false;      // its end hooks are running
     bool destroyed_ = false;  // what the handles' token says, read here without reaching it
     Transform transform_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace eng {
 
@@ -88,6 +89,15 @@ void Scheduler::runDue(double now) {
             runTask(*task);
     }
     sweep();
+}
+
+void Scheduler::postponePaused(double dt) {
+    for (Call& call : calls_)
+        if (!call.cancelled && call.life && call.life->alive && call.owner->object().pausedInHierarchy())
+            call.due += dt;
+    for (Task& task : tasks_)
+        if (!task.killed && task.life && task.life->alive && task.owner->object().pausedInHierarchy())
+            task.due += dt;
 }
 
 Scheduler::Call* Scheduler::nextDueCall(double now) {

@@ -36,6 +36,8 @@ public:
 
     // Runs calls and routines due at or before `now`, earliest first.
     void runDue(double now);
+    // A paused frame of `dt` seconds: the calls and routines of paused owners wait that long more.
+    void postponePaused(double dt);
 
     double now() const { return clock_.now; }
     size_t pendingCalls() const;

@@ -8,6 +8,7 @@
 
 namespace eng {
 
+class Drawable;
 class Scene;
 
 // An engine module that takes part in the frame (physics, user interface, sound). The runtime
@@ -31,6 +32,10 @@ public:
     virtual void updateSound(Scene&) {}
     // 7. The very end of the frame, when its state is final.
     virtual void endFrame(Scene&) {}
+
+    // What the system shows over the scene now, or nullptr: the drawer draws it above every
+    // canvas, in the order the systems were added, without knowing whose it is.
+    virtual const Drawable* overlay() const { return nullptr; }
 };
 
 // The frame's system hooks, as bits: a system is called only on the hooks its class overrides.

@@ -103,6 +103,8 @@ b2BodyType PhysicsSystem::b2TypeOf(BodyType type) {
 }
 
 void PhysicsSystem::afterFixedUpdate(Scene& scene) {
+    // The world belongs to what a pause stops.
+    if (scene.paused()) return;
     enterPending(scene.services().clock.fixedSteps);
     placeMovedBodies();
     recorder_.startStep();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/core/System.h"
 #include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -42,7 +43,8 @@ class ToRenderer final : public DrawSink {
 public:
     explicit ToRenderer(Renderer& renderer) : renderer_(renderer) {}
     void sprite(const SpriteDraw& draw) override {
-        renderer_.sprite({draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill});
+        renderer_.sprite(
+            {draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill, draw.fillMethod});
     }
     void text(const TextDraw& draw) override {
         TextDraw shown = draw;
@@ -116,6 +118,9 @@ void drawScene(Scene& scene, Renderer& renderer) {
     Walk walk(renderer, frame);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
     ToRenderer sink(renderer);
+    services.systems.each([&](const System& system) {
+        if (const Drawable* shown = system.overlay()) shown->draw(frame, sink);
+    });
     overlays.draw(frame, sink);
 }
 

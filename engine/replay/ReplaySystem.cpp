@@ -1,5 +1,6 @@
 #include "engine/replay/ReplaySystem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -43,6 +44,10 @@ void ReplaySystem::beginPlayback(Scene& scene, Replay replay) {
     nextInput_ = 0;
     playbackEnded_ = false;
     drift_.reset();
+    speed_ = 1;
+    closeRequested_ = false;
+    controls_.reset();
+    showProgress(scene);
     if (rules_.applySetup) rules_.applySetup(scene, replay_.setup);
 }
 
@@ -66,14 +71,29 @@ void ReplaySystem::recordInput(Scene& scene) {
         if (event.kind != InputEvent::Kind::PointerMove) replay_.inputs.push_back({frame, step, event});
 }
 
-// The player's own taps do not reach a match being watched.
+// The player's own taps do not reach a match being watched: only its controls see them.
 void ReplaySystem::playInput(Scene& scene) {
     Input& input = scene.services().input;
-    input.take();
+    for (const InputEvent& event : input.take()) answer(controls_.handle(event));
     const long long frame = frameOf(scene);
     for (; nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].frame == frame; ++nextInput_)
         input.push(replay_.inputs[nextInput_].event);
 }
+
+void ReplaySystem::answer(const ReplayControls::Request& request) {
+    if (request.kind == ReplayControls::Request::Kind::Speed) speed_ = request.speed;
+    if (request.kind == ReplayControls::Request::Kind::Close) requestClose();
+}
+
+// The match's own time: the frames before it (the home screen) are run at once.
+void ReplaySystem::showProgress(const Scene& scene) {
+    const auto matchTime = [&](long long frames) {
+        return static_cast<double>(std::max(0LL, frames - replay_.matchFrame + 1)) * Replay::kFrame;
+    };
+    controls_.show({replay_.result, matchTime(frameOf(scene)), matchTime(replay_.frames), speed_});
+}
+
+const Drawable* ReplaySystem::overlay() const { return playing() ? &controls_ : nullptr; }
 
 void ReplaySystem::endFixedStep(Scene& scene) {
     if (mode_ == Mode::Idle || !rules_.digest) return;
@@ -106,6 +126,7 @@ void ReplaySystem::endFrame(Scene& scene) {
     // The frame of a load belongs to the recording before it.
     if (mode_ == Mode::Idle || frameOf(scene) == 0) return;
     if (mode_ == Mode::Playing) {
+        showProgress(scene);
         if (frameOf(scene) >= replay_.frames || drift_) finishPlayback(scene);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/System.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplayControls.h"
 
 namespace eng {
 
@@ -38,7 +39,8 @@ struct ReplayDrift {
 // that a match depends on nothing before it) and notes the clock; then every input of every frame
 // and a state digest every 50 steps, until the game reports the match's result. Or it plays a
 // recording back: the recorded inputs replace the live ones, frame by frame, and each digest is
-// checked at its step. Added first, so that it sees a frame's input before anyone takes it.
+// checked at its step. Added first, so that it sees a frame's input before anyone takes it: while
+// a replay plays, the player's own input reaches only its controls.
 class ReplaySystem : public System {
 public:
     using Finished = std::function<void(const Replay&)>;
@@ -67,10 +69,20 @@ public:
     void requestWatchAgain() { watchAgainRequested_ = true; }
     bool takeWatchAgain() { return std::exchange(watchAgainRequested_, false); }
 
+    // Game frames per frame the window draws while a replay plays (one of ReplayControls::kSpeeds):
+    // every frame stays 1/60 s of game time, so the replay is the same at every speed.
+    int speed() const { return speed_; }
+    // The player leaves the replay being played (its close button, Escape); the program takes the
+    // request between frames and runs the rest of the recording at once, to its result screen.
+    void requestClose() { closeRequested_ = playing(); }
+    bool takeClose() { return std::exchange(closeRequested_, false) && playing(); }
+
     void processInput(Scene& scene) override;
     void endFixedStep(Scene& scene) override;
     void beforeReload(Scene& scene) override;
     void endFrame(Scene& scene) override;
+    // The controls, while a replay plays.
+    const Drawable* overlay() const override;
 
 private:
     enum class Mode { Idle, Recording, Playing };
@@ -79,6 +91,8 @@ private:
     long long stepOf(const Scene& scene) const;
     void recordInput(Scene& scene);
     void playInput(Scene& scene);
+    void answer(const ReplayControls::Request& request);
+    void showProgress(const Scene& scene);
     void checkDigest(long long step, std::uint64_t digest);
     void finishRecording(Scene& scene, const std::string& result);
     void finishPlayback(Scene& scene);
@@ -96,6 +110,9 @@ private:
     std::optional<ReplayDrift> drift_;
     std::optional<Replay> lastRecorded_;
     bool watchAgainRequested_ = false;
+    ReplayControls controls_;
+    int speed_ = 1;
+    bool closeRequested_ = false;
 };
 
 // Game-facing: whether the frame being run is a replay's (a match watched again is not played:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/assets/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
@@ -10,8 +11,15 @@ namespace eng {
 
 namespace {
 
-// The left part (in the element's own frame) of a rectangle; a mirrored one keeps its right part.
-Rect filledPart(Rect rect, float fill) {
+// The left part (in the element's own frame) of a rectangle, a mirrored one keeping its right
+// part; or its bottom part, as sprites are never drawn upside down.
+Rect filledPart(Rect rect, float fill, FillMethod method) {
+    if (method == FillMethod::Vertical) {
+        const float height = std::fabs(rect.h), kept = height * fill;
+        rect.cy += (kept - height) / 2;
+        rect.h = std::copysign(kept, rect.h);
+        return rect;
+    }
     const float kept = rect.w * fill;
     rect.cx += (kept - rect.w) / 2;
     rect.w = kept;
@@ -20,11 +28,28 @@ Rect filledPart(Rect rect, float fill) {
 
 }  // namespace
 
+nlohmann::json FieldCodec<FillMethod>::read(FillMethod f) {
+    return f == FillMethod::Vertical ? "vertical" : "horizontal";
+}
+
+Result<void> FieldCodec<FillMethod>::write(FillMethod& f, const nlohmann::json& v) {
+    if (!v.is_string()) return Failure{expected("\"horizontal\" or \"vertical\"", v)};
+    const std::string name = v.get<std::string>();
+    if (name == "horizontal")
+        f = FillMethod::Horizontal;
+    else if (name == "vertical")
+        f = FillMethod::Vertical;
+    else
+        return Failure{"unknown fill method '" + name + "' (horizontal or vertical)"};
+    return {};
+}
+
 void Image::registerClass(ClassRegistry& registry) {
     registry.add<Image>("Image")
         .field("sprite", &Image::sprite_)
         .field<Color>("color", &Image::color_)
         .field("fillAmount", &Image::fillAmount_)
+        .field("fillMethod", &Image::fillMethod_)
         .field<bool>("raycastTarget", &Image::raycastTarget_)
         .field("preserveAspect", &Image::preserveAspect_);
 }
@@ -44,10 +69,10 @@ void Image::draw(const DrawFrame& frame, DrawSink& out) const {
     const Color shade = faded(color(), frame.alpha);
     if (fill <= 0 || shade.a <= 0) return;
     if (sprite_) {
-        out.sprite(SpriteDraw{sprite_, spriteRect(), shade, fill});
+        out.sprite(SpriteDraw{sprite_, spriteRect(), shade, fill, fillMethod_});
         return;
     }
-    out.rect(RectDraw{unmirrored(filledPart(referenceRect(), fill)), shade});
+    out.rect(RectDraw{unmirrored(filledPart(referenceRect(), fill, fillMethod_)), shade});
 }
 
 Rect Image::spriteRect() const {

@@ -45,18 +45,14 @@ protected:
         ASSERT_EQ(click["ok"], true) << click;
     }
 
-    // Wins at once, then loses within the second in which the store does not save by itself: the
-    // loss is a record held in memory only. Returns what the store holds.
-    Json winThenLose(ProgramSession& session) {
+    // Wins at once, within the second whose save the avatar picker's first values took: the win is
+    // a record held in memory only. Returns what the store holds.
+    Json winAtOnce(ProgramSession& session) {
         playOffline(session);
-        const auto setLife = [&](const char* field) {
-            const Json answer =
-                session.ask(Json{{"op", "set"}, {"type", "GameManager"}, {"field", field}, {"value", 0}});
-            EXPECT_EQ(answer["ok"], true) << answer;
-            EXPECT_EQ(session.ask(R"({"op":"frames","n":2})")["ok"], true);
-        };
-        setLife("enemyLifeValue");
-        setLife("selfLifeValue");
+        const Json answer = session.ask(
+            Json{{"op", "set"}, {"type", "GameManager"}, {"field", "enemyLifeValue"}, {"value", 0}});
+        EXPECT_EQ(answer["ok"], true) << answer;
+        EXPECT_EQ(session.ask(R"({"op":"frames","n":2})")["ok"], true);
         return session.ask(R"({"op":"prefs"})")["prefs"];
     }
 
@@ -268,9 +264,9 @@ TEST_F(ProgramTest, ASignalOrAReaderThatHasGoneEndsTheDriverAfterSaving) {
         SCOPED_TRACE(c.how);
         std::filesystem::remove(data_.path() / "prefs.json");
         ProgramSession session(data_.path());
-        const Json held = winThenLose(session);
-        ASSERT_EQ(held.value("lose", 0), 1) << held;
-        ASSERT_FALSE(savedInts().contains("lose")) << "the loss must still be unsaved here";
+        const Json held = winAtOnce(session);
+        ASSERT_EQ(held.value("win", 0), 1) << held;
+        ASSERT_FALSE(savedInts().contains("win")) << "the win must still be unsaved here";
         if (c.signal) {
             session.signal(c.signal);
         } else {
@@ -285,7 +281,7 @@ TEST_F(ProgramTest, ASignalOrAReaderThatHasGoneEndsTheDriverAfterSaving) {
 // A second copy on the same data folder says so and runs on without saving over the first's records.
 TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSavesNothing) {
     ProgramSession first(data_.path());
-    const Json firstRecords = winThenLose(first);
+    const Json firstRecords = winAtOnce(first);
     // The store saves at most once a second; the avatar picker's first values took this second's.
     EXPECT_EQ(first.ask(R"({"op":"run","seconds":1.1})")["ok"], true);
     {
@@ -295,7 +291,7 @@ TEST_F(ProgramTest, ASecondCopyOnTheSameDataFolderSavesNothing) {
         for (const Json& line : log["lines"])
             told = told || line.value("text", "").find("another copy of the game") != std::string::npos;
         EXPECT_TRUE(told);
-        const Json secondRecords = winThenLose(second);
+        const Json secondRecords = winAtOnce(second);
         EXPECT_EQ(secondRecords.value("win", 0), 2) << "it plays on from the records it read";
         EXPECT_EQ(second.finish(), 0);
     }

@@ -1,5 +1,6 @@
 // The real program recording its bot's matches with --record and checking them with
-// --headless --replay: exit 0 when every digest agrees, 3 at a drift, 1 for a broken file.
+// --headless --replay: exit 0 when every digest agrees, 3 at a drift, 1 for a broken file. And
+// WATCH AGAIN through the driver, with the replay's controls.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/driver/ProgramRun.h"
+#include "tests/driver/ProgramSession.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace {
@@ -78,6 +80,70 @@ TEST_F(ReplayProgram, ABrokenReplayIsRefusedAndTouchesNothing) {
     EXPECT_EQ(lastLine(run), "stampede: " + file(2).string() +
                                  " is not a whole replay: it is not valid JSON (cut short or edited?)");
     EXPECT_FALSE(std::filesystem::exists(data("untouched")));
+}
+
+// The driver's clicks and keys reach a replay's controls as the player's would.
+class WatchAgainThroughTheDriver : public ::testing::Test {
+protected:
+    using Json = nlohmann::json;
+
+    // An offline match left to the opponent until a result screen shows; that screen's path.
+    std::string playToTheEnd(ProgramSession& session) {
+        EXPECT_EQ(session.ask(R"({"op":"click","path":"HomeCanvas/PlayOfflineBtn"})")["ok"], true);
+        for (int turn = 0; turn < 60; ++turn) {
+            EXPECT_EQ(session.ask(R"({"op":"run","seconds":10})")["ok"], true);
+            for (const char* screen : {"WinCanvas", "LostCanvas"})
+                if (shown(session, screen)) return screen;
+        }
+        return "";
+    }
+    static bool shown(ProgramSession& session, const std::string& path) {
+        return session.ask(Json{{"op", "get"}, {"path", path}}).value("activeInHierarchy", false);
+    }
+
+    ScratchFolder data_{"replay-driver"};
+};
+
+TEST_F(WatchAgainThroughTheDriver, EscapeOrTheCloseButtonEndsOnTheResultScreenCountingNothing) {
+    ProgramSession session(data_.path());
+    const std::string screen = playToTheEnd(session);
+    ASSERT_FALSE(screen.empty());
+    const Json records = session.ask(R"({"op":"prefs"})")["prefs"];
+    const Json recorded = session.ask(R"({"op":"replay"})");
+    EXPECT_EQ(recorded["playing"], false);
+    EXPECT_EQ(recorded["watchable"], true);
+    EXPECT_EQ(session.ask(R"({"op":"replay","close":true})")["error"], "replay: no replay is playing");
+
+    struct Case {
+        const char* what;
+        const char* leave;
+    };
+    const std::vector<Case> cases = {{"Escape", R"({"op":"key","name":"Escape"})"},
+                                     {"the close button", R"({"op":"replay","close":true})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(session.ask(Json{{"op", "click"}, {"path", screen + "/content/WatchAgainBtn"}})["ok"],
+                  true);
+        EXPECT_EQ(session.ask(R"({"op":"run","seconds":5})")["ok"], true);
+        const Json playing = session.ask(R"({"op":"replay"})");
+        EXPECT_EQ(playing["playing"], true) << playing;
+        EXPECT_EQ(playing["speed"], 1);
+        EXPECT_LT(playing.value("frame", 0), recorded.value("frames", 0));
+        EXPECT_FALSE(shown(session, screen));
+        EXPECT_EQ(session.ask(R"({"op":"replay","speed":4})")["speed"], 4);
+        EXPECT_EQ(session.ask(R"({"op":"replay","speed":3})")["error"],
+                  "replay: \"speed\" must be 1, 2 or 4");
+
+        EXPECT_EQ(session.ask(c.leave)["ok"], true);
+        const Json ended = session.ask(R"({"op":"replay"})");
+        EXPECT_EQ(ended["playing"], false) << ended;
+        EXPECT_EQ(ended["ended"], true);
+        EXPECT_EQ(ended["drift"], nullptr);
+        EXPECT_EQ(ended["digest"], recorded["final"]);
+        EXPECT_TRUE(shown(session, screen));
+        EXPECT_EQ(session.ask(R"({"op":"prefs"})")["prefs"], records);
+    }
+    EXPECT_EQ(session.finish(), 0);
 }
 
 }  // namespace

@@ -112,6 +112,28 @@ TEST_F(AudioSystemTest, ADeviceThatComesLaterTakesOverTheSourcesAlreadyPlaying) 
     EXPECT_EQ(frame(), Calls{});
 }
 
+// Frames run at once must not burst out as one chord; what sounds on afterwards is what would
+// still be sounding.
+TEST_F(AudioSystemTest, WhileSilentNothingStartsAndOnlyLoopsSoundOnAfter) {
+    eng::AudioSystem& audio = *runtime_->system<eng::AudioSystem>();
+    eng::AudioSource* music = speaker("music", 2.0);
+    music->setLoop(true);
+    music->play();
+    frame();
+    audio.setSilent(true);
+    speaker("click", 0.5)->play();
+    eng::AudioSource* crowd = speaker("crowd", 1.0);
+    crowd->setLoop(true);
+    crowd->play();
+    music->setVolume(0.5f);
+    EXPECT_EQ(frame(), (Calls{"volume 1 0.5"}));  // the voice under way goes on
+    EXPECT_EQ(frame(), Calls{});
+    audio.setSilent(false);
+    EXPECT_EQ(frame(), (Calls{"play 2 Audio/crowd.wav 1. loop"}));
+    EXPECT_EQ(frame(), Calls{});
+    EXPECT_EQ(audio.takePlays().size(), 3u);  // the driver still hears of every play
+}
+
 TEST_F(AudioSystemTest, TheDeviceIsLetGoWithTheRuntime) {
     speaker("music", 2.0)->play();
     frame();

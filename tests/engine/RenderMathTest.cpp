@@ -57,32 +57,36 @@ TEST(RenderMath, ReferenceUnitsMapToPixelsWithYDownAndBack) {
     }
 }
 
-TEST(RenderMath, FillKeepsTheLeftOfTheSpriteInItsOwnFrame) {
+TEST(RenderMath, FillKeepsTheLeftOfTheSpriteInItsOwnFrameOrItsBottom) {
     const auto box = eng::Letterbox::fit(1920, 1080);
+    constexpr auto kAcross = eng::FillMethod::Horizontal;
+    constexpr auto kUp = eng::FillMethod::Vertical;
     struct Case {
         const char* name;
         eng::Rect rect;
         float fill;
+        eng::FillMethod method;
         eng::PixelRect source, dest;
         bool mirrored;
     };
     // A 200 x 100 sprite centred at (-860, 490): its pixels span x 0..200, y 0..100.
+    const eng::Rect plain{-860, 490, 200, 100}, flipped{-860, 490, -200, 100};
     const std::vector<Case> cases{
-        {"whole", {-860, 490, 200, 100}, 1, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
-        {"a quarter", {-860, 490, 200, 100}, 0.25f, {0, 0, 16, 32}, {0, 0, 50, 100}, false},
-        {"mirrored: the kept part on the right",
-         {-860, 490, -200, 100},
-         0.25f,
-         {0, 0, 16, 32},
-         {150, 0, 50, 100},
-         true},
-        {"mirrored whole", {-860, 490, -200, 100}, 1, {0, 0, 64, 32}, {0, 0, 200, 100}, true},
-        {"above one is clamped", {-860, 490, 200, 100}, 1.5f, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
-        {"below zero is clamped", {-860, 490, 200, 100}, -0.5f, {0, 0, 0, 32}, {0, 0, 0, 100}, false},
+        {"whole", plain, 1, kAcross, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
+        {"a quarter", plain, 0.25f, kAcross, {0, 0, 16, 32}, {0, 0, 50, 100}, false},
+        {"mirrored: kept on the right", flipped, 0.25f, kAcross, {0, 0, 16, 32}, {150, 0, 50, 100}, true},
+        {"mirrored whole", flipped, 1, kAcross, {0, 0, 64, 32}, {0, 0, 200, 100}, true},
+        {"above one is clamped", plain, 1.5f, kAcross, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
+        {"below zero is clamped", plain, -0.5f, kAcross, {0, 0, 0, 32}, {0, 0, 0, 100}, false},
+        {"a quarter from the bottom", plain, 0.25f, kUp, {0, 24, 64, 8}, {0, 75, 200, 25}, false},
+        {"mirrored, still the bottom", flipped, 0.25f, kUp, {0, 24, 64, 8}, {0, 75, 200, 25}, true},
+        {"whole from the bottom", plain, 1, kUp, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
+        {"up, above one is clamped", plain, 3, kUp, {0, 0, 64, 32}, {0, 0, 200, 100}, false},
+        {"up, below zero is empty", plain, -1, kUp, {0, 32, 64, 0}, {0, 100, 200, 0}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto blit = eng::spriteBlit(box, c.rect, c.fill, 64, 32);
+        const auto blit = eng::spriteBlit(box, c.rect, c.fill, c.method, 64, 32);
         expectRect(blit.source, c.source);
         expectRect(blit.dest, c.dest);
         EXPECT_EQ(blit.mirrored, c.mirrored);

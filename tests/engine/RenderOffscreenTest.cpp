@@ -45,6 +45,9 @@ protected:
                  "components": [{"type": "Image", "sprite": "Art/flag.svg"}]},
                 {"name": "Bar", "position": [0, -300], "size": [400, 100],
                  "components": [{"type": "Image", "sprite": "Art/white.svg", "fillAmount": 0.5}]},
+                {"name": "Rising", "position": [-800, -300], "scale": [-1, 1], "size": [200, 200],
+                 "components": [{"type": "Image", "sprite": "Art/flag.svg", "fillAmount": 0.25,
+                                 "fillMethod": "vertical"}]},
                 {"name": "Label", "position": [0, 300], "size": [800, 200],
                  "components": [{"type": "Text", "text": "HELLO", "fontSize": 120, "color": [0, 255, 0]}]},
                 {"name": "Fitted", "position": [0, -450], "size": [400, 80],
@@ -118,10 +121,18 @@ TEST_F(RenderOffscreenTest, TheSceneIsDrawnLetterboxedWithTintFillMirrorAndText)
         Uint32 colour;
     };
     const std::vector<Point> points{
-        {"white sprite tinted red", -500, 0, kRed},  {"flag, left half", -50, 0, kRed},
-        {"flag, right half", 50, 0, kGreen},         {"mirrored flag, left half", 450, 0, kGreen},
-        {"mirrored flag, right half", 550, 0, kRed}, {"filled half of the bar", -100, -300, kWhite},
-        {"empty half of the bar", 100, -300, kBlue}, {"just outside the bar", -220, -300, kBlue},
+        {"white sprite tinted red", -500, 0, kRed},
+        {"flag, left half", -50, 0, kRed},
+        {"flag, right half", 50, 0, kGreen},
+        {"mirrored flag, left half", 450, 0, kGreen},
+        {"mirrored flag, right half", 550, 0, kRed},
+        {"filled half of the bar", -100, -300, kWhite},
+        {"empty half of the bar", 100, -300, kBlue},
+        {"just outside the bar", -220, -300, kBlue},
+        {"risen quarter, mirrored flag's left", -850, -380, kGreen},
+        {"risen quarter, mirrored flag's right", -750, -380, kRed},
+        {"above the risen quarter", -850, -340, kBlue},
+        {"above the risen quarter, right", -750, -250, kBlue},
     };
     for (const auto& p : points) EXPECT_EQ(at(p.x, p.y), p.colour) << p.name;
 

@@ -19,6 +19,7 @@ struct Recorder : eng::Renderer {
         Rect rect;
         Color color;
         float fill = 1;
+        eng::FillMethod fillMethod = eng::FillMethod::Horizontal;
         std::string text;
         float fontSize = 0;
         eng::TextAlign align = eng::TextAlign::Center;
@@ -28,6 +29,7 @@ struct Recorder : eng::Renderer {
     void sprite(const eng::SpriteDraw& d) override {
         Call& call = add(Call::Sprite, d.rect, d.color);
         call.fill = d.fill;
+        call.fillMethod = d.fillMethod;
     }
     void text(const eng::TextDraw& d) override {
         Call& call = add(Call::Text, d.rect, d.color);
@@ -74,6 +76,12 @@ std::string box(const std::string& name, int x, const std::string& extra = "") {
 
 class UiDrawTest : public UiTestScene {
 protected:
+    // The loader's error for a scene of `objects`; empty when it loads.
+    std::string tryLoad(const std::string& objects) {
+        std::filesystem::create_directories(folder_.path() / "Scenes");
+        writeFile(folder_.path() / "Scenes/test.scene.json", R"({"objects": )" + objects + "}");
+        return runtime_->loadScene("Scenes/test.scene.json").error();
+    }
     Recorder draw() {
         Recorder recorder;
         eng::drawScene(runtime_->scene(), recorder);
@@ -94,6 +102,7 @@ TEST_F(UiDrawTest, CanvasesInSortOrderThenTreeOrderSkippingInactiveAndDisabled) 
 }
 
 TEST_F(UiDrawTest, FillAndMirroringShapeTheDrawnRectangle) {
+    constexpr auto kUp = eng::FillMethod::Vertical;
     struct Case {
         const char* what;
         float mirror;  // x scale of the parent
@@ -101,6 +110,7 @@ TEST_F(UiDrawTest, FillAndMirroringShapeTheDrawnRectangle) {
         Recorder::Call::Kind kind;
         Rect rect;
         float fill;
+        eng::FillMethod method = eng::FillMethod::Horizontal;
     };
     const Case cases[] = {
         {"a part filled",
@@ -133,6 +143,25 @@ TEST_F(UiDrawTest, FillAndMirroringShapeTheDrawnRectangle) {
          Recorder::Call::Plain,
          {-25, 50, 50, 40},
          1},
+        {"a vertical fill goes to the renderer whole",
+         1,
+         R"("sprite": "Art/box.svg", "fillAmount": 0.25, "fillMethod": "vertical")",
+         Recorder::Call::Sprite,
+         {100, 50, 200, 40},
+         0.25f,
+         kUp},
+        {"a vertical plain rectangle keeps its bottom part",
+         1,
+         R"("fillAmount": 0.25, "fillMethod": "vertical")",
+         Recorder::Call::Plain,
+         {100, 35, 200, 10},
+         1},
+        {"mirrored, a vertical plain rectangle still keeps its bottom",
+         -1,
+         R"("fillAmount": 0.75, "fillMethod": "vertical")",
+         Recorder::Call::Plain,
+         {-100, 45, 200, 30},
+         1},
     };
     for (const auto& c : cases) {
         makeRuntime();
@@ -146,6 +175,37 @@ TEST_F(UiDrawTest, FillAndMirroringShapeTheDrawnRectangle) {
         EXPECT_EQ(recorder.calls[0].kind, c.kind) << c.what;
         expectRect(recorder.calls[0].rect, c.rect, c.what);
         EXPECT_FLOAT_EQ(recorder.calls[0].fill, c.fill) << c.what;
+        if (c.kind == Recorder::Call::Sprite) {
+            EXPECT_EQ(recorder.calls[0].fillMethod, c.method) << c.what;
+        }
+    }
+}
+
+TEST_F(UiDrawTest, AFillMethodIsHorizontalOrVerticalAndNothingElse) {
+    struct Case {
+        std::string value;
+        const char* error;  // empty: it loads
+    };
+    const Case cases[] = {
+        {R"("vertical")", ""},
+        {R"("horizontal")", ""},
+        {R"("radial")", "unknown fill method 'radial' (horizontal or vertical)"},
+        {"1", "\"horizontal\" or \"vertical\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        makeRuntime();
+        const std::string error =
+            tryLoad(R"([{"name": "C", "scale": [0.01, 0.01], "components": [{"type": "Canvas"}],
+                  "children": [{"name": "Bar", "size": [10, 10], "components": [{"type": "Image", "fillMethod": )" +
+                    c.value + "}]}]}]");
+        if (*c.error == 0) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("C/Bar"), std::string::npos) << "names the object: " << error;
+        EXPECT_NE(error.find("fillMethod"), std::string::npos) << "names the field: " << error;
     }
 }
 

@@ -322,17 +322,24 @@ TEST_F(StrengthLabelTest, TheListAtExactlyEightASecondTimeGetsASecondLabel) {
     EXPECT_EQ(late.tempObj->child(1)->getComponent<eng::Text>()->text(), "10");
 }
 
-TEST_F(BullTest, NoVelocityIsWrittenWhileAResultScreenShows) {
+// Once a result shows the match is over: a bull running at the far end stops where it is and
+// never arrives, so no life changes after the result.
+TEST_F(BullTest, EveryBullStopsWhereItIsOnceAResultShowsAndNoneArrives) {
     for (const char* screen : {"WinCanvas", "LostCanvas"}) {
         SCOPED_TRACE(screen);
-        BullController& bull = place("Self", 2, 5, -3);
-        runSeconds(0.6);
+        BullController& bull = place("Self", 2, 5, 7.6f);
+        runSeconds(0.1);
         auto* body = bull.object().getComponent<eng::Body>();
         EXPECT_NEAR(body->velocity().x, bull.velocityValue, 1e-5);
         object(screen).setActive(true);
-        body->setVelocity({0, 0});
-        runSteps(3);
+        runSteps(1);
+        const float stoppedAt = x(bull);
+        runSeconds(3);
+        ASSERT_TRUE(bull.object().alive()) << "it never reached the end";
         EXPECT_EQ(body->velocity().x, 0);
+        EXPECT_EQ(x(bull), stoppedAt);
+        EXPECT_EQ(director().enemyLifeValue, 1.0f);
+        EXPECT_EQ(label(std::string(kEnemyPanel) + "/eTotalLife"), "100");
         EXPECT_FALSE(bull.object().descendant({7, 1})->activeSelf());
         object(screen).setActive(false);
         scene().destroy(&bull.object());

@@ -63,7 +63,7 @@ TEST_F(BullReactionsTest, TheOpponentReactsToTheLifeLabelsAtEveryRemoval) {
         {"between windows", false, 1, 100, 80, 100, 79, 0, 0},
         {"just above the last window", true, 3, 10, 100, 7, 100, 0, 0},
         {"at 2", false, 1, 2, 3, 2, 2, 0, 0},
-        {"below 0", true, 5, 2, -2, -3, -2, 0, 0},
+        {"below 0: the label stops at 0", true, 5, 2, -2, 0, -2, 0, 0},
     };
     for (const auto& c : cases) {
         reload();

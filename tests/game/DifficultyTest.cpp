@@ -61,6 +61,8 @@ TEST_F(DifficultyTest, TheStoredChoiceOrTheLaunchOptionDecidesTheSpawnersAndThei
         reload();
         EXPECT_TRUE(spawnerPlays(1));
         EXPECT_EQ(spawnerPlays(2), c.secondPlays);
+        EXPECT_EQ(shown("PlayCanvas/enemyTray"), !c.secondPlays) << "the backdrop fits one spawner";
+        EXPECT_EQ(shown("PlayCanvas/enemyTrayWide"), c.secondPlays) << "or two";
         EXPECT_EQ(chosenButton(), c.shownAs);
         EXPECT_NEAR(chargeAfter(100), 100 * (c.easyPace ? easyPace() : ArtificialIntelligence::kChargeStep),
                     1e-4);

@@ -89,6 +89,17 @@ TEST_F(EscapeKeyTest, NothingOnTheHomeScreenLeadsToThePauseScreen) {
     EXPECT_EQ(pref("lose"), 0);
 }
 
+TEST_F(EscapeKeyTest, OnTheQuestionBeforeLeavingEscapeStaysInTheMatch) {
+    playOnlineAgainst("Duke");
+    pressEscape();
+    click("PauseCanvas/panel/HomeBtn");
+    ASSERT_TRUE(shown("PauseCanvas/panel/leaveConfirm"));
+    pressEscape();
+    EXPECT_FALSE(shown("PauseCanvas/panel/leaveConfirm"));
+    EXPECT_TRUE(shown("PauseCanvas"));
+    EXPECT_EQ(pref("lose"), 0);
+}
+
 TEST_F(EscapeKeyTest, OnThePauseScreenEscapeResumesAndNeverLeavesTheMatch) {
     playOnlineAgainst("Duke");
     pressEscape();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/MatchRecord.h"
 #include "tests/game/GameScene.h"
 
 namespace {
@@ -95,22 +96,39 @@ TEST_F(DirectorTest, BarReachesItsLifeValueAtTheEaseRate) {
     EXPECT_EQ(imageAt(bar).fillAmount(), 0.9f);
 }
 
-TEST_F(DirectorTest, LossThenWinInTheSameStep) {
-    click("HomeCanvas/PlayOfflineBtn");
-    director().selfLifeValue = -0.01f;
-    director().enemyLifeValue = 0;
-    runSteps(1);
-    EXPECT_TRUE(shown(kLostScreen));
-    EXPECT_TRUE(shown(kWinScreen));
-    // The loss screen was filled before the win was counted.
-    EXPECT_EQ(resultOn(kLostScreen).playerWins, "0");
-    EXPECT_EQ(resultOn(kLostScreen).playerLosses, "1");
-    EXPECT_EQ(resultOn(kWinScreen).playerWins, "1");
-    EXPECT_EQ(resultOn(kWinScreen).playerLosses, "1");
-
-    runSteps(20);
-    EXPECT_EQ(pref("win"), 1);
-    EXPECT_EQ(pref("lose"), 1);
+// A match has one result: when both sides fall in one step the loss is the one, and a life that
+// falls after a result shows changes nothing.
+TEST_F(DirectorTest, AMatchEndsInOneResultWhateverFallsAfter) {
+    struct Case {
+        const char* what;
+        float selfLife, enemyLife;    // in the step the match ends
+        float selfLater, enemyLater;  // set a few steps later
+        bool lost;
+    };
+    const std::vector<Case> cases = {
+        {"both fall in one step", -0.01f, 0, -0.5f, -0.5f, true},
+        {"the opponent falls after the loss", 0, 0.3f, 0, -0.2f, true},
+        {"the player falls after the win", 0.3f, -0.02f, -0.4f, -0.02f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int wins = pref("win"), losses = pref("lose");
+        reload();
+        click("HomeCanvas/PlayOfflineBtn");
+        director().selfLifeValue = c.selfLife;
+        director().enemyLifeValue = c.enemyLife;
+        runSteps(3);
+        director().selfLifeValue = c.selfLater;
+        director().enemyLifeValue = c.enemyLater;
+        runSteps(20);
+        EXPECT_EQ(shown(kLostScreen), c.lost);
+        EXPECT_EQ(shown(kWinScreen), !c.lost);
+        EXPECT_EQ(pref("lose") - losses, c.lost ? 1 : 0);
+        EXPECT_EQ(pref("win") - wins, c.lost ? 0 : 1);
+        const Shown records = resultOn(c.lost ? kLostScreen : kWinScreen);
+        EXPECT_EQ(records.playerWins, std::to_string(pref("win")));
+        EXPECT_EQ(records.playerLosses, std::to_string(pref("lose")));
+    }
 }
 
 TEST_F(DirectorTest, FirstOnlineWinShowsTheRecordsOfBothPlayers) {
@@ -280,11 +298,24 @@ TEST_F(DirectorTest, RestartWithoutNetworkKeepsTheFlag) {
     }
 }
 
-TEST_F(DirectorTest, PauseHomeBackInAnOnlineMatchCountsALoss) {
+// Online the opponent cannot be stopped: the pause screen says so, and HOME asks before it counts
+// the loss that leaving is.
+TEST_F(DirectorTest, LeavingAnOnlineMatchAsksFirstThenCountsALoss) {
+    constexpr const char* kConfirm = "PauseCanvas/panel/leaveConfirm";
     playOnlineAgainst("Rocky");
     click("PlayCanvas/pauseBtn");
     EXPECT_TRUE(shown("PauseCanvas"));
+    EXPECT_EQ(label("PauseCanvas/panel/title"), "MATCH GOES ON");
+    EXPECT_FALSE(scene().paused());
     click("PauseCanvas/panel/HomeBtn");
+    EXPECT_TRUE(shown(kConfirm));
+    EXPECT_EQ(label(std::string(kConfirm) + "/question"), "Leave the match? It counts as a loss.");
+    EXPECT_EQ(pref("lose"), 0);
+    click(std::string(kConfirm) + "/StayBtn");
+    EXPECT_FALSE(shown(kConfirm));
+    EXPECT_TRUE(shown("PauseCanvas"));
+    click("PauseCanvas/panel/HomeBtn");
+    click(std::string(kConfirm) + "/LeaveBtn");
     EXPECT_FALSE(runtime().reloadPending());
     EXPECT_FALSE(shown("PauseCanvas"));
     EXPECT_TRUE(shown(kLostScreen));
@@ -304,6 +335,34 @@ TEST_F(DirectorTest, PauseHomeBackOfflineReturnsHome) {
     closeInterstitial();
     EXPECT_TRUE(shown("HomeCanvas"));
     EXPECT_FALSE(shown("PauseCanvas"));
+}
+
+// Against the game's own opponent a pause stops the match's clock: nothing of it moves, and once
+// resumed it plays on exactly as it would have without the pause, only later.
+TEST_F(DirectorTest, APausedOfflineMatchStandsStillAndPlaysOnAsIfNeverPaused) {
+    const auto playWithPause = [this](bool pause) {
+        click("HomeCanvas/PlayOfflineBtn");
+        runSeconds(20);
+        if (pause) {
+            const std::uint64_t before = MatchRecord::digest(scene());
+            const int bulls = static_cast<int>(scene().findAllWithTag("enemyBull").size());
+            click("PlayCanvas/pauseBtn");
+            runSeconds(3);  // longer than any opponent spawn waits once scheduled
+            EXPECT_EQ(MatchRecord::digest(scene()), before) << "bulls, lives and charges stand";
+            EXPECT_EQ(static_cast<int>(scene().findAllWithTag("enemyBull").size()), bulls);
+            EXPECT_EQ(object("PauseCanvas/panel").transform().localScale().x, 1.0f)
+                << "the screen's own animation ran";
+            EXPECT_TRUE(identity().object().getComponent<eng::AudioSource>()->isPlaying())
+                << "the music plays on";
+            click("PauseCanvas/panel/ResumeBtn");
+        }
+        runSeconds(20);
+        return MatchRecord::digest(scene());
+    };
+    const std::uint64_t paused = playWithPause(true);
+    rt_.reset();
+    SetUp();
+    EXPECT_EQ(paused, playWithPause(false));
 }
 
 TEST_F(DirectorTest, ResumeHidesThePauseScreenAfterItsAnimation) {
@@ -365,12 +424,14 @@ TEST_F(DirectorTest, EveryDirectorButtonAndResultSoundsAtItsMoment) {
              director().PauseHomeBack();
          },
          {tap}},
-        {"home from pause, online, counts a loss",
+        {"home from pause, online, asks first",
          [this] {
              InfoManager::isGuest = false;
              director().PauseHomeBack();
          },
-         {tap, "Audio/lost.wav"}},
+         {tap}},
+        {"leaving online after the question", [this] { director().leaveAsLoss(); }, {tap, "Audio/lost.wav"}},
+        {"staying after the question", [this] { director().leaveConfirmBack(); }, {tap}},
         {"restart", [this] { director().restartGame(); }, {tap}},
         {"online restart without network",
          [this] {

@@ -59,7 +59,7 @@ struct Footprint {
 
 // What a run may add once warmed up: caches fill in the first rounds, then nothing more may come.
 constexpr size_t kHeapSlack = 4u << 20;
-constexpr size_t kResidentSlack = 16u << 20;
+[[maybe_unused]] constexpr size_t kResidentSlack = 16u << 20;  // unchecked under ASan
 
 void expectNoGrowth(const Footprint& warm, const Footprint& last) {
     EXPECT_EQ(last.objects, warm.objects);
@@ -122,13 +122,8 @@ TEST_F(Soak, BackToBackMatchesOfTheBotLeaveTheSceneAndTheHeapAsTheyWere) {
         if (!warm && measured >= 5) warm = last;
     }
     expectNoGrowth(*warm, last);
-    EXPECT_EQ(pref("win") + pref("lose"),
-              kMatches -
-                  static_cast<int>(std::count_if(bot.finished().begin(), bot.finished().end(),
-                                                 [](const MatchSummary& m) { return m.result == "both"; })) +
-                  static_cast<int>(std::count_if(bot.finished().begin(), bot.finished().end(),
-                                                 [](const MatchSummary& m) { return m.result == "both"; })) *
-                      2);
+    // One result per match, whatever arrives after it.
+    EXPECT_EQ(pref("win") + pref("lose"), kMatches);
 }
 
 }  // namespace

@@ -6,13 +6,43 @@
 #include <map>
 #include <regex>
 
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneDrawer.h"
 #include "tests/game/SpawnerScene.h"
 
 namespace {
 
 constexpr const char* kNoNetwork = "Network Unvailble, please try again..";
 
-class SelfSpawnerTest : public SpawnerScene {};
+// The sprites the scene drawer hands to a renderer.
+struct SpriteRecorder : eng::Renderer {
+    std::vector<eng::SpriteDraw> sprites;
+    void sprite(const eng::SpriteDraw& draw) override { sprites.push_back(draw); }
+    void text(const eng::TextDraw&) override {}
+    void rect(const eng::Rect&, const eng::Color&) override {}
+};
+
+class SelfSpawnerTest : public SpawnerScene {
+protected:
+    static constexpr size_t kTapFlash = 7, kBlockedFlash = 8;
+
+    eng::SceneObject& laneFlash(int lane, size_t flash) { return *object(lanePath(lane)).child(flash); }
+    // Lanes whose flash of this kind shows.
+    std::vector<int> flashing(size_t flash) {
+        std::vector<int> lanes;
+        for (int lane = 1; lane <= 5; ++lane)
+            if (laneFlash(lane, flash).activeSelf()) lanes.push_back(lane);
+        return lanes;
+    }
+    static eng::Rect rectOf(const eng::SceneObject& o) {
+        return o.getComponent<eng::Graphic>()->referenceRect();
+    }
+    // Steps until the front card has sent its bull and gone to the back.
+    void runUntilFrontSends() {
+        const selfSpawner& sender = front();
+        ASSERT_TRUE(stepUntil([&] { return sender.SelfInt == 3; }, kStepsToFull + 20));
+    }
+};
 
 TEST_F(SelfSpawnerTest, StartUpSendsTheFirstSlotsCardToTheBackWithAFreshIcon) {
     const std::regex firstIcon("bull[1-4]");
@@ -101,6 +131,106 @@ TEST_F(SelfSpawnerTest, ATapWhileChargingArmsTheCardAndTheBullComesOnTheStepItRe
     EXPECT_FALSE(shown(lanePath(3) + "/selfSpawn/alert"));
 }
 
+// The charge fills the card's whole face from the bottom, behind the bull icon: what the drawer
+// draws is the charge sprite at the card's rectangle, kept up to the charge from below.
+TEST_F(SelfSpawnerTest, TheChargeRisesUpTheWholeFaceOfEveryCardAndSpawner) {
+    silenceOpponent();
+    struct Case {
+        int steps;  // charging steps in all, from the start
+        float drawn;
+    };
+    const Case cases[] = {{1, 0.003f}, {167, 0.501f}, {334, 1}, {400, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.steps) + " steps");
+        runSteps(c.steps - runtime().clock().fixedSteps);
+        const eng::SceneObject& charge = *front().object().child(0);
+        const eng::SceneObject& icon = *front().object().child(1);
+        SpriteRecorder recorder;
+        eng::drawScene(scene(), recorder);
+        const auto drawnAt = [&](const eng::SceneObject& o) {
+            return std::find_if(recorder.sprites.begin(), recorder.sprites.end(), [&](const auto& d) {
+                return d.sprite == o.getComponent<eng::Image>()->sprite() &&
+                       std::fabs(d.rect.cx - rectOf(o).cx) < 0.01f &&
+                       std::fabs(d.rect.cy - rectOf(o).cy) < 0.01f;
+            });
+        };
+        const auto drawn = drawnAt(charge);
+        ASSERT_NE(drawn, recorder.sprites.end()) << "the front card's charge is drawn";
+        EXPECT_NEAR(drawn->fill, c.drawn, 1e-4);
+        EXPECT_EQ(drawn->fillMethod, eng::FillMethod::Vertical);
+        const eng::Rect card = rectOf(front().object());
+        EXPECT_NEAR(drawn->rect.w, card.w, 0.01f) << "across the whole card";
+        EXPECT_NEAR(drawn->rect.h, card.h, 0.01f);
+        const auto iconDrawn = drawnAt(icon);
+        ASSERT_NE(iconDrawn, recorder.sprites.end());
+        EXPECT_GT(iconDrawn - drawn, 0) << "under the icon";
+    }
+    object("PlayCanvas/enemySpawners").setActive(true);
+    for (int n : {1, 2}) {
+        const eng::Image& charge = *opponent(n).object().child(0)->getComponent<eng::Image>();
+        EXPECT_EQ(charge.fillMethod(), eng::FillMethod::Vertical) << "opponent spawner " << n;
+        EXPECT_GT(opponent(n).object().child(0)->transform().localScale().x, 0) << "not mirrored: it rises";
+    }
+}
+
+TEST_F(SelfSpawnerTest, TheNextTagSitsUnderTheMiddleCardAfterEveryMoveOfTheQueue) {
+    silenceOpponent();
+    const eng::SceneObject& tag = object("PlayCanvas/nextTag");
+    EXPECT_EQ(label("PlayCanvas/nextTag/caption"), "NEXT");
+    for (int sent = 0; sent <= 3; ++sent) {
+        SCOPED_TRACE(std::to_string(sent) + " bulls sent");
+        runSteps(60);  // the cards glide and grow to their slots
+        const eng::Rect at = rectOf(tag);
+        std::vector<int> under;
+        for (const char* name : {"card1", "card2", "card3"}) {
+            const eng::Rect r = rectOf(card(name).object());
+            if (std::fabs(at.cx - r.cx) < r.w / 2 && std::fabs(at.cy - (r.cy - r.h / 2)) < at.h / 2)
+                under.push_back(card(name).SelfInt);
+        }
+        EXPECT_EQ(under, std::vector<int>{2}) << "on the bottom edge of the card in slot 2, and only there";
+        tap(sent % 5 + 1);
+        runUntilFrontSends();
+    }
+}
+
+// The bull type reads as a number badge, the same on the cards' icons as on the bulls.
+TEST_F(SelfSpawnerTest, EveryIconShowsItsTypeAsTheBullsDoAtLeastAsLargeOnTheFrontCard) {
+    const auto badgeSprite = [](const eng::SceneObject& badge) {
+        return badge.getComponent<eng::Image>()->sprite();
+    };
+    for (const std::string side : {"Self", "Enemy"})
+        for (int set = 1; set <= 2; ++set)
+            for (int type = 1; type <= 5; ++type) {
+                SCOPED_TRACE(side + std::to_string(set) + " type " + std::to_string(type));
+                const BullController& bull = place(side, type, 1, 0, set);
+                const eng::SceneObject& bullBadge = *bull.object().child(3);
+                const std::string spawners = side == "Self" ? "SelfSpawners/" : "EnemySpawners/";
+                eng::SceneObject* icon = scene().instantiate(
+                    "Spawners/" + spawners + std::to_string(set) + "/bull" + std::to_string(type),
+                    &object(std::string(kArea) + "HintObjParent"));
+                ASSERT_NE(icon, nullptr);
+                const eng::SceneObject* badge = icon->child(0);
+                ASSERT_NE(badge, nullptr);
+                EXPECT_EQ(badge->name(), "badge");
+                EXPECT_EQ(badgeSprite(*badge), badgeSprite(bullBadge));
+                EXPECT_EQ(badge->child(0)->getComponent<eng::Text>()->text(), std::to_string(type));
+                EXPECT_EQ(bullBadge.child(0)->getComponent<eng::Text>()->text(), std::to_string(type));
+                scene().destroy(icon);
+                scene().destroy(&bull.object());
+            }
+    runSteps(60);  // the front card grows to its slot's size
+    const eng::SceneObject& bullBadge = *place("Self", 3, 1, 0).object().child(3);
+    const eng::SceneObject& frontBadge = *front().object().descendant({1, 0});
+    EXPECT_EQ(frontBadge.child(0)->getComponent<eng::Text>()->text(), icon(front()).substr(4));
+    EXPECT_GE(rectOf(frontBadge).w, rectOf(bullBadge).w);
+    EXPECT_GE(frontBadge.child(0)->getComponent<eng::Text>()->referenceFontSize(),
+              bullBadge.child(0)->getComponent<eng::Text>()->referenceFontSize());
+    // The opponent's icons are mirrored; their numbers are turned back so that they read.
+    const eng::SceneObject* number = opponent(1).object().descendant({1, 0, 0});
+    ASSERT_NE(number, nullptr);
+    EXPECT_GT(number->transform().lossyScale().x, 0);
+}
+
 TEST_F(SelfSpawnerTest, TwoTapsOnFreeLanesSendTheBullToTheLastAndMoveTheHint) {
     silenceOpponent();
     runSteps(kAreasSettle);
@@ -159,6 +289,64 @@ TEST_F(SelfSpawnerTest, ATapOnABlockedLaneArmsNothing) {
     EXPECT_EQ(hint(), nullptr);
     EXPECT_EQ(director().aiObj.get(), &fadeMarker(5));
     EXPECT_TRUE(shown(lanePath(5) + "/selfSpawn/alert"));
+}
+
+TEST_F(SelfSpawnerTest, EveryLaneKeepsItsChildrenAndHasBothTapAnswersHidden) {
+    const char* const names[] = {"selfSpawn",    "enemySpawn",    "fadeMarker", "selfEnd",     "enemyEnd",
+                                 "selfFadeZone", "enemyFadeZone", "tapFlash",   "blockedFlash"};
+    for (int lane = 1; lane <= 5; ++lane) {
+        const eng::SceneObject& l = object(lanePath(lane));
+        ASSERT_EQ(l.childCount(), std::size(names));
+        for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(l.child(i)->name(), names[i]) << lane;
+    }
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_EQ(label(lanePath(1) + "/blockedFlash/sign/caption"), "BLOCKED");
+}
+
+// A tap on a free lane lights that lane; a second tap while it shows starts it over, and it goes
+// once the last one has played.
+TEST_F(SelfSpawnerTest, AFreeTapLightsItsLaneUntilItsLastLightHasPlayed) {
+    silenceOpponent();
+    runSteps(kAreasSettle);
+    tap(2);
+    runSteps(1);
+    EXPECT_EQ(flashing(kTapFlash), std::vector<int>{2});
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_TRUE(laneFlash(2, kTapFlash).getComponent<eng::Animator>()->isPlaying());
+    runSeconds(0.5);
+    tap(2);
+    runSeconds(0.6);
+    EXPECT_EQ(flashing(kTapFlash), std::vector<int>{2}) << "the second answer plays on";
+    runSeconds(0.8);
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+}
+
+// A tap on a blocked lane: its start says so and the bulls standing there blink; bulls elsewhere
+// in the lane do not. Nothing of the lane's free answer shows.
+TEST_F(SelfSpawnerTest, ABlockedTapShowsTheBlockedStartAndTheBullsThatBlockIt) {
+    silenceOpponent();
+    const BullController& blocker = standAt("Enemy", 5, 0);
+    BullController& far = place("Enemy", 1, 5, 0);
+    far.velocityValue = 0;
+    runSteps(kAreasSettle);
+    tap(5);
+    runSteps(1);
+    EXPECT_EQ(flashing(kBlockedFlash), std::vector<int>{5});
+    EXPECT_TRUE(flashing(kTapFlash).empty());
+    // The bull blinks and its type badge bounces.
+    const auto* blinking = blocker.object().getComponent<eng::Animator>();
+    const auto* bouncing = blocker.object().child(3)->getComponent<eng::Animator>();
+    for (const eng::Animator* shows : {blinking, bouncing}) {
+        EXPECT_TRUE(shows->isPlaying());
+        EXPECT_EQ(shows->currentClip(), "blocking");
+    }
+    EXPECT_FALSE(far.object().getComponent<eng::Animator>()->isPlaying());
+    EXPECT_FALSE(far.object().child(3)->getComponent<eng::Animator>()->isPlaying());
+    runSeconds(2);
+    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    EXPECT_FALSE(blinking->isPlaying());
+    EXPECT_FLOAT_EQ(blocker.object().child(3)->transform().localScale().x, 1) << "the badge back to its size";
 }
 
 TEST_F(SelfSpawnerTest, AFullCardThatIsNotArmedWaitsWithItsReadyIndicator) {

@@ -69,6 +69,8 @@ TEST_F(SpawnAreaTest, BlockersKeepTheAreaFullForFiveStepsAfterTheyLeave) {
         bull.isHited = c.engaged;
         runSteps(20);
         EXPECT_EQ(area.isFull, c.blocks);
+        EXPECT_EQ(area.blockingBulls(), c.blocks ? std::vector<eng::SceneObject*>{&bull.object()}
+                                                 : std::vector<eng::SceneObject*>{});
         scene().destroy(&bull.object());
         std::vector<bool> full;
         for (int step = 0; step < 7; ++step) {
@@ -82,6 +84,29 @@ TEST_F(SpawnAreaTest, BlockersKeepTheAreaFullForFiveStepsAfterTheyLeave) {
         lane = lane % 5 + 1;
         runSteps(10);
     }
+}
+
+// What a blocked tap points at: of the lane's bulls, those inside the area that block it, and only
+// while they are there; a bull of another lane at the same place is not one of them.
+TEST_F(SpawnAreaTest, TheBlockersAreTheBullsThatStandInTheAreaAndBlockIt) {
+    spaceChecker& area = areaOf(object("BattleCanvas/playArea/Lane4"), true);
+    // Apart, so that they do not touch: a touch would engage them and set them going.
+    BullController& rival = place("Enemy", 1, 4, -kSpawnX + 0.85f);
+    BullController& engaged = place("Self", 1, 4, -kSpawnX - 0.1f);
+    BullController& beyond = place("Enemy", 1, 4, -kSpawnX + 2.5f);
+    BullController& elsewhere = place("Enemy", 1, 3, -kSpawnX);
+    for (BullController* bull : {&rival, &engaged, &beyond, &elsewhere}) bull->velocityValue = 0;
+    engaged.isHited = true;
+    runSteps(3);
+    EXPECT_EQ(area.blockingBulls(), (std::vector<eng::SceneObject*>{&engaged.object(), &rival.object()}))
+        << "the player's container first, then the opponent's";
+
+    const eng::Vec3 at = rival.object().transform().position();
+    rival.object().transform().setPosition({-kSpawnX + 3, at.y, at.z});
+    scene().destroy(&engaged.object());
+    runSteps(2);
+    EXPECT_TRUE(area.isFull) << "for five steps after its blockers have gone";
+    EXPECT_TRUE(area.blockingBulls().empty());
 }
 
 TEST_F(SpawnAreaTest, TheOtherSidesBullStopsKickingUpDustInTheArea) {

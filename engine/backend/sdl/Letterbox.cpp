@@ -36,14 +36,21 @@ PixelRect wholePixels(const PixelRect& rect) {
     return {left, top, std::round(rect.x + rect.w) - left, std::round(rect.y + rect.h) - top};
 }
 
-SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
-                      int textureHeight) {
+SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, FillMethod method,
+                      int textureWidth, int textureHeight) {
     const float kept = std::clamp(fill, 0.0f, 1.0f);
+    const float width = static_cast<float>(textureWidth), height = static_cast<float>(textureHeight);
     SpriteBlit blit;
     blit.mirrored = reference.w < 0;
-    blit.source = {0, 0, std::round(static_cast<float>(textureWidth) * kept),
-                   static_cast<float>(textureHeight)};
     blit.dest = wholePixels(toPixelRect(box, reference));
+    if (method == FillMethod::Vertical) {
+        const float keptRows = std::round(height * kept), keptHeight = std::round(blit.dest.h * kept);
+        blit.source = {0, height - keptRows, width, keptRows};
+        blit.dest.y += blit.dest.h - keptHeight;
+        blit.dest.h = keptHeight;
+        return blit;
+    }
+    blit.source = {0, 0, std::round(width * kept), height};
     const float keptWidth = std::round(blit.dest.w * kept);
     if (blit.mirrored) blit.dest.x += blit.dest.w - keptWidth;
     blit.dest.w = keptWidth;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Drawable.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -35,14 +36,15 @@ PixelRect wholePixels(const PixelRect& rect);
 
 // How one sprite is copied: the part of its texture that is kept and where it lands on screen.
 struct SpriteBlit {
-    PixelRect source;  // in texture pixels
+    PixelRect source;  // in texture pixels of the sprite's own, unmirrored picture
     PixelRect dest;    // in window pixels
     bool mirrored = false;
 };
 
-// `fill` keeps the left part of the sprite in its own frame; a mirrored sprite shows that part
-// on the right of its rectangle. Both rectangles are in whole pixels.
-SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, int textureWidth,
-                      int textureHeight);
+// A horizontal `fill` keeps the left part of the sprite in its own frame, which a mirrored sprite
+// shows on the right of its rectangle; a vertical one keeps the bottom part. Both rectangles are
+// in whole pixels.
+SpriteBlit spriteBlit(const Letterbox& box, const Rect& reference, float fill, FillMethod method,
+                      int textureWidth, int textureHeight);
 
 }  // namespace eng

@@ -194,14 +194,15 @@ bool SdlRenderer::spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raste
                              SdlBlit& blit) const {
     if (!raster.texture) return false;
     const int width = raster.width, height = raster.height;
-    const SpriteBlit fit = eng::spriteBlit(box_, draw.rect, draw.fill, width, height);
-    if (fit.source.w <= 0 || fit.dest.w <= 0) return false;
+    const SpriteBlit fit = eng::spriteBlit(box_, draw.rect, draw.fill, draw.fillMethod, width, height);
+    if (fit.source.w <= 0 || fit.source.h <= 0 || fit.dest.w <= 0 || fit.dest.h <= 0) return false;
     blit.kind = SdlBlit::Kind::Sprite;
     blit.texture = raster.texture;
     blit.textureSerial = raster.serial;
-    // The kept part is the left of the sprite in its own frame: the right of a mirrored raster.
-    const int kept = nearestPixels(fit.source.w);
-    blit.source = {fit.mirrored ? width - kept : 0, 0, kept, height};
+    // The kept part is in the sprite's own frame: a mirrored raster has it the other way round.
+    const int keptX = nearestPixels(fit.source.x), keptWidth = nearestPixels(fit.source.w);
+    blit.source = {fit.mirrored ? width - keptX - keptWidth : keptX, nearestPixels(fit.source.y), keptWidth,
+                   nearestPixels(fit.source.h)};
     blit.dest = toSdl(fit.dest);
     blit.color = sdlColor(draw.color);
     blit.mirrored = fit.mirrored;
