@@ -83,7 +83,6 @@ double Autoplay::sinceLastResult() const { return now() - resultAt_; }
 
 void Autoplay::beforeFrame() {
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
-    if (resultPending_ && director) followResult(*director);
     if (onInterstitial()) return;
     if (!director) return;
     if (shown(director->winCanvas) || shown(director->lostCanvas)) {
@@ -114,9 +113,9 @@ void Autoplay::onHome() {
 void Autoplay::onResult(const GameManager& director) {
     if (inMatch_) {
         current_.gameTime = now() - matchStart_;
+        current_.result = shown(director.winCanvas) ? "win" : "loss";
+        finished_.push_back(current_);
         resultAt_ = now();
-        resultPending_ = true;
-        sawWin_ = sawLoss_ = false;
     }
     inMatch_ = false;
     if (now() - resultAt_ < kResultPause) return;
@@ -124,19 +123,6 @@ void Autoplay::onResult(const GameManager& director) {
         shown(director.winCanvas) ? director.winCanvas : director.lostCanvas;
     if (eng::SceneObject* restart = runtime_.scene().find(screen->path() + "/content/RestartBtn"))
         tap(*restart);
-}
-
-// Bulls run on while a result shows, and until the scene reloads after the restart, so the other
-// side may fall too: the records then count a win and a loss, and so does the bot. The match is
-// noted once the result screens are gone.
-void Autoplay::followResult(const GameManager& director) {
-    const bool won = shown(director.winCanvas), lost = shown(director.lostCanvas);
-    sawWin_ = sawWin_ || won;
-    sawLoss_ = sawLoss_ || lost;
-    if (won || lost) return;
-    current_.result = sawWin_ && sawLoss_ ? "both" : sawWin_ ? "win" : "loss";
-    finished_.push_back(current_);
-    resultPending_ = false;
 }
 
 void Autoplay::onPlay(GameManager& director) {

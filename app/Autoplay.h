@@ -19,7 +19,7 @@ class selfSpawner;
 
 // One finished match as the bot saw it.
 struct MatchSummary {
-    std::string result;   // "win", "loss", or "both" when both sides fell before the scene reloaded
+    std::string result;   // "win" or "loss": a match has one result
     double gameTime = 0;  // seconds of game time from the first step of play to the result screen
     int selfBulls = 0;
     int enemyBulls = 0;
@@ -47,7 +47,6 @@ private:
     bool onInterstitial();
     void onHome();
     void onResult(const GameManager& director);
-    void followResult(const GameManager& director);
     void onPlay(GameManager& director);
     void beginMatch(const GameManager& director);
     void findLanes(const GameManager& director);
@@ -78,9 +77,6 @@ private:
     std::mt19937_64 rng_;
     std::vector<MatchSummary> finished_;
     bool inMatch_ = false;
-    bool resultPending_ = false;
-    bool sawWin_ = false;
-    bool sawLoss_ = false;
     double matchStart_ = 0;
     double resultAt_ = 0;
     long long nextTapFrame_ = 0;

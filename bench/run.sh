@@ -80,9 +80,8 @@ pairs column the matches; the length row shows the mean and the quartiles of the
   game's generator afresh from the one before, and the bot's own generator (its reaction, its pick
   among equally good lanes) comes from the program's seed, so a run gives the same figures on any
   machine and at any load.
-- A match is won when the win screen shows and the loss screen has not shown by the time the scene
-  reloads; "both" (the other result after the first, as bulls run on while a result shows) is not
-  won, and the check column says how many there were.
+- A match is won when its one result is the win screen (a match ends at its first result: the
+  bulls stop and nothing after it counts).
 - Match length: game time from the first step of play (the home screen gone) to the first frame
   with a result screen; the result screen, the interstitial and the restart are not in it. Bulls
   sent: the bulls that entered the lanes in a match, each side's.

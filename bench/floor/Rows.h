@@ -40,7 +40,7 @@ std::vector<Row> winRateRows(const Settings& settings);
 
 // One match as the program's bot reports it (stampede --headless --autoplay --matches N).
 struct BotMatch {
-    std::string result;  // "win", "loss", or "both"
+    std::string result;  // "win" or "loss"
     double gameTime = 0;
     int selfBulls = 0, enemyBulls = 0;
 };

@@ -32,7 +32,7 @@ constexpr size_t kNormal = 1;
 constexpr double kShortestAim = 2, kLongestAim = 4;
 
 struct Tally {
-    int matches = 0, wins = 0, both = 0;
+    int matches = 0, wins = 0;
     double minutes = 0, selfBulls = 0, enemyBulls = 0;  // means
     std::vector<double> lengths;                        // minutes, sorted
 };
@@ -42,7 +42,6 @@ Tally tally(const std::vector<BotMatch>& matches) {
     t.matches = static_cast<int>(matches.size());
     for (const BotMatch& m : matches) {
         t.wins += m.result == "win";
-        t.both += m.result == "both";
         t.lengths.push_back(m.gameTime / 60);
         t.minutes += m.gameTime / 60;
         t.selfBulls += m.selfBulls;
@@ -73,7 +72,6 @@ std::string interval(const Tally& t) {
 std::string check(const Level& level, const Tally& t) {
     std::string text = "--matches " + std::to_string(kMatches) + " --seed " + std::to_string(kSeed) +
                        " --difficulty " + level.name + "; " + std::to_string(t.matches) + " results";
-    if (t.both) text += ", " + std::to_string(t.both) + " with both sides fallen (not won)";
     return t.matches == kMatches ? text : text + "; THE RUN FAILED";
 }
 
