@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Release build, then the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer and under ThreadSanitizer, then each fuzz target for a bounded time.
+# Builds and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
+# and UndefinedBehaviorSanitizer (clang, in a build that holds the fuzz targets too) and under
+# ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, so that a machine
+# with two cores runs it well inside its budget.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -22,7 +24,8 @@ check_format
 stampede_build build all -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-stampede_build build-asan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_SANITIZE=ON
+stampede_build build-asan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DSTAMPEDE_SANITIZE=ON -DSTAMPEDE_FUZZ=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -34,9 +37,8 @@ stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'
 
-# libFuzzer on the scene and template loader, the preference file and the driver's requests:
-# the checked-in crash regressions, then 30 s each from the checked-in corpus.
-stampede_build build-fuzz all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTAMPEDE_FUZZ=ON \
-  -DSTAMPEDE_BENCH=OFF
-tools/fuzz.sh build-fuzz 30
+# libFuzzer on the scene and template loader, the preference file and the driver's requests, from
+# the sanitized build above: the checked-in crash regressions, then 30 s each from the checked-in
+# corpus.
+tools/fuzz.sh build-asan 30
 echo "All tests passed."

@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "Assets/Scripts/BullController.h"
@@ -14,9 +16,12 @@
 namespace {
 
 constexpr long long kFramesBetweenTaps = 12;
-// Taps when the front card is nearly full, so the target lane is fresh when the bull goes.
-constexpr float kTapAtCharge = 0.75f;
-// An armed card that stays full this long waits for a blocked lane: it gets another one.
+// How long a player takes to tap once the front card reads full, drawn for each card. It sets the
+// bot's pace, and with it much of its strength: tapping at once it would win some nine NORMAL
+// matches in ten; with this it wins about half, as NORMAL's opponent is meant to let a player.
+constexpr double kShortestReaction = 0.9;
+constexpr double kLongestReaction = 1.9;
+// An armed card that stays full this long after its tap waits for a blocked lane: it gets another.
 constexpr long long kRetargetAfterFrames = 30;
 constexpr double kResultPause = 1.0;
 
@@ -25,6 +30,39 @@ bool shown(const eng::Ref<eng::SceneObject>& screen) { return eng::isShown(scree
 float chargeOf(const selfSpawner& card) {
     const auto* image = eng::componentOn<eng::Image>(card.object().child(0));
     return image ? image->fillAmount() : 0;
+}
+
+// A card's icon is named after its bull ("bull3"): that type pushes with its number and costs as
+// much life when it arrives.
+BullWeight weightOfIcon(const eng::SceneObject* icon) {
+    if (!icon) return {};
+    const std::string& name = icon->name();
+    const int type = name.size() == 5 && name.starts_with("bull") ? name[4] - '0' : 0;
+    return {static_cast<float>(type), static_cast<float>(type)};
+}
+
+BullWeight weightOf(const BullController& bull) {
+    return {bull.strength, static_cast<float>(bull.bullType())};
+}
+
+// How far a bull has come from the opponent's spawn point towards the player's: 0 there, 1 here.
+float comeTowardsPlayer(const eng::SceneObject& lane, const BullController& bull) {
+    const eng::SceneObject* self = lane.child(GameManager::kSelfSpawn);
+    const eng::SceneObject* enemy = lane.child(GameManager::kEnemySpawn);
+    if (!self || !enemy) return 0;
+    const float from = enemy->transform().position().x, to = self->transform().position().x;
+    const float x = bull.object().transform().position().x;
+    return from == to ? 0 : std::clamp((from - x) / (from - to), 0.0f, 1.0f);
+}
+
+const std::vector<eng::Ref<eng::SceneObject>>* laneListOf(const GameManager& director,
+                                                          const std::string& laneName) {
+    static constexpr std::array lists{&GameManager::lane1Bulls, &GameManager::lane2Bulls,
+                                      &GameManager::lane3Bulls, &GameManager::lane4Bulls,
+                                      &GameManager::lane5Bulls};
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (laneName == "Lane" + std::to_string(i + 1)) return &(director.*lists[i]);
+    return nullptr;
 }
 
 }  // namespace
@@ -44,8 +82,8 @@ double Autoplay::now() const { return runtime_.clock().now; }
 double Autoplay::sinceLastResult() const { return now() - resultAt_; }
 
 void Autoplay::beforeFrame() {
-    if (onInterstitial()) return;
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
+    if (onInterstitial()) return;
     if (!director) return;
     if (shown(director->winCanvas) || shown(director->lostCanvas)) {
         onResult(*director);
@@ -73,12 +111,10 @@ void Autoplay::onHome() {
 }
 
 void Autoplay::onResult(const GameManager& director) {
-    if (inMatch_ && !resultNoted_) {
-        const bool won = shown(director.winCanvas), lost = shown(director.lostCanvas);
-        current_.result = won && lost ? "both" : won ? "win" : "loss";
+    if (inMatch_) {
         current_.gameTime = now() - matchStart_;
+        current_.result = shown(director.winCanvas) ? "win" : "loss";
         finished_.push_back(current_);
-        resultNoted_ = true;
         resultAt_ = now();
     }
     inMatch_ = false;
@@ -90,43 +126,55 @@ void Autoplay::onResult(const GameManager& director) {
 }
 
 void Autoplay::onPlay(GameManager& director) {
-    if (!inMatch_) {
-        inMatch_ = true;
-        resultNoted_ = false;
-        matchStart_ = now();
-        current_ = {};
-        seen_.clear();
-        seenAt_.clear();
-        findBullContainers(director);
-    }
+    if (!inMatch_) beginMatch(director);
     collectBullsInLanes();
     countNewBulls();
     const selfSpawner* card = frontCard(director);
-    if (!card) return;
+    if (!card || !wantsTap(*card)) return;
+    if (eng::SceneObject* lane = chooseLane(director, *card); lane && tap(*lane))
+        lastLaneTapFrame_ = runtime_.clock().frames;
+}
+
+void Autoplay::beginMatch(const GameManager& director) {
+    inMatch_ = true;
+    matchStart_ = now();
+    current_ = {};
+    seen_.clear();
+    seenAt_.clear();
+    findLanes(director);
+}
+
+// A player taps a moment after seeing the front card full, having looked over the lanes.
+bool Autoplay::wantsTap(const selfSpawner& card) {
     const long long frame = runtime_.clock().frames;
-    const float charge = chargeOf(*card);
-    const bool full = charge >= 1.0f;
-    if (!full) fullSinceFrame_ = -1;
-    if (full && fullSinceFrame_ < 0) fullSinceFrame_ = frame;
-    const bool waitsTooLong = card->readyForSpawn && full && frame - fullSinceFrame_ > kRetargetAfterFrames;
-    if (card->readyForSpawn && !waitsTooLong) return;
-    if (charge < kTapAtCharge) return;
-    if (eng::SceneObject* lane = chooseLane(director)) {
-        tap(*lane);
-        fullSinceFrame_ = full ? frame : -1;
+    if (chargeOf(card) < 1.0f) {
+        fullSinceFrame_ = -1;
+        return false;
     }
+    if (fullSinceFrame_ < 0) {
+        fullSinceFrame_ = frame;
+        reactionFrames_ = drawReaction();
+    }
+    if (card.readyForSpawn) return frame - lastLaneTapFrame_ > kRetargetAfterFrames;
+    return frame - fullSinceFrame_ >= reactionFrames_;
+}
+
+long long Autoplay::drawReaction() {
+    std::uniform_real_distribution<double> seconds(kShortestReaction, kLongestReaction);
+    return std::llround(seconds(rng_) / eng::Runtime::kFrame);
 }
 
 // Bulls enter the game as children of their lane's side containers ("Lane1Bulls/selfBulls"), so
 // the bot looks there at every frame instead of walking the whole scene.
-void Autoplay::findBullContainers(const GameManager& director) {
+void Autoplay::findLanes(const GameManager& director) {
+    lanes_.clear();
     bullContainers_.clear();
     for (const auto& marker : director.spawnObjs) {
-        const eng::SceneObject* lane = marker ? marker->parent() : nullptr;
-        const eng::SceneObject* container =
-            lane ? runtime_.scene().findByName(lane->name() + "Bulls") : nullptr;
-        if (!container) continue;
-        for (const auto& side : container->children()) bullContainers_.push_back(side->ref());
+        eng::SceneObject* lane = marker ? marker->parent() : nullptr;
+        if (!lane) continue;
+        lanes_.push_back(lane->ref());
+        if (const eng::SceneObject* container = runtime_.scene().findByName(lane->name() + "Bulls"))
+            for (const auto& side : container->children()) bullContainers_.push_back(side->ref());
     }
 }
 
@@ -162,47 +210,63 @@ void Autoplay::countNewBulls() {
     }
 }
 
-eng::SceneObject* Autoplay::chooseLane(const GameManager& director) {
-    std::vector<eng::SceneObject*> freeLanes;
-    for (const auto& marker : director.spawnObjs) {
-        eng::SceneObject* lane = marker ? marker->parent() : nullptr;
-        if (lane && !GameManager::spawnBlocked(lane, GameManager::kSelfSpawn)) freeLanes.push_back(lane);
-    }
-    if (freeLanes.empty()) return nullptr;
-    if (eng::SceneObject* lane = laneOfNearestOpponent(freeLanes)) return lane;
-    std::uniform_int_distribution<size_t> pick(0, freeLanes.size() - 1);
-    return freeLanes[pick(rng_)];
+eng::SceneObject* Autoplay::chooseLane(const GameManager& director, const selfSpawner& card) {
+    const std::vector<LaneAssessment> lanes = readLanes(director);
+    const BullWeight sent = weightOfIcon(card.object().child(1));
+    const size_t chosen = pickLane(lanes, sent, rng_);
+    return chosen < lanes_.size() ? lanes_[chosen].get() : nullptr;
 }
 
-eng::SceneObject* Autoplay::laneOfNearestOpponent(const std::vector<eng::SceneObject*>& freeLanes) const {
-    eng::SceneObject* best = nullptr;
-    float bestX = 0;
-    for (const eng::SceneObject* bull : runtime_.scene().findAllWithTag("enemyBull")) {
+std::vector<LaneAssessment> Autoplay::readLanes(const GameManager& director) const {
+    std::vector<LaneAssessment> lanes(lanes_.size());
+    for (size_t i = 0; i < lanes_.size(); ++i) {
+        const eng::SceneObject* lane = lanes_[i].get();
+        LaneAssessment& read = lanes[i];
+        read.selfBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kSelfSpawn);
+        read.enemyBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kEnemySpawn);
+        if (const auto* list = lane ? laneListOf(director, lane->name()) : nullptr)
+            readBlock(*list, *lane, read);
+    }
+    readRunningBulls(lanes);
+    return lanes;
+}
+
+void Autoplay::readBlock(const std::vector<eng::Ref<eng::SceneObject>>& laneList,
+                         const eng::SceneObject& lane, LaneAssessment& read) {
+    for (const eng::Ref<eng::SceneObject>& member : laneList)
+        if (const auto* unit = eng::componentOn<BullController>(member.get()))
+            readBull(*unit, lane, read, true);
+}
+
+// Bulls not in a block yet run towards the other end, or towards a block they will join.
+void Autoplay::readRunningBulls(std::vector<LaneAssessment>& lanes) const {
+    for (const eng::SceneObject* bull : bulls_) {
         const auto* unit = bull->getComponent<BullController>();
-        if (!unit) continue;
-        const auto lane = std::find_if(freeLanes.begin(), freeLanes.end(), [&](const eng::SceneObject* l) {
-            return l->name() == unit->laneName;
-        });
-        const float x = bull->transform().position().x;
-        if (lane == freeLanes.end() || (best && x >= bestX)) continue;
-        best = *lane;
-        bestX = x;
+        if (!unit || unit->isHited) continue;
+        for (size_t i = 0; i < lanes_.size(); ++i)
+            if (lanes_[i] && lanes_[i]->name() == unit->laneName)
+                readBull(*unit, *lanes_[i], lanes[i], false);
     }
-    return best;
 }
 
-void Autoplay::tap(const eng::SceneObject& target) {
+void Autoplay::readBull(const BullController& unit, const eng::SceneObject& lane, LaneAssessment& read,
+                        bool inBlock) {
+    (unit.isEnemy ? read.enemy : read.self).add(weightOf(unit), inBlock);
+    if (unit.isEnemy) read.threat = std::max(read.threat, comeTowardsPlayer(lane, unit));
+}
+
+bool Autoplay::tap(const eng::SceneObject& target) {
     const auto* graphic = target.getComponent<eng::Graphic>();
-    if (!graphic) return;
-    tapAt(graphic->referenceRect());
+    return graphic && tapAt(graphic->referenceRect());
 }
 
-void Autoplay::tapAt(const eng::Rect& rect) {
+bool Autoplay::tapAt(const eng::Rect& rect) {
     const long long frame = runtime_.clock().frames;
-    if (frame < nextTapFrame_) return;
+    if (frame < nextTapFrame_) return false;
     runtime_.input().pointerDown({rect.cx, rect.cy});
     runtime_.input().pointerUp({rect.cx, rect.cy});
     nextTapFrame_ = frame + kFramesBetweenTaps;
+    return true;
 }
 
 selfSpawner* Autoplay::frontCard(const GameManager& director) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotTactics.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -12,12 +13,13 @@ namespace eng {
 class Runtime;
 class SceneObject;
 }  // namespace eng
+class BullController;
 class GameManager;
 class selfSpawner;
 
 // One finished match as the bot saw it.
 struct MatchSummary {
-    std::string result;   // "win", "loss", or "both" when both sides fell in the same step
+    std::string result;   // "win" or "loss": a match has one result
     double gameTime = 0;  // seconds of game time from the first step of play to the result screen
     int selfBulls = 0;
     int enemyBulls = 0;
@@ -26,9 +28,11 @@ struct MatchSummary {
 };
 
 // The bot of --autoplay. It plays the player's side through the real input path, as a player's
-// taps would: it starts an offline match from the home screen, taps the lane of the opponent's
-// bull nearest the player's end (else a random free lane) as the front card fills, and on a result
-// screen notes the match and plays again, closing the interstitial that follows.
+// taps would: it starts an offline match from the home screen; a player's moment (0.9 to 1.9 s)
+// after the front card reads full it reads every lane (both sides' blocks and running bulls, how
+// far the opponent's have come, the blocked ends) and taps the lane where the card's bull gains or
+// saves the most life, with the opponent's answer in the lane tapped last (app/BotTactics.h); on a
+// result screen it notes the match and plays again, closing the interstitial that follows.
 class Autoplay {
 public:
     Autoplay(eng::Runtime& runtime, std::uint64_t seed);
@@ -44,16 +48,28 @@ private:
     void onHome();
     void onResult(const GameManager& director);
     void onPlay(GameManager& director);
-    void findBullContainers(const GameManager& director);
+    void beginMatch(const GameManager& director);
+    void findLanes(const GameManager& director);
     // The active bulls under the lanes' side containers, into bulls_.
     void collectBullsInLanes();
     void countNewBulls();
+    // Whether the front card is full and the player's moment to tap has come, or an armed card
+    // waits too long for a blocked lane.
+    bool wantsTap(const selfSpawner& card);
+    long long drawReaction();
     // The lane to send the front card's bull into; nullptr when no lane is free at the player's end.
-    eng::SceneObject* chooseLane(const GameManager& director);
-    eng::SceneObject* laneOfNearestOpponent(const std::vector<eng::SceneObject*>& freeLanes) const;
-    // Presses and releases the pointer at the centre of the object's image.
-    void tap(const eng::SceneObject& target);
-    void tapAt(const eng::Rect& rect);
+    eng::SceneObject* chooseLane(const GameManager& director, const selfSpawner& card);
+    std::vector<LaneAssessment> readLanes(const GameManager& director) const;
+    // The lane's block: its engaged bulls, as the director lists them.
+    static void readBlock(const std::vector<eng::Ref<eng::SceneObject>>& laneList,
+                          const eng::SceneObject& lane, LaneAssessment& read);
+    void readRunningBulls(std::vector<LaneAssessment>& lanes) const;
+    static void readBull(const BullController& unit, const eng::SceneObject& lane, LaneAssessment& read,
+                         bool inBlock);
+    // Presses and releases the pointer at the centre of the object's image; false when too soon
+    // after the last tap.
+    bool tap(const eng::SceneObject& target);
+    bool tapAt(const eng::Rect& rect);
     static selfSpawner* frontCard(const GameManager& director);
     double now() const;
 
@@ -61,11 +77,12 @@ private:
     std::mt19937_64 rng_;
     std::vector<MatchSummary> finished_;
     bool inMatch_ = false;
-    bool resultNoted_ = false;
     double matchStart_ = 0;
     double resultAt_ = 0;
     long long nextTapFrame_ = 0;
     long long fullSinceFrame_ = -1;
+    long long reactionFrames_ = 0;
+    long long lastLaneTapFrame_ = 0;
     MatchSummary current_;
     // The bulls counted already, and where each is while it lives: the bot looks every frame.
     struct Seen {
@@ -75,6 +92,8 @@ private:
     std::vector<Seen> seen_;
     std::vector<const eng::SceneObject*> seenAt_;
     std::vector<eng::SceneObject*> bulls_;
-    // Where bulls enter, each lane's side of its own and the opponent's, found as a match starts.
+    // Found as a match starts: the lanes in the director's order, and where bulls enter (each
+    // lane's side of its own and the opponent's).
+    std::vector<eng::Ref<eng::SceneObject>> lanes_;
     std::vector<eng::Ref<eng::SceneObject>> bullContainers_;
 };

@@ -159,7 +159,7 @@ std::string programUsage() {
            "  --data-dir DIR      where the preferences are kept\n"
            "  --assets DIR        the game's Assets folder\n"
            "  --headless          no window and no sound\n"
-           "  --autoplay          a simple bot plays the player's side\n"
+           "  --autoplay          a bot plays the player's side, reading the lanes as a player would\n"
            "  --matches N         with --headless --autoplay: play N offline matches as fast as\n"
            "                      possible, print one line per match, then end\n"
            "  --record FILE       write each match's replay to FILE (%n in FILE: the match's number;\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every floor benchmark (bench/floor) and writes bench/RESULTS.md: the machine, each row's
-# figure and floor, the median per-pair ratio with its quartiles, and the command.
+# figure and floor, the median per-pair ratio with its quartiles, the bot's win rates (some 90 s
+# of the run), and the command.
 #   bench/run.sh            # 60 pairs a row
 #   bench/run.sh 200        # more pairs for a steadier figure
 set -euo pipefail
@@ -66,5 +67,33 @@ $table
   \`stampede --headless --drive\` quitting at once against a program with the same shared
   libraries that parses the scene (SDL_mixer is opened only when a window wants sound, so neither
   loads it). Peak memory is GNU time's maximum resident size.
+
+## Win-rate rows
+
+The bot of \`--autoplay\` against each difficulty, a plain measurement with no floor: the ratio
+column holds the share of matches won and the quartiles column its 95 % (Wilson) interval, the
+pairs column the matches; the length row shows the mean and the quartiles of the lengths.
+
+- Each difficulty is one run of \`stampede --headless --autoplay --matches 200 --seed 1
+  --difficulty D\` in a data folder of its own: 200 matches back to back, from the home screen
+  through each result screen's restart and the interstitial after it. Every scene load seeds the
+  game's generator afresh from the one before, and the bot's own generator (its reaction, its pick
+  among equally good lanes) comes from the program's seed, so a run gives the same figures on any
+  machine and at any load.
+- A match is won when its one result is the win screen (a match ends at its first result: the
+  bulls stop and nothing after it counts).
+- Match length: game time from the first step of play (the home screen gone) to the first frame
+  with a result screen; the result screen, the interstitial and the restart are not in it. Bulls
+  sent: the bulls that entered the lanes in a match, each side's.
+- The aims the difficulties are tuned to (the bot's reaction, and EASY's charge a frame,
+  \`EASY_CHARGE_STEP\` in tools/make_scene.py): EASY at least 75 %, NORMAL 40 to 60 %, HARD at
+  most 25 %, NORMAL matches of 2 to 4 minutes. The last cannot be met within the rules: life is
+  100 and an arrival costs its bull type (1 to 4, 2.3 on average; type 5 only below 0.2 life), so
+  a side needs some 43 arrivals; a card charges in 334 fixed steps (6.7 s), so a side sends at most
+  9 bulls a minute, and even if every bull arrived a match would last 4.8 minutes. The bot taps
+  0.9 to 1.9 s after its card fills, and many bulls are pushed back at no cost, so a NORMAL match
+  needs some 55 bulls of the bot's and 66 of the opponent's.
+- The bot's pace is much of its strength: tapping as its card fills, it wins some nine NORMAL
+  matches in ten.
 RESULTS
 echo "bench/RESULTS.md written"

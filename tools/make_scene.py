@@ -33,7 +33,7 @@ CARD_SIZE = 100
 # on HARD only. EASY's spawner charges by this much a frame instead of 0.003.
 ENEMY_SPAWNER_ROW = (941, -410)
 ENEMY_SPAWNER_XS = [-214, -115]
-EASY_CHARGE_STEP = 0.002
+EASY_CHARGE_STEP = 0.0024
 EMOTION_X = 162
 # Label-fade zones near both ends of each lane: a block's strength label fades as it gets there.
 FADE_ZONE_X = 650

@@ -30,12 +30,26 @@ stampede_install_packages() {
   apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
+# A build folder configured with another compiler cannot be configured again in place (CMake drops
+# its cache and fails once): such a folder starts afresh.
+stampede_clear_other_compiler() {
+  local dir=$1 wanted=c++ arg had
+  shift
+  for arg in "$@"; do
+    case $arg in -DCMAKE_CXX_COMPILER=*) wanted=${arg#*=} ;; esac
+  done
+  [ -f "$dir/CMakeCache.txt" ] || return 0
+  had=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  [ "$(command -v "$wanted")" = "$had" ] || rm -rf "$dir"
+}
+
 # stampede_build DIR TARGET [cmake options...]   (TARGET "all" builds everything)
 stampede_build() {
   local dir=$1 target=$2
   shift 2
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
+  stampede_clear_other_compiler "$dir" "$@"
   # Configured every time (cheap once cached), so a configure that failed before is not skipped.
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$target"

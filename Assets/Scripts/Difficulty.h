@@ -25,8 +25,8 @@ public:
     // The launch option if it names a level, else the stored choice, else NORMAL.
     static Level current(const eng::Services& services);
 
-    // The charge a spawner gains per frame on EASY (the spawners' own is 0.003).
-    float easyChargeStep = 0.002f;
+    // The charge a spawner gains per frame on EASY (the spawners' own is 0.003); the scene sets it.
+    float easyChargeStep = 0.0024f;
     // The EASY, NORMAL and HARD buttons of the settings popup, and how the chosen one looks.
     std::vector<eng::Ref<eng::SceneObject>> choiceButtons;
     eng::Sprite chosenSprite;

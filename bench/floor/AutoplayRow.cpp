@@ -1,5 +1,6 @@
 // Whole matches played by the bot on the headless runtime, as fast as the machine goes: game
-// seconds per wall second. There is no floor; the figure is the speed itself.
+// seconds per wall second. There is no floor; the figure is the speed itself. Also the runner of
+// the program's bot that the win-rate rows share.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,29 +20,38 @@ struct Played {
 };
 
 Played playMatches(const Settings& settings, int run) {
-    const std::filesystem::path data = settings.scratch / ("autoplay-" + std::to_string(run));
-    const std::string command = settings.stampede.string() + " --headless --autoplay --matches " +
-                                std::to_string(kMatches) + " --seed " + std::to_string(run + 1) +
-                                " --data-dir " + data.string() + " 2>/dev/null";
     Played p;
     const auto start = std::chrono::steady_clock::now();
-    FILE* out = ::popen(command.c_str(), "r");
-    if (!out) return p;
-    static const std::regex line(R"(after ([0-9.]+) s of game time)");
-    char text[512];
-    while (std::fgets(text, sizeof text, out)) {
-        std::cmatch m;
-        if (!std::regex_search(text, m, line)) continue;
-        p.game += std::stod(m[1].str());
-        ++p.matches;
-    }
-    const int status = ::pclose(out);
+    const std::vector<BotMatch> matches = playBotMatches(settings, "autoplay-" + std::to_string(run),
+                                                         kMatches, "--seed " + std::to_string(run + 1));
     p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) p.matches = 0;
+    for (const BotMatch& m : matches) p.game += m.gameTime;
+    p.matches = static_cast<int>(matches.size());
     return p;
 }
 
 }  // namespace
+
+std::vector<BotMatch> playBotMatches(const Settings& settings, const std::string& folder, int matches,
+                                     const std::string& options) {
+    const std::filesystem::path data = settings.scratch / folder;
+    const std::string command = settings.stampede.string() + " --headless --autoplay --matches " +
+                                std::to_string(matches) + " " + options + " --data-dir " + data.string() +
+                                " 2>/dev/null";
+    std::vector<BotMatch> out;
+    FILE* lines = ::popen(command.c_str(), "r");
+    if (!lines) return out;
+    static const std::regex line(
+        R"(: (win|loss|both) after ([0-9.]+) s of game time; bulls sent: player ([0-9]+), opponent ([0-9]+))");
+    char text[512];
+    while (std::fgets(text, sizeof text, lines)) {
+        std::cmatch m;
+        if (!std::regex_search(text, m, line)) continue;
+        out.push_back({m[1].str(), std::stod(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str())});
+    }
+    if (::pclose(lines) != 0) out.clear();
+    return out;
+}
 
 Row autoplayRow(const Settings& settings) {
     std::vector<double> speeds;

@@ -19,6 +19,8 @@ struct Row {
     std::string goal;
     bool met = false;
     std::string check;  // how the floor was checked to do the same work
+    // A plain measurement shows this in the ratio and quartiles columns instead of the figure.
+    std::string measured = {};
 };
 
 struct Settings {
@@ -34,6 +36,18 @@ Row sceneLoadRow(const Settings& settings);
 std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
 Row autoplayRow(const Settings& settings);
+std::vector<Row> winRateRows(const Settings& settings);
+
+// One match as the program's bot reports it (stampede --headless --autoplay --matches N).
+struct BotMatch {
+    std::string result;  // "win" or "loss"
+    double gameTime = 0;
+    int selfBulls = 0, enemyBulls = 0;
+};
+// The bot's matches of one run of the program with `options` added (a seed, a difficulty), in a
+// data folder of its own; fewer than `matches` when the run fails.
+std::vector<BotMatch> playBotMatches(const Settings& settings, const std::string& folder, int matches,
+                                     const std::string& options);
 
 // A picture file as 32-bit RGB pixels (the caller frees it), or nullptr when it cannot be read.
 SDL_Surface* loadRgb(const std::filesystem::path& file);

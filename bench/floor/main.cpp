@@ -1,6 +1,7 @@
 // The floor benchmarks: every hot path of the game against the same work done with the bare
 // library, timed in alternation in one run. Prints the rows of bench/RESULTS.md (see bench/run.sh).
-//   floorbench [--pairs N] [--rows physics,frame,load,draw,process,autoplay] [--stampede PROGRAM]
+//   floorbench [--pairs N] [--rows physics,frame,load,draw,process,autoplay,winrate]
+//              [--stampede PROGRAM]
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,9 +36,10 @@ std::string ratio(const Figure& f) {
 }
 
 void print(const Row& row) {
-    std::cout << "| " << row.name << " | " << row.game << " | " << row.floor << " | " << ratio(row.figure)
-              << " | " << row.figure.pairs << " | " << row.goal << " | " << (row.met ? "met" : "**missed**")
-              << " | " << row.check << " |" << std::endl;
+    const std::string figure = row.measured.empty() ? ratio(row.figure) : row.measured;
+    std::cout << "| " << row.name << " | " << row.game << " | " << row.floor << " | " << figure << " | "
+              << row.figure.pairs << " | " << row.goal << " | " << (row.met ? "met" : "**missed**") << " | "
+              << row.check << " |" << std::endl;
 }
 
 std::set<std::string> split(const std::string& list) {
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "floor-start") == 0) return bench::floorStart(argc - 1, argv + 1);
 
     bench::Settings settings;
-    std::set<std::string> rows = {"physics", "frame", "load", "draw", "process", "autoplay"};
+    std::set<std::string> rows = {"physics", "frame", "load", "draw", "process", "autoplay", "winrate"};
     settings.self = std::filesystem::canonical("/proc/self/exe");
     settings.stampede = settings.self.parent_path() / "stampede";
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     if (rows.contains("process"))
         for (const bench::Row& row : bench::processRows(settings)) bench::print(row);
     if (rows.contains("autoplay")) bench::print(bench::autoplayRow(settings));
+    if (rows.contains("winrate"))
+        for (const bench::Row& row : bench::winRateRows(settings)) bench::print(row);
     std::error_code ec;
     std::filesystem::remove_all(settings.scratch, ec);
     return 0;

@@ -24,6 +24,8 @@ protected:
         runtime().runFrames(frames);
         return object(std::string(kRow) + "/enemySpawner1").getComponent<ArtificialIntelligence>()->charged();
     }
+    // EASY's pace is the scene's (tuned there), below the spawners' own.
+    float easyPace() { return object(kRow).getComponent<Difficulty>()->easyChargeStep; }
     std::string chosenButton() {
         for (const char* level : {"easy", "normal", "hard"})
             if (const eng::Sprite& s = imageAt(std::string(kChoice) + level + "Btn").sprite();
@@ -38,16 +40,18 @@ TEST_F(DifficultyTest, TheStoredChoiceOrTheLaunchOptionDecidesTheSpawnersAndThei
         const char* stored;    // nullptr: no stored choice (the first case only: nothing removes one)
         const char* launched;  // nullptr: launched without one
         bool secondPlays;
-        float perFrame;
+        bool easyPace;  // else the spawners' own
         const char* shownAs;
     };
     const std::vector<Case> cases = {
-        {nullptr, nullptr, false, 0.003f, "normal"}, {"NORMAL", nullptr, false, 0.003f, "normal"},
-        {"EASY", nullptr, false, 0.002f, "easy"},    {"HARD", nullptr, true, 0.003f, "hard"},
-        {"hard", nullptr, false, 0.003f, "normal"},  {"", nullptr, false, 0.003f, "normal"},
-        {"EASY", "HARD", true, 0.003f, "hard"},      {"HARD", "EASY", false, 0.002f, "easy"},
-        {"EASY", "bogus", false, 0.002f, "easy"},
+        {nullptr, nullptr, false, false, "normal"}, {"NORMAL", nullptr, false, false, "normal"},
+        {"EASY", nullptr, false, true, "easy"},     {"HARD", nullptr, true, false, "hard"},
+        {"hard", nullptr, false, false, "normal"},  {"", nullptr, false, false, "normal"},
+        {"EASY", "HARD", true, false, "hard"},      {"HARD", "EASY", false, true, "easy"},
+        {"EASY", "bogus", false, true, "easy"},
     };
+    ASSERT_GT(easyPace(), 0.0f);
+    ASSERT_LT(easyPace(), ArtificialIntelligence::kChargeStep);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " / " +
                      (c.launched ? c.launched : "(none)"));
@@ -60,7 +64,8 @@ TEST_F(DifficultyTest, TheStoredChoiceOrTheLaunchOptionDecidesTheSpawnersAndThei
         EXPECT_EQ(shown("PlayCanvas/enemyTray"), !c.secondPlays) << "the backdrop fits one spawner";
         EXPECT_EQ(shown("PlayCanvas/enemyTrayWide"), c.secondPlays) << "or two";
         EXPECT_EQ(chosenButton(), c.shownAs);
-        EXPECT_NEAR(chargeAfter(100), 100 * c.perFrame, 1e-4);
+        EXPECT_NEAR(chargeAfter(100), 100 * (c.easyPace ? easyPace() : ArtificialIntelligence::kChargeStep),
+                    1e-4);
     }
 }
 

@@ -59,7 +59,7 @@ struct Footprint {
 
 // What a run may add once warmed up: caches fill in the first rounds, then nothing more may come.
 constexpr size_t kHeapSlack = 4u << 20;
-constexpr size_t kResidentSlack = 16u << 20;
+[[maybe_unused]] constexpr size_t kResidentSlack = 16u << 20;  // unchecked under ASan
 
 void expectNoGrowth(const Footprint& warm, const Footprint& last) {
     EXPECT_EQ(last.objects, warm.objects);
