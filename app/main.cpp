@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "Assets/Scripts/GameManager.h"
 #include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
@@ -83,6 +84,7 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     out.headless = !options.wantsWindow();
     out.platform = options.platform;
     if (!options.difficulty.empty()) out.launchOptions["difficulty"] = options.difficulty;
+    out.counterKeys = &GameManager::countsRecord;
     return out;
 }
 

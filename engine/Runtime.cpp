@@ -28,7 +28,7 @@ Runtime::Runtime(RuntimeOptions options)
       assets_(options_.assetsDir) {
     log_.setEcho(options_.echoLog);
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
-    prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.json", log_);
+    prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.json", log_, options_.counterKeys);
     device_ = std::make_unique<Device>(log_);
     if (const Result<void> loaded = device_->loadSettings(options_.assetsDir / "app.json"); !loaded)
         log_.error(loaded.error());
