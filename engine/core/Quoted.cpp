@@ -31,7 +31,7 @@ std::string lengthNote(std::string_view text) { return " (" + std::to_string(tex
 
 }  // namespace
 
-std::string quoted(std::string_view text, char mark) {
+std::string inQuotes(std::string_view text, char mark) {
     if (text.size() <= kQuotedBytes) return mark + escaped(text) + mark;
     return mark + escaped(text.substr(0, cutAtCharacter(text, kQuotedBytes))) + "…" + mark + lengthNote(text);
 }

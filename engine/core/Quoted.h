@@ -12,7 +12,7 @@ namespace eng {
 constexpr size_t kQuotedBytes = 48;
 
 // The text between `mark`s: 'abc', or 'abcdef…' (10485760 bytes) when longer than kQuotedBytes.
-std::string quoted(std::string_view text, char mark = '\'');
+std::string inQuotes(std::string_view text, char mark = '\'');
 // The same without the marks: the text as it is, or cut with its length after it.
 std::string shortened(std::string_view text);
 
