@@ -285,6 +285,8 @@ std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOp
 
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     eng::Runtime runtime(runtimeOptions(options));
+    // Only the driver reads the log back; other runs echo it and keep none (a long run would grow).
+    if (!options.drive) runtime.log().keepRecent(0);
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
     if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
