@@ -220,12 +220,17 @@ int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
 }
 
 // --headless --replay FILE: as fast as the machine allows, to the recording's end or the first
-// step at which it drifts.
+// step at which it drifts. A replay stopped by a signal has no final state to report.
 int runReplay(eng::Runtime& runtime, Replays& replays) {
     const eng::ReplaySystem& system = replays.system();
     while (!system.playbackEnded() && !runtime.quitRequested() && !eng::StopSignals::received())
         runtime.frame(kFrameSeconds);
     runtime.quit();
+    if (eng::StopSignals::received())
+        return fail("the replay was stopped at frame " +
+                        std::to_string(system.playedFrames(runtime.scene())) + " of " +
+                        std::to_string(system.current().frames),
+                    endStatus(0));
     std::printf("%s\n", replays.resultLine().c_str());
     std::fflush(stdout);
     if (const auto& drift = system.drift())
