@@ -110,6 +110,14 @@ TEST_F(BrokenInputTest, EveryBrokenSceneOrTemplateIsRefusedWithWhatIsWrong) {
         {R"({"name": "a", "position": [1e30, 0]})",
          "a: position: element 0: 1e+30 is out of range (at most 1000000 either way)"},
         {R"({"name": "a", "scale": [1, 1e39]})", "a: scale: element 1: 1e+39 is out of range"},
+        {R"({"name": "a", "position": [1e400, 0]})", "a number too large to hold"},
+        {oneComponent(R"({"type": "Animator", "clips": {"grow": {"tweens": [)"
+                      R"({"property": "scale", "from": 1e300, "to": -1e300, "duration": 1}]}}})"),
+         "a: Animator.clips: clip 'grow': tweens: element 0: from: 1e+300 is out of range (at most 1000000 "
+         "either way)"},
+        {oneComponent(R"({"type": "Animator", "clips": {"move": {"tweens": [)"
+                      R"({"property": "position", "from": [0, 0], "to": [0, -3e38], "duration": 1}]}}})"),
+         "a: Animator.clips: clip 'move': tweens: element 0: to: -3e+38 is out of range"},
         {oneComponent(R"({"type": "Image", "sprite": "Art/dot.svg\u0000.png"})"),
          "a: Image.sprite: asset path 'Art/dot.svg\\x00.png' holds a NUL character"},
         {oneComponent(R"({"type": "Image", "sprite": "Art/huge.png"})"),
