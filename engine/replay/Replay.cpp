@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -128,6 +129,11 @@ private:
     std::string error_;
 };
 
+// A point the pointer can be at: far beyond the screen, yet a float (1e300 would be out of range).
+constexpr double kFarthestPoint = 1e6;
+
+bool withinReach(const json& v) { return v.is_number() && std::fabs(v.get<double>()) <= kFarthestPoint; }
+
 Result<InputEvent::Kind> kindNamed(const std::string& name) {
     for (const KindName& k : kKinds)
         if (name == k.name) return k.kind;
@@ -151,8 +157,10 @@ Result<ReplayInput> inputFromJson(const json& doc, const std::string& where) {
     }
     const json& at = fields.node("at", json::value_t::array, "[x, y]");
     if (!fields.ok()) return Failure{fields.error()};
-    if (at.size() != 2 || !at[0].is_number() || !at[1].is_number())
-        return Failure{where + "\"at\" must be [x, y], not " + shownJson(at)};
+    if (at.size() != 2 || !withinReach(at[0]) || !withinReach(at[1]))
+        return Failure{where + "\"at\" must be [x, y], each within " +
+                       std::to_string(static_cast<long long>(kFarthestPoint)) + " either way, not " +
+                       shownJson(at)};
     input.event.position = {at[0].get<float>(), at[1].get<float>()};
     return input;
 }

@@ -67,6 +67,11 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
         {"an unknown input", [](json& d) { d["inputs"][0]["kind"] = "swipe"; },
          "input 1: \"kind\" must be down, up, move, text or key, not \"swipe\""},
         {"a tap without a place", [](json& d) { d["inputs"][0].erase("at"); }, "input 1: \"at\" is missing"},
+        {"a tap beyond a float",
+         [](json& d) {
+             d["inputs"][0]["at"] = {1e300, 0};
+         },
+         "input 1: \"at\" must be [x, y], each within 1000000 either way, not [1e+300,0]"},
         {"cut after a digest", [](json& d) { d["digests"].erase(1); },
          "a match of 100 steps has 2 digests, not 1"},
         {"a digest off its step", [](json& d) { d["digests"][0]["step"] = 49; },
