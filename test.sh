@@ -34,8 +34,9 @@ stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'
 
-# libFuzzer on the scene and template loader, the preference file and the driver's requests:
-# the checked-in crash regressions, then 30 s each from the checked-in corpus.
+# libFuzzer on the scene and template loader, the preference file, the replay reader (from recorded
+# matches) and the driver's requests: the checked-in crash regressions, then 30 s each from the
+# checked-in corpus (four targets: two minutes in all).
 stampede_build build-fuzz all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTAMPEDE_FUZZ=ON \
   -DSTAMPEDE_BENCH=OFF
 tools/fuzz.sh build-fuzz 30
