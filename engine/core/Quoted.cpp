@@ -31,14 +31,14 @@ std::string lengthNote(std::string_view text) { return " (" + std::to_string(tex
 
 }  // namespace
 
-std::string inQuotes(std::string_view text, char mark) {
-    if (text.size() <= kQuotedBytes) return mark + escaped(text) + mark;
-    return mark + escaped(text.substr(0, cutAtCharacter(text, kQuotedBytes))) + "…" + mark + lengthNote(text);
+std::string inQuotes(std::string_view text, char mark, size_t most) {
+    if (text.size() <= most) return mark + escaped(text) + mark;
+    return mark + escaped(text.substr(0, cutAtCharacter(text, most))) + "…" + mark + lengthNote(text);
 }
 
-std::string shortened(std::string_view text) {
-    if (text.size() <= kQuotedBytes) return escaped(text);
-    return escaped(text.substr(0, cutAtCharacter(text, kQuotedBytes))) + "…" + lengthNote(text);
+std::string shortened(std::string_view text, size_t most) {
+    if (text.size() <= most) return escaped(text);
+    return escaped(text.substr(0, cutAtCharacter(text, most))) + "…" + lengthNote(text);
 }
 
 }  // namespace eng

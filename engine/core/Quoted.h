@@ -11,9 +11,9 @@ namespace eng {
 // that a value of megabytes cannot make a line of megabytes.
 constexpr size_t kQuotedBytes = 48;
 
-// The text between `mark`s: 'abc', or 'abcdef…' (10485760 bytes) when longer than kQuotedBytes.
-std::string inQuotes(std::string_view text, char mark = '\'');
+// The text between `mark`s: 'abc', or 'abcdef…' (10485760 bytes) when longer than `most` bytes.
+std::string inQuotes(std::string_view text, char mark = '\'', size_t most = kQuotedBytes);
 // The same without the marks: the text as it is, or cut with its length after it.
-std::string shortened(std::string_view text);
+std::string shortened(std::string_view text, size_t most = kQuotedBytes);
 
 }  // namespace eng
