@@ -122,6 +122,10 @@ std::string namesOf(const std::vector<std::string>& names) {
     return out;
 }
 
+// A key, a text or a section as the file holds it; bytes that are not UTF-8 become U+FFFD instead of
+// failing the whole save.
+std::string jsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 int saturatingSum(int a, int b) {
     long long sum = static_cast<long long>(a) + b;
     sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -286,8 +290,7 @@ void Preferences::reportSaveFailure(const std::string& error) {
 
 Result<void> Preferences::writeFile() const {
     if (keptInPlace_) return Failure{"the file there is kept as it is, so nothing is saved over it"};
-    // Bytes that are not UTF-8 become U+FFFD instead of failing the whole save.
-    return writeFileAtomically(file_, document().dump(2, ' ', false, json::error_handler_t::replace));
+    return writeFileAtomically(file_, fileText());
 }
 
 void Preferences::tick(double now) {
@@ -311,16 +314,26 @@ json Preferences::snapshot() const {
     return all;
 }
 
-json Preferences::document() const {
-    json doc = otherSections_;
-    doc["version"] = formatVersion;
-    doc["ints"] = json::object();
-    doc["strings"] = json::object();
-    for (const auto& [key, value] : values_) {
-        if (const int* number = std::get_if<int>(&value)) doc["ints"][key] = *number;
-        if (const std::string* text = std::get_if<std::string>(&value)) doc["strings"][key] = *text;
+// Written straight from the values: a JSON document of every entry, built and freed at each save,
+// would scatter a heap's worth of small pieces for a store of thousands of records.
+std::string Preferences::fileText() const {
+    std::string text = "{\n  \"version\": " + std::to_string(formatVersion);
+    for (const bool ints : {true, false}) {
+        text += ints ? ",\n  \"ints\": {" : ",\n  \"strings\": {";
+        bool first = true;
+        for (const auto& [key, value] : values_) {
+            const int* number = std::get_if<int>(&value);
+            if ((number != nullptr) != ints) continue;
+            text += first ? "\n    " : ",\n    ";
+            first = false;
+            text += jsonText(key) + ": " +
+                    (number ? std::to_string(*number) : jsonText(std::get<std::string>(value)));
+        }
+        text += first ? "}" : "\n  }";
     }
-    return doc;
+    for (const auto& [key, value] : otherSections_.items())
+        text += ",\n  " + jsonText(key) + ": " + jsonText(value);
+    return text + "\n}\n";
 }
 
 const fs::path& Preferences::file() const { return file_; }

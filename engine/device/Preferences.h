@@ -72,7 +72,7 @@ private:
     template <class V>
     void store(const std::string& key, const V& value);
     Result<void> writeFile() const;
-    nlohmann::json document() const;
+    std::string fileText() const;
 
     const std::filesystem::path file_;
     Log& log_;
