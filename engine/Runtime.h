@@ -107,6 +107,7 @@ private:
     void postponePaused(double dt);
     void reload();
     void replaceScene(const std::function<void()>& beforeLoad);
+    void returnFreedPages();
 
     RuntimeOptions options_;
     Log log_;
