@@ -2,8 +2,9 @@
 // first few hundred have filled what a run keeps, the heap in use (every allocator arena: the ad
 // network's thread allocates too) may grow only by what the run is meant to keep: the player's
 // records, which gain an opponent's counters at each offline match against a new guest name, and
-// the bot's one summary a match.
+// the bot's one summary a match. The resident size stays level within a little more than that.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -20,6 +21,17 @@ constexpr int kMatches = 2000;
 constexpr size_t kBytesPerRecord = 192;
 constexpr size_t kBytesPerSummary = 128;  // the list doubles its room as it grows
 constexpr size_t kSlack = 256u << 10;
+// Pages only partly in use, which come and go with each reload.
+constexpr size_t kResidentSlack = 2u << 20;
+
+size_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
 
 // Live bytes in every arena, from the allocator's own report (mallinfo2 sees the main arena only).
 size_t heapInUse() {
@@ -43,6 +55,7 @@ size_t heapInUse() {
 
 struct Footprint {
     size_t heap = 0;
+    size_t resident = 0;
     size_t records = 0;
     size_t summaries = 0;
 };
@@ -50,7 +63,7 @@ struct Footprint {
 class LongSoak : public GameScene {
 protected:
     Footprint footprint(const Autoplay& bot) {
-        return {heapInUse(), prefs().snapshot().size(), bot.finished().size()};
+        return {heapInUse(), residentBytes(), prefs().snapshot().size(), bot.finished().size()};
     }
 };
 
@@ -75,8 +88,12 @@ TEST_F(LongSoak, ThousandsOfMatchesKeepOnlyTheirRecords) {
     EXPECT_LT(last.heap, warm.heap + kept + kSlack)
         << "heap " << (warm.heap >> 10) << " KiB at match " << kWarm << ", " << (last.heap >> 10)
         << " KiB at " << kMatches << "; records " << warm.records << " -> " << last.records;
-    std::printf("heap %zu -> %zu KiB; records %zu -> %zu; allowed %zu KiB\n", warm.heap >> 10,
-                last.heap >> 10, warm.records, last.records, (warm.heap + kept + kSlack) >> 10);
+    EXPECT_LT(last.resident, warm.resident + kept + kResidentSlack)
+        << "resident " << (warm.resident >> 10) << " KiB at match " << kWarm << ", " << (last.resident >> 10)
+        << " KiB at " << kMatches;
+    std::printf("heap %zu -> %zu KiB; resident %zu -> %zu KiB; records %zu -> %zu; kept allowed %zu KiB\n",
+                warm.heap >> 10, last.heap >> 10, warm.resident >> 10, last.resident >> 10, warm.records,
+                last.records, kept >> 10);
     EXPECT_EQ(pref("win") + pref("lose"), kMatches);
 }
 
