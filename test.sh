@@ -37,8 +37,8 @@ stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'
 
-# libFuzzer on the scene and template loader, the preference file and the driver's requests, from
-# the sanitized build above: the checked-in crash regressions, then 30 s each from the checked-in
-# corpus.
+# libFuzzer on the scene and template loader, the preference file, the replay reader (from recorded
+# matches) and the driver's requests, from the sanitized build above: the checked-in crash
+# regressions, then 30 s each from the checked-in corpus (four targets: two minutes in all).
 tools/fuzz.sh build-asan 30
 echo "All tests passed."

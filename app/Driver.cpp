@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/Screenshot.h"
 #include "engine/core/Input.h"
+#include "engine/core/Quoted.h"
 #include "engine/device/Device.h"
 #include "engine/device/JsonText.h"
 #include "engine/device/Preferences.h"
@@ -32,6 +33,8 @@ using Json = nlohmann::json;
 
 constexpr const char* kSoundManager = "SoundManager";
 constexpr const char* kNoUserInterface = "the user interface module is not installed";
+// A request's own text quoted in an answer: whole as any real path or message, cut short when huge.
+constexpr size_t kLongestMessage = 300;
 
 Json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
@@ -150,7 +153,7 @@ Json Driver::handle(const std::string& line) {
         DriverRequest request(body);
         return dispatch(request);
     } catch (const Json::parse_error& e) {
-        return failure(std::string("not JSON: ") + e.what());
+        return failure("not JSON: " + shortened(e.what(), kLongestMessage));
     } catch (const Json::exception& e) {
         return failure(std::string("request failed: ") + e.what());
     }
@@ -160,7 +163,7 @@ Json Driver::dispatch(DriverRequest& request) {
     const std::string op = request.text("op");
     if (request.failed()) return failure(request.error());
     const auto handler = handlers_.find(op);
-    if (handler == handlers_.end()) return failure("unknown op '" + op + "'");
+    if (handler == handlers_.end()) return failure("unknown op " + inQuotes(op));
     Json answer = (this->*handler->second)(request);
     if (request.failed()) return failure(op + ": " + request.error());
     return answer;
@@ -192,7 +195,7 @@ SceneObject* Driver::objectAt(DriverRequest& request) {
     const std::string path = request.text("path");
     if (request.failed()) return nullptr;
     SceneObject* object = runtime_.scene().find(path);
-    if (!object) request.fail("path '" + path + "' leads nowhere");
+    if (!object) request.fail("path " + inQuotes(path, '\'', kLongestMessage) + " leads nowhere");
     return object;
 }
 
@@ -260,7 +263,7 @@ Json Driver::key(DriverRequest& request) {
         return {};
     }
     if (!isKeyName(name)) {
-        request.fail("unknown key '" + name + "' (F11, F12, " + knownKeys() + ")");
+        request.fail("unknown key " + inQuotes(name) + " (F11, F12, " + knownKeys() + ")");
         return {};
     }
     runtime_.input().key(name);
@@ -327,7 +330,7 @@ Component* Driver::componentOf(DriverRequest& request, const ClassInfo*& info) {
     if (request.failed()) return nullptr;
     info = runtime_.registry().find(name);
     if (!info) {
-        request.fail("unknown class '" + name + "'");
+        request.fail("unknown class " + inQuotes(name));
         return nullptr;
     }
     Component* found = runtime_.scene().findComponentOfClass(name);
@@ -341,7 +344,7 @@ Driver::BoundField Driver::fieldOf(DriverRequest& request) {
     const std::string name = request.text("field");
     if (request.failed()) return {};
     bound.field = bound.info->field(name);
-    if (!bound.field) request.fail("class '" + bound.info->name + "' has no field '" + name + "'");
+    if (!bound.field) request.fail("class '" + bound.info->name + "' has no field " + inQuotes(name));
     return bound;
 }
 

@@ -178,7 +178,10 @@ std::string programUsage() {
            "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"
            "                      in a replay, end it on its result screen\n"
            "  F11                 fullscreen on and off\n"
-           "  F12                 write a screenshot into the data folder\n";
+           "  F12                 write a screenshot into the data folder\n"
+           "exit status: 0 done; 1 a bad flag, scene, screenshot or replay file (a full disk\n"
+           "  included, and a --record target that is no regular file); 2 no display; 3 a replay\n"
+           "  drifted; 4 the player's records could not all be saved; 128 + N ended by signal N\n";
 }
 
 }  // namespace eng

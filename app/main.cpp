@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
+#include "Assets/Scripts/GameManager.h"
 #include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
@@ -36,6 +37,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/device/Device.h"
+#include "engine/device/FileIo.h"
 #include "engine/device/Preferences.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/UiSystem.h"
@@ -56,6 +58,8 @@ constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) is not repl
 constexpr double kFrameSeconds = eng::Runtime::kFrame;
 // A bot's match that has not ended after this much game time will not end.
 constexpr double kLongestMatch = 3600;
+// The exit status of a run that ended well but could not save all of the player's records.
+constexpr int kRecordsNotSaved = 4;
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -83,6 +87,7 @@ eng::RuntimeOptions runtimeOptions(const eng::ProgramOptions& options) {
     out.headless = !options.wantsWindow();
     out.platform = options.platform;
     if (!options.difficulty.empty()) out.launchOptions["difficulty"] = options.difficulty;
+    out.counterKeys = &GameManager::countsRecord;
     return out;
 }
 
@@ -218,12 +223,17 @@ int runHeadless(eng::Runtime& runtime, Replays& replays, Autoplay* bot) {
 }
 
 // --headless --replay FILE: as fast as the machine allows, to the recording's end or the first
-// step at which it drifts.
+// step at which it drifts. A replay stopped by a signal has no final state to report.
 int runReplay(eng::Runtime& runtime, Replays& replays) {
     const eng::ReplaySystem& system = replays.system();
     while (!system.playbackEnded() && !runtime.quitRequested() && !eng::StopSignals::received())
         runtime.frame(kFrameSeconds);
     runtime.quit();
+    if (eng::StopSignals::received())
+        return fail("the replay was stopped at frame " +
+                        std::to_string(system.playedFrames(runtime.scene())) + " of " +
+                        std::to_string(system.current().frames),
+                    endStatus(0));
     std::printf("%s\n", replays.resultLine().c_str());
     std::fflush(stdout);
     if (const auto& drift = system.drift())
@@ -281,8 +291,32 @@ std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOp
     return std::make_unique<Replays>(runtime, options.record);
 }
 
+// A run that ended well but lost records (a full disk, a file that is kept as it is) ends with its
+// own status, so that a script sees what the log said; a failure or a signal keeps its own.
+int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
+    if (code != 0) return code;
+    if (replays && !replays->writeError().empty()) return fail(replays->writeError(), 1);
+    if (!runtime.prefs().unsaved()) return 0;
+    return fail("the player's records could not all be saved to " + runtime.prefs().file().string() +
+                    " (the log above says why)",
+                kRecordsNotSaved);
+}
+
+int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
+            const std::optional<eng::Replay>& replay, eng::SdlWindow* window, Replays& replays) {
+    if (replay) replays.play(*replay);
+    const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (bot && options.matches) return runMatches(runtime, replays, *bot, *options.matches);
+    if (options.drive) return runDriver(runtime, replays);
+    if (window) return runWindow(runtime, *window, replays, bot.get(), options);
+    if (replay) return runReplay(runtime, replays);
+    return runHeadless(runtime, replays, bot.get());
+}
+
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     eng::Runtime runtime(runtimeOptions(options));
+    // Only the driver reads the log back; other runs echo it and keep none (a long run would grow).
+    if (!options.drive) runtime.log().keepRecent(0);
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
     if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
@@ -297,14 +331,12 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     }
     const std::unique_ptr<Replays> replays = makeReplays(runtime, options);
     if (const eng::Result<void> loaded = runtime.loadScene(kScene); !loaded) return fail(loaded.error(), 1);
-    if (replay) replays->play(*replay);
-    const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
-    if (bot && options.matches) return runMatches(runtime, *replays, *bot, *options.matches);
-    if (options.drive) return runDriver(runtime, *replays);
-    if (!options.screenshot.empty()) return runScreenshot(runtime, options, bot.get());
-    if (window) return runWindow(runtime, *window, *replays, bot.get(), options);
-    if (replay) return runReplay(runtime, *replays);
-    return runHeadless(runtime, *replays, bot.get());
+    if (!replays) {
+        const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+        return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
+    }
+    const int code = runMode(runtime, options, replay, window.get(), *replays);
+    return checkRecordsSaved(runtime, replays.get(), code);
 }
 
 // A replay is read whole and checked before anything starts, so that a broken one touches nothing.
@@ -381,6 +413,16 @@ int checkAssets(const eng::ProgramOptions& options) {
     return 0;
 }
 
+// A device or a pipe named by --record is refused at once, before a match is played for it.
+int checkRecordTarget(const eng::ProgramOptions& options) {
+    if (options.record.empty()) return 0;
+    const std::filesystem::path first = eng::followLinks(Replays::recordFile(options.record, 1));
+    const std::optional<std::string> kind = eng::irregularKind(first);
+    if (!kind) return 0;
+    return fail("--record: " + first.string() + " is " + *kind + ", not a regular file; it is left as it is",
+                1);
+}
+
 // Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
 int checkHeadlessWork(const eng::ProgramOptions& options) {
     if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty() ||
@@ -406,6 +448,7 @@ int main(int argc, char** argv) {
     }
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
+    if (const int bad = checkRecordTarget(options.value())) return bad;
     std::string replayError;
     const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
     if (!replayError.empty()) return fail(replayError, 1);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/device/Device.h"
@@ -28,7 +31,7 @@ Runtime::Runtime(RuntimeOptions options)
       assets_(options_.assetsDir) {
     log_.setEcho(options_.echoLog);
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
-    prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.json", log_);
+    prefs_ = std::make_unique<Preferences>(options_.dataDir / "prefs.json", log_, options_.counterKeys);
     device_ = std::make_unique<Device>(log_);
     if (const Result<void> loaded = device_->loadSettings(options_.assetsDir / "app.json"); !loaded)
         log_.error(loaded.error());
@@ -132,6 +135,17 @@ void Runtime::replaceScene(const std::function<void()>& beforeLoad) {
     if (beforeLoad) beforeLoad();
     if (const Result<void> loaded = loadScene(scenePath_); !loaded) log_.error(loaded.error());
     systems_.each(kAfterReload, [&](System& s) { s.afterReload(*scene_); });
+    returnFreedPages();
+}
+
+// A reload frees a whole scene and the text it was parsed from, much of it in the arenas of the
+// threads that parsed it. Freed pages scattered over those arenas stay resident, and a run of
+// thousands of matches (one reload each) crept up by a kilobyte or so a match; handing them back
+// once a reload keeps it level.
+void Runtime::returnFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void Runtime::reloadAt(const Clock& clock, std::uint64_t seed, const std::function<void()>& beforeLoad) {

@@ -35,6 +35,8 @@ struct RuntimeOptions {
     bool echoLog = true;
     // What the device reports the app was launched with (Device::launchOption).
     std::map<std::string, std::string> launchOptions;
+    // The preference keys that hold counts (the game's records), which a file cannot set below 0.
+    std::function<bool(const std::string& key)> counterKeys;
 };
 
 // The top of the engine: builds the services, the asset store and the scene, and runs one frame at
@@ -105,6 +107,7 @@ private:
     void postponePaused(double dt);
     void reload();
     void replaceScene(const std::function<void()>& beforeLoad);
+    void returnFreedPages();
 
     RuntimeOptions options_;
     Log log_;

@@ -23,7 +23,10 @@ for corpus in tests/fuzz/corpus/*/; do
       { tail -n 40 "$scratch/$name-regressions.log" >&2; echo "fuzz: $name fails a regression case" >&2; exit 1; }
   fi
   mkdir -p "$scratch/$name" "$scratch/$name-found"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  # Long enough for the largest checked-in input (a recorded match runs to some 30 KB).
+  max_len=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+  max_len=$(( ${max_len:-0} > 16384 ? max_len : 16384 ))
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
       -artifact_prefix="$scratch/$name-found/" "$scratch/$name" "$corpus" >"$scratch/$name.log" 2>&1; then
     tail -n 60 "$scratch/$name.log" >&2
     mkdir -p "fuzz-found/$name"

@@ -737,6 +737,13 @@ std::string GameManager::recordName() const {
     return info ? info->EnemyName : std::string();
 }
 
+bool GameManager::countsRecord(const std::string& key) {
+    if (key == "battle") return true;
+    for (const char* suffix : {"win", "lose", "selfWon", "selfLost"})
+        if (key.ends_with(suffix)) return true;
+    return false;
+}
+
 // A match watched again was counted when it was played. Saturates: a record already at the top of
 // the int range stays there instead of wrapping.
 void GameManager::addOne(const std::string& key) {

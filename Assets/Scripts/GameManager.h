@@ -21,6 +21,9 @@ class SoundManager;
 class GameManager : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
+    // Whether a preference key holds a record this class counts ("win", "battle", an opponent's
+    // name followed by "selfLost", ...): such a count never falls below 0.
+    static bool countsRecord(const std::string& key);
 
     // The player's choices for the life of the app; they survive reloads and are never stored.
     static inline bool isRestart = false;

@@ -325,6 +325,8 @@ void SimulatedAdNetwork::loadInterstitial(const std::string& adUnitId, const AdR
             return;
         }
         auto ad = std::make_shared<SimInterstitial>(core, core->nextId++, core->nextCreative++ % kCreatives);
+        // A handle outlives its ad's memory (one block with the count): those nobody holds go.
+        std::erase_if(core->handedOut, [](const auto& entry) { return entry.second.expired(); });
         core->handedOut[ad->id()] = ad;
         lock.unlock();
         core->log.info("Ads: interstitial for " + adUnitId + " filled");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/Quoted.h"
+
 namespace eng {
 
 std::string jsonTypeName(const nlohmann::json& value) {
@@ -22,6 +24,9 @@ std::string expected(const char* what, const nlohmann::json& value) {
 }
 
 namespace {
+
+// An object path from a file: whole as any real one, cut short as one of megabytes.
+constexpr size_t kLongestQuotedPath = 200;
 
 // The number as a person would write it (1e+39, 10000000000, 0.5).
 std::string shownNumber(const nlohmann::json& v) { return v.dump(); }
@@ -136,7 +141,8 @@ Result<void> loadObjectLink(const nlohmann::json& v, LoadContext& ctx,
     const std::string where = ctx.where();
     ctx.links.push_back([assign = std::move(assign), path, where, &ctx]() -> Result<void> {
         SceneObject* o = ctx.resolve(path);
-        if (!o) return Failure{where + ": path '" + path + "' leads nowhere"};
+        if (!o)
+            return Failure{where + ": path " + inQuotes(path, '\'', kLongestQuotedPath) + " leads nowhere"};
         const Result<void> assigned = assign(o);
         if (!assigned) return Failure{where + ": " + assigned.error()};
         return {};

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/ClassRegistry.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -16,10 +17,14 @@ const nlohmann::json* member(const nlohmann::json& desc, const char* key) {
     return found == desc.end() ? nullptr : &*found;
 }
 
+// Object paths and keys come from the file: a name of megabytes is cut short (a real path is far
+// shorter than the cut).
+constexpr size_t kLongestShownPath = 200;
+
 Failure at(const std::string& file, const std::string& path, const std::string& what,
            const std::string& message) {
-    return {file + ": " + (path.empty() ? "(top)" : path) + (what.empty() ? "" : ": " + what) + ": " +
-            message};
+    return {file + ": " + (path.empty() ? "(top)" : shortened(path, kLongestShownPath)) +
+            (what.empty() ? "" : ": " + shortened(what, kLongestShownPath)) + ": " + message};
 }
 
 }  // namespace

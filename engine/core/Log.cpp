@@ -10,15 +10,24 @@ void Log::error(const std::string& text) { write(true, text); }
 
 void Log::write(bool error, const std::string& text) {
     std::lock_guard lock(mutex_);
+    if (echo_) std::fprintf(stderr, "%s%s\n", error ? "error: " : "", text.c_str());
+    if (kept_ == 0) return;
     // A long session keeps only its recent lines; the oldest half goes at once, so that writing
     // stays cheap.
-    if (all_.size() >= kKeptLines) {
-        const size_t dropped = all_.size() / 2;
-        all_.erase(all_.begin(), all_.begin() + static_cast<long>(dropped));
-        handedOver_ = handedOver_ > dropped ? handedOver_ - dropped : 0;
-    }
+    if (all_.size() >= kept_) dropOldest(all_.size() - kept_ / 2);
     all_.push_back({error, text});
-    if (echo_) std::fprintf(stderr, "%s%s\n", error ? "error: " : "", text.c_str());
+}
+
+void Log::keepRecent(size_t lines) {
+    std::lock_guard lock(mutex_);
+    kept_ = lines;
+    if (all_.size() > kept_) dropOldest(all_.size() - kept_);
+    if (kept_ == 0) all_.shrink_to_fit();
+}
+
+void Log::dropOldest(size_t count) {
+    all_.erase(all_.begin(), all_.begin() + static_cast<long>(count));
+    handedOver_ = handedOver_ > count ? handedOver_ - count : 0;
 }
 
 std::vector<Log::Line> Log::takeLines() {

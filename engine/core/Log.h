@@ -22,18 +22,24 @@ public:
 
     // Lines written since the last call; they are handed over once.
     std::vector<Line> takeLines();
-    // Every line kept (the most recent kKeptLines at most).
+    // Every line kept (the most recent kKeptLines at most, or as keepRecent says).
     std::vector<Line> lines() const;
     bool contains(const std::string& fragment) const;
 
     void setEcho(bool echo) { echo_ = echo; }
+    // Keeps at most the `lines` most recent lines from now on (kKeptLines by default): a run that
+    // no one reads the log of back keeps none, so that it does not grow over thousands of matches.
+    void keepRecent(size_t lines);
 
 private:
     void write(bool error, const std::string& text);
+    // Under mutex_.
+    void dropOldest(size_t count);
 
     mutable std::mutex mutex_;
     std::vector<Line> all_;
     size_t handedOver_ = 0;
+    size_t kept_ = kKeptLines;
     bool echo_ = true;
 };
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string temporaryMark = ".tmp-";
+// mkstemp's part of a temporary's name: six letters or digits.
+constexpr size_t uniquePartLength = 6;
 // As many links as the kernel follows in one path before it gives up with ELOOP.
 constexpr int maxLinkHops = 40;
 
@@ -54,9 +58,26 @@ Result<void> fillAndRename(int fd, const std::string& temporary, const fs::path&
     if (written && ::fsync(fd) != 0) written = Failure{"sync failed: " + lastError()};
     if (::close(fd) != 0 && written) written = Failure{"close failed: " + lastError()};
     if (!written) return written;
+    // The temporary's random name stays out of the message: the same cause gives the same words.
     if (::rename(temporary.c_str(), file.c_str()) != 0)
-        return Failure{"cannot rename " + temporary + " to " + file.string() + ": " + lastError()};
+        return Failure{"cannot rename a temporary file to " + file.string() + ": " + lastError()};
     return {};
+}
+
+bool isOwnTemporary(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + uniquePartLength || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a regular file";
 }
 
 bool renameNoReplace(const fs::path& from, const fs::path& to) {
@@ -135,12 +156,22 @@ Result<void> writeFile(const fs::path& file, const std::string& contents) {
     return {};
 }
 
+std::optional<std::string> irregularKind(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    return kindOf(info.st_mode);
+}
+
 Result<void> writeFileAtomically(const fs::path& given, const std::string& contents) {
     const fs::path file = followLinks(given);
+    // A rename would put a regular file in the place of a device or a pipe (as root, /dev/null).
+    if (const std::optional<std::string> kind = irregularKind(file))
+        return Failure{file.string() + " is " + *kind + ", not a regular file; it is left as it is"};
     const fs::path folder = folderOf(file);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Failure{"cannot create folder " + folder.string() + ": " + ec.message()};
+    removeStaleTemporaries(file);
 
     std::string temporary = (folder / (file.filename().string() + temporaryMark + "XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
@@ -160,7 +191,8 @@ std::vector<fs::path> removeStaleTemporaries(const fs::path& file) {
     for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
         std::error_code removeError;
-        if (path.filename().string().starts_with(prefix) && fs::remove(path, removeError))
+        if (isOwnTemporary(path.filename().string(), prefix) && it->is_regular_file(removeError) &&
+            fs::remove(path, removeError))
             removed.push_back(path);
     }
     return removed;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Quoted.h"
+
 namespace eng {
 
 namespace {
@@ -91,13 +93,26 @@ public:
         return builder_.end_array();
     }
     template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception&) {
+    bool parse_error(std::size_t, const std::string& token, const Exception& fault) {
+        fault_ = faultMessage(fault.what(), fault.id, token);
         return false;
     }
+    // Why the text does not parse, once the parse has failed at a fault of the text itself.
+    const std::string& fault() const { return fault_; }
 
 private:
+    // The library's message names the token it stopped at whole; a long one is shortened.
+    static std::string faultMessage(std::string message, int id, const std::string& token) {
+        if (const size_t at = message.rfind(token); !token.empty() && at != std::string::npos)
+            message.replace(at, token.size(), shortened(token));
+        if (id == kNumberOverflow) return "a number too large to hold (" + message + ")";
+        return "not valid JSON (" + message + ")";
+    }
+    static constexpr int kNumberOverflow = 406;
+
     nlohmann::detail::json_sax_dom_parser<Json> builder_;
     int depth_ = 0;
+    std::string fault_;
 };
 
 // Parses a good text within the limit in one pass; nothing where the text has any problem.
@@ -322,11 +337,12 @@ Result<nlohmann::json> parseJsonText(const std::string& text) {
     if (!nestsWithinLimit(text))
         return Result<nlohmann::json>::failure("lists and objects nest deeper than " +
                                                std::to_string(kMaxJsonDepth) + " levels");
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return Result<nlohmann::json>::failure(std::string("not valid JSON (") + e.what() + ")");
-    }
+    // Within the limit the builder stopped at the text's own first fault.
+    return Result<nlohmann::json>::failure(builder.fault());
+}
+
+std::string shownJson(const nlohmann::json& value) {
+    return shortened(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace eng

@@ -20,8 +20,11 @@ constexpr int kMaxJsonDepth = 100;
 
 // Whether the text's lists and objects nest at most kMaxJsonDepth levels (not whether it parses).
 bool nestsWithinLimit(const std::string& text);
-// Parses JSON text no deeper than kMaxJsonDepth; the error says which rule the text breaks.
+// Parses JSON text no deeper than kMaxJsonDepth; the error says which rule the text breaks. A
+// number beyond the range of double (1e400) is a fault of the text, not a reason to stop.
 Result<nlohmann::json> parseJsonText(const std::string& text);
+// A value as a message shows it: its JSON text, a long one cut short with its length.
+std::string shownJson(const nlohmann::json& value);
 // The same value or message as parseJsonText. Where the text is an object whose longest member
 // is a list of many items (a scene's objects), groups of items are parsed on up to `helpers`
 // threads of their own while this one parses the rest; a text any piece refuses is parsed whole

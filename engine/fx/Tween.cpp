@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Quoted.h"
+
 namespace eng {
 
 namespace {
@@ -32,19 +34,20 @@ Result<void> lookUp(const std::pair<const char*, E> (&table)[N], const nlohmann:
         }
     std::string names;
     for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + std::string(name);
-    return Failure{"unknown name '" + v.get<std::string>() + "' (" + names + ")"};
+    return Failure{"unknown name " + inQuotes(v.get<std::string>()) + " (" + names + ")"};
 }
 
+// End points are range-checked as positions are: a scale of 1e300 would reach the drawing as an
+// infinity, and its size as a float-to-int cast out of range.
 Result<void> loadValue(const nlohmann::json& v, Vec2& out) {
-    if (v.is_number()) {
-        out = {v.get<float>(), v.get<float>()};
-        return {};
-    }
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-        out = {v[0].get<float>(), v[1].get<float>()};
-        return {};
-    }
-    return Failure{expected("a number or [x, y]", v)};
+    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+    if (!v.is_number() && !pair) return Failure{expected("a number or [x, y]", v)};
+    const Result<float> x = floatFrom(pair ? v[0] : v);
+    if (!x) return Failure{x.error()};
+    const Result<float> y = floatFrom(pair ? v[1] : v);
+    if (!y) return Failure{y.error()};
+    out = {x.value(), y.value()};
+    return {};
 }
 
 Result<void> loadSeconds(const nlohmann::json& v, double& out) {

@@ -2,10 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
+#include "engine/core/Quoted.h"
 #include "engine/device/FileIo.h"
+#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -14,6 +18,13 @@ namespace {
 using json = nlohmann::json;
 
 constexpr int kMaxStepsPerFrame = 10;
+// Bounds on a file's counts, checked before anything is allocated or run: a recording is at most an
+// hour of game time, like --after and a driver request, and begins on a clock that has run at most
+// some thirty years, so that no count the clock adds to can overflow.
+constexpr long long kMostFrames = Replay::kLongestSeconds * 60;
+constexpr long long kMostSteps = kMostFrames * kMaxStepsPerFrame;
+constexpr double kLatestStart = 1e9;
+constexpr long long kMostStartCount = 100'000'000'000;
 
 struct KindName {
     InputEvent::Kind kind;
@@ -64,13 +75,27 @@ public:
         const json* value = find(key, kind, what);
         return value ? value->get<T>() : T{};
     }
-    long long count(const char* key) {
+    // A whole number from 0 to `most`.
+    long long count(const char* key, long long most) {
         const json* value = find(key, json::value_t::number_unsigned, "a whole number from 0 up");
-        return value ? value->get<long long>() : 0;
+        if (!value) return 0;
+        const bool beyond = value->is_number_unsigned()
+                                ? value->get<std::uint64_t>() > static_cast<std::uint64_t>(most)
+                                : value->get<long long>() > most;
+        if (!beyond) return value->get<long long>();
+        error_ = where_ + "\"" + key + "\" is " + shownJson(*value) +
+                 ", more than a replay can have (at most " + std::to_string(most) + ")";
+        return 0;
     }
-    double number(const char* key) {
+    // A number from 0 to `most`.
+    double number(const char* key, double most) {
         const json* value = find(key, json::value_t::number_float, "a number");
-        return value ? value->get<double>() : 0;
+        if (!value) return 0;
+        const double number = value->get<double>();
+        if (number >= 0 && number <= most) return number;
+        error_ = where_ + "\"" + key + "\" must be from 0 to " +
+                 std::to_string(static_cast<long long>(most)) + ", not " + shownJson(*value);
+        return 0;
     }
     const json& node(const char* key, json::value_t kind, const char* what) {
         static const json none;
@@ -93,7 +118,7 @@ private:
         }
         const json& value = object_.at(key);
         if (!fits(value, kind)) {
-            error_ = where_ + "\"" + key + "\" must be " + what + ", not " + value.dump();
+            error_ = where_ + "\"" + key + "\" must be " + what + ", not " + shownJson(value);
             return nullptr;
         }
         return &value;
@@ -104,17 +129,22 @@ private:
     std::string error_;
 };
 
+// A point the pointer can be at: far beyond the screen, yet a float (1e300 would be out of range).
+constexpr double kFarthestPoint = 1e6;
+
+bool withinReach(const json& v) { return v.is_number() && std::fabs(v.get<double>()) <= kFarthestPoint; }
+
 Result<InputEvent::Kind> kindNamed(const std::string& name) {
     for (const KindName& k : kKinds)
         if (name == k.name) return k.kind;
-    return Failure{"\"kind\" must be down, up, move, text or key, not \"" + name + "\""};
+    return Failure{"\"kind\" must be down, up, move, text or key, not " + inQuotes(name, '"')};
 }
 
 Result<ReplayInput> inputFromJson(const json& doc, const std::string& where) {
     Fields fields(doc, where);
     ReplayInput input;
-    input.frame = fields.count("frame");
-    input.step = fields.count("step");
+    input.frame = fields.count("frame", kMostFrames);
+    input.step = fields.count("step", kMostSteps);
     const auto kindText = fields.get<std::string>("kind", json::value_t::string, "a text");
     if (!fields.ok()) return Failure{fields.error()};
     const Result<InputEvent::Kind> kind = kindNamed(kindText);
@@ -127,8 +157,10 @@ Result<ReplayInput> inputFromJson(const json& doc, const std::string& where) {
     }
     const json& at = fields.node("at", json::value_t::array, "[x, y]");
     if (!fields.ok()) return Failure{fields.error()};
-    if (at.size() != 2 || !at[0].is_number() || !at[1].is_number())
-        return Failure{where + "\"at\" must be [x, y], not " + at.dump()};
+    if (at.size() != 2 || !withinReach(at[0]) || !withinReach(at[1]))
+        return Failure{where + "\"at\" must be [x, y], each within " +
+                       std::to_string(static_cast<long long>(kFarthestPoint)) + " either way, not " +
+                       shownJson(at)};
     input.event.position = {at[0].get<float>(), at[1].get<float>()};
     return input;
 }
@@ -137,7 +169,7 @@ Result<std::uint64_t> digestFromText(const std::string& text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (text.size() != 16 || error != std::errc() || end != text.data() + text.size())
-        return Failure{"a digest must be 16 hexadecimal digits, not \"" + text + "\""};
+        return Failure{"a digest must be 16 hexadecimal digits, not " + inQuotes(text, '"')};
     return value;
 }
 
@@ -207,15 +239,26 @@ Result<void> checkLength(const Replay& replay, const std::vector<long long>& fir
     return {};
 }
 
+// The runtime's clock after any frame: the fixed steps' time at most a step behind the frame's, never
+// ahead of it. A clock edited otherwise would run no step, or a backlog, for the whole match.
+Result<void> checkStartTimes(const Clock& start, const std::string& source) {
+    constexpr double kSlack = 1e-6;
+    const double behind = start.frameTime - start.fixedTime;
+    if (behind >= -kSlack && behind <= Clock::kFixedStep + kSlack) return {};
+    return Failure{source + ": start: \"fixedTime\" " + std::to_string(start.fixedTime) +
+                   " is not within a step before \"frameTime\" " + std::to_string(start.frameTime) +
+                   ", as no clock that ran frames can be"};
+}
+
 Result<void> readStart(const json& doc, Replay& replay, const std::string& source) {
     Fields fields(doc, source + ": start: ");
-    replay.start.frames = fields.count("frames");
-    replay.start.fixedSteps = fields.count("fixedSteps");
-    replay.start.frameTime = fields.number("frameTime");
-    replay.start.fixedTime = fields.number("fixedTime");
+    replay.start.frames = fields.count("frames", kMostStartCount);
+    replay.start.fixedSteps = fields.count("fixedSteps", kMostStartCount);
+    replay.start.frameTime = fields.number("frameTime", kLatestStart);
+    replay.start.fixedTime = fields.number("fixedTime", kLatestStart);
     replay.start.now = replay.start.frameTime;
     if (!fields.ok()) return Failure{fields.error()};
-    return {};
+    return checkStartTimes(replay.start, source);
 }
 
 Result<void> readLists(const json& inputs, const json& digests, Replay& replay, const std::string& source) {
@@ -228,7 +271,7 @@ Result<void> readLists(const json& inputs, const json& digests, Replay& replay, 
         const std::string where = source + ": digest " + std::to_string(i + 1) + ": ";
         Fields fields(digests[i], where);
         ReplayDigest digest;
-        digest.step = fields.count("step");
+        digest.step = fields.count("step", kMostSteps);
         const auto text = fields.get<std::string>("digest", json::value_t::string, "a text");
         if (!fields.ok()) return Failure{fields.error()};
         const Result<std::uint64_t> value = digestFromText(text);
@@ -241,7 +284,7 @@ Result<void> readLists(const json& inputs, const json& digests, Replay& replay, 
 
 Result<void> checkVersions(Fields& fields, const std::string& program, const std::string& source,
                            Replay& replay) {
-    const long long format = fields.count("format");
+    const long long format = fields.count("format", std::numeric_limits<int>::max());
     if (!fields.ok()) return Failure{fields.error()};
     if (format != Replay::kFormat)
         return Failure{source + " is a replay of format " + std::to_string(format) +
@@ -249,8 +292,8 @@ Result<void> checkVersions(Fields& fields, const std::string& program, const std
     replay.program = fields.get<std::string>("program", json::value_t::string, "a text");
     if (!fields.ok()) return Failure{fields.error()};
     if (replay.program != program)
-        return Failure{source + " was recorded by Lane Stampede " + replay.program + "; this is " + program +
-                       ", which may play the match differently"};
+        return Failure{source + " was recorded by Lane Stampede " + shortened(replay.program) + "; this is " +
+                       program + ", which may play the match differently"};
     return {};
 }
 
@@ -294,9 +337,9 @@ Result<Replay> replayFromJson(const json& doc, const std::string& program, const
     const json& start = fields.node("start", json::value_t::object, "an object");
     replay.setup = fields.node("setup", json::value_t::object, "an object");
     replay.match = fields.node("match", json::value_t::object, "an object");
-    replay.matchFrame = fields.count("matchFrame");
-    replay.frames = fields.count("frames");
-    replay.steps = fields.count("steps");
+    replay.matchFrame = fields.count("matchFrame", kMostFrames);
+    replay.frames = fields.count("frames", kMostFrames);
+    replay.steps = fields.count("steps", kMostSteps);
     replay.result = fields.get<std::string>("result", json::value_t::string, "a text");
     const json& inputs = fields.node("inputs", json::value_t::array, "a list");
     const json& digests = fields.node("digests", json::value_t::array, "a list");
@@ -317,14 +360,20 @@ Result<Replay> replayFromJson(const json& doc, const std::string& program, const
 Result<Replay> readReplay(const std::filesystem::path& file, const std::string& program) {
     const Result<std::string> text = readTextFile(file);
     if (!text) return Failure{file.string() + ": " + text.error()};
-    json doc = json::parse(text.value(), nullptr, false);
-    if (doc.is_discarded())
+    // Within the depth limit: copying and printing what was read recurse once per level.
+    if (!nestsWithinLimit(text.value()))
+        return Failure{file.string() + " is not a replay: its lists and objects nest deeper than " +
+                       std::to_string(kMaxJsonDepth) + " levels"};
+    const Result<json> doc = parseJsonText(text.value());
+    if (!doc)
         return Failure{file.string() + " is not a whole replay: it is not valid JSON (cut short or edited?)"};
-    return replayFromJson(doc, program, file.string());
+    return replayFromJson(doc.value(), program, file.string());
 }
 
 Result<void> writeReplay(const std::filesystem::path& file, const Replay& replay) {
-    const Result<void> written = writeFileAtomically(file, replayToJson(replay).dump() + "\n");
+    // Typed text that is not UTF-8 is written with replacement characters instead of failing.
+    const std::string text = replayToJson(replay).dump(-1, ' ', false, json::error_handler_t::replace);
+    const Result<void> written = writeFileAtomically(file, text + "\n");
     if (!written) return Failure{"replay " + file.string() + " not written: " + written.error()};
     return {};
 }

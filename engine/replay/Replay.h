@@ -33,6 +33,8 @@ struct Replay {
     static constexpr int kFormat = 1;
     static constexpr long long kDigestEvery = 50;
     static constexpr double kFrame = 1.0 / 60.0;
+    // The longest recording a file may hold, in seconds of game time.
+    static constexpr long long kLongestSeconds = 3600;
 
     std::string program;  // the version of the program that recorded it
     std::uint64_t seed = 0;

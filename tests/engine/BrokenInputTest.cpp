@@ -110,6 +110,16 @@ TEST_F(BrokenInputTest, EveryBrokenSceneOrTemplateIsRefusedWithWhatIsWrong) {
         {R"({"name": "a", "position": [1e30, 0]})",
          "a: position: element 0: 1e+30 is out of range (at most 1000000 either way)"},
         {R"({"name": "a", "scale": [1, 1e39]})", "a: scale: element 1: 1e+39 is out of range"},
+        {R"({"name": "a", "position": [1e400, 0]})", "a number too large to hold"},
+        {R"({"name": ")" + std::string(1 << 20, 'n') + R"(", "bogus": 1})",
+         "nnn… (1048576 bytes): bogus: unknown object key"},
+        {oneComponent(R"({"type": "Animator", "clips": {"grow": {"tweens": [)"
+                      R"({"property": "scale", "from": 1e300, "to": -1e300, "duration": 1}]}}})"),
+         "a: Animator.clips: clip 'grow': tweens: element 0: from: 1e+300 is out of range (at most 1000000 "
+         "either way)"},
+        {oneComponent(R"({"type": "Animator", "clips": {"move": {"tweens": [)"
+                      R"({"property": "position", "from": [0, 0], "to": [0, -3e38], "duration": 1}]}}})"),
+         "a: Animator.clips: clip 'move': tweens: element 0: to: -3e+38 is out of range"},
         {oneComponent(R"({"type": "Image", "sprite": "Art/dot.svg\u0000.png"})"),
          "a: Image.sprite: asset path 'Art/dot.svg\\x00.png' holds a NUL character"},
         {oneComponent(R"({"type": "Image", "sprite": "Art/huge.png"})"),
@@ -132,6 +142,7 @@ TEST_F(BrokenInputTest, EveryBrokenSceneOrTemplateIsRefusedWithWhatIsWrong) {
         const std::string templateError = instantiate(c.object);
         EXPECT_NE(templateError.find("Resources/Bad"), std::string::npos) << templateError;
         EXPECT_NE(templateError.find(c.message), std::string::npos) << templateError;
+        EXPECT_LT(sceneError.size() + templateError.size(), 1000u) << "a value of megabytes is cut short";
     }
 }
 
@@ -186,12 +197,16 @@ TEST_F(BrokenInputTest, EveryBrokenRequestIsAnsweredWithWhatIsWrong) {
         {R"({"op":"run","seconds":1.5e17})",
          "run: \"seconds\" is too large (at most 3600, an hour of game time)"},
         {R"({"op":"screenshot","path":"/dev/full"})", "screenshot: cannot write /dev/full: write failed"},
+        {R"({"op":")" + std::string(1 << 20, 'o') + R"("})", "ooo…' (1048576 bytes)"},
+        {R"({"op":"get","path":")" + std::string(1 << 20, 'p') + R"("})",
+         "pppp…' (1048576 bytes) leads nowhere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         const nlohmann::json answer = driver.handle(c.request);
         EXPECT_EQ(answer["ok"], false);
-        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer.dump();
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer.dump().substr(0, 500);
+        EXPECT_LT(answer.dump().size(), 1000u);
     }
     EXPECT_EQ(driver.handle(R"({"op":"field","type":"Holder","field":"count"})")["value"], 0);
 }

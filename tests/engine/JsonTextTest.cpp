@@ -121,3 +121,41 @@ TEST(JsonTextTest, GivesInParallelWhatOnePassGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number beyond the range of double is a fault of the text with one message, never an exception
+// that ends the program; the token it names is cut short.
+TEST(JsonTextTest, ANumberBeyondTheRangeOfDoubleIsAFaultOfTheText) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {R"({"version":1,"ints":{"win":1e400},"strings":{}})", "number overflow parsing '1e400'"},
+        {"[-1e400]", "number overflow parsing '-1e400'"},
+        {"[1" + std::string(400, '0') + "]", "number overflow parsing '1000"},
+        {sceneText(40, "1e999"), "number overflow parsing '1e999'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        for (const int helpers : {0, 2}) {
+            const eng::Result<nlohmann::json> parsed = eng::parseJsonTextInParallel(c.text, helpers);
+            ASSERT_FALSE(parsed);
+            EXPECT_EQ(parsed.error().rfind("a number too large to hold (", 0), 0u) << parsed.error();
+            EXPECT_NE(parsed.error().find(c.says), std::string::npos) << parsed.error();
+            EXPECT_LT(parsed.error().size(), 200u) << parsed.error();
+        }
+    }
+}
+
+TEST(JsonTextTest, AMessageCutsALongTokenShortWithItsLength) {
+    const std::string token = "\"" + std::string(1 << 20, 'a') + "\\q\"";
+    const eng::Result<nlohmann::json> parsed = eng::parseJsonText("[" + token + "]");
+    ASSERT_FALSE(parsed);
+    EXPECT_LT(parsed.error().size(), 300u) << parsed.error().substr(0, 300);
+    EXPECT_NE(parsed.error().find("… (" + std::to_string(token.size() - 1)), std::string::npos)
+        << parsed.error().substr(0, 300);
+}
+
+}  // namespace

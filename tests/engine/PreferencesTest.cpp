@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <climits>
 #include <ctime>
@@ -238,6 +239,8 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideWholeAndTheStoreStartsEmpty) 
         {"a key of both kinds", R"({"version":1,"ints":{"k":1},"strings":{"k":"1"}})"},
         {"text that is not UTF-8", "{\"version\":1,\"strings\":{\"n\":\"\xff\xfe\"}}"},
         {"binary junk", std::string("\x00\xff\xfe\x01junk\x89PNG\r\n", 14)},
+        {"nesting 100000 deep", std::string(100000, '[')},
+        {"a number beyond the range of double", R"({"version":1,"ints":{"win":1e400},"strings":{}})"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -430,29 +433,46 @@ TEST_F(PreferencesTest, SectionsOfANewerFormatAreWrittenBackUnchanged) {
     EXPECT_EQ(errorLines(), 0);
 }
 
-TEST_F(PreferencesTest, SomethingOtherThanAFileAtTheStoresPlaceIsKeptAsideWithoutWaiting) {
+// A pipe, a folder or a device is no file of the store's to move or to replace: it stays as it is
+// (a link to /dev/null must never turn /dev/null into a regular file), and nothing is saved.
+TEST_F(PreferencesTest, SomethingOtherThanAFileAtTheStoresPlaceStaysAsItIsWithoutWaiting) {
     struct Case {
         const char* kind;
-        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> make;  // false: this system cannot make it
+        const char* says;
     };
     const std::vector<Case> cases = {
-        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
-        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
-        {"nesting 100000 deep", [](const fs::path& at) { writeFile(at, std::string(100000, '[')); }},
+        {"a FIFO", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0600) == 0; }, "is a FIFO"},
+        {"a folder", [](const fs::path& at) { return fs::create_directory(at); }, "is a folder"},
+        {"a null device of its own",
+         [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         "is a character device"},
+        {"a link to a FIFO",
+         [](const fs::path& at) {
+             return ::mkfifo((at.string() + ".fifo").c_str(), 0600) == 0 &&
+                    ::symlink("prefs.json.fifo", at.c_str()) == 0;
+         },
+         "prefs.json.fifo is a FIFO"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].kind);
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.kind);
         const fs::path folder = dir_ / std::to_string(i);
         fs::create_directories(folder);
         const fs::path store = folder / "prefs.json";
-        cases[i].make(store);
+        if (!c.make(store)) continue;  // a device node needs a privilege
+        const fs::file_type before = fs::status(store).type();
 
         Preferences prefs(store, log_);  // a FIFO with no writer would block an open here for ever
         EXPECT_EQ(prefs.snapshot(), json::object());
-        EXPECT_EQ(filesStartingWith(folder, "prefs.json.corrupt-").size(), 1u);
+        EXPECT_EQ(errorLinesMentioning({c.says, "not a regular file", "saves nothing"}), 1);
         prefs.setInt("win", 1);
         prefs.save();
-        EXPECT_TRUE(fs::is_regular_file(store));
+        prefs.save();
+        EXPECT_TRUE(prefs.unsaved());
+        EXPECT_EQ(fs::status(store).type(), before) << "still what it was";
+        EXPECT_TRUE(filesStartingWith(folder, "prefs.json.corrupt-").empty()) << "nothing was moved";
+        EXPECT_EQ(errorLinesMentioning({"could not save", store.string()}), 1) << "said once";
     }
 }
 
@@ -470,6 +490,151 @@ TEST_F(PreferencesTest, ASymbolicLinkAtTheStoresPlaceStaysAndItsTargetIsSaved) {
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(json::parse(readFile(target))["ints"]["win"], 5);
     EXPECT_EQ(errorLines(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's counters, as the program names them to the store.
+bool isCount(const std::string& key) { return key == "win" || key.ends_with("selfLost"); }
+
+// One bad value drops only its own entry: the rest of the records stand, the file as it was is kept
+// aside for whoever edited it, one line names what was dropped, and the valid entries reach the
+// file again at the first save.
+TEST_F(PreferencesTest, ABadEntryDropsOnlyItselfAndTheOriginalIsKeptAside) {
+    struct Case {
+        const char* kind;
+        std::string contents;
+        json kept;
+        const char* says;
+    };
+    const std::string good = R"("lose":3,"Stormwin":2)";
+    const std::vector<Case> cases = {
+        {"a text among the ints",
+         R"({"version":1,"ints":{"win":"7",)" + good + R"(},"strings":{"n":"Ann"}})",
+         {{"lose", 3}, {"Stormwin", 2}, {"n", "Ann"}},
+         R"(dropped "win" ("ints" holds "7" under "win", not an int))"},
+        {"beyond int on a key the game never reads",
+         R"({"version":1,"ints":{"zzz":3000000000,)" + good + "}}",
+         {{"lose", 3}, {"Stormwin", 2}},
+         R"(dropped "zzz" ("ints" holds 3000000000 under "zzz", not an int))"},
+        {"a negative count",
+         R"({"version":1,"ints":{"win":-5,"AnnselfLost":-1,"Win":-5,)" + good + "}}",
+         {{"lose", 3}, {"Stormwin", 2}, {"Win", -5}},
+         R"(dropped "AnnselfLost", "win" ("ints" holds -1 under "AnnselfLost", a count below 0))"},
+        {"a number among the strings",
+         R"({"version":1,"ints":{)" + good + R"(},"strings":{"n":5,"m":"x"}})",
+         {{"lose", 3}, {"Stormwin", 2}, {"m", "x"}},
+         R"(dropped "n" ("strings" holds 5 under "n")"},
+        {"ints not an object",
+         R"({"version":1,"ints":[1],"strings":{"n":"Ann"}})",
+         {{"n", "Ann"}},
+         R"(dropped the section "ints" ("ints" is array, not an object))"},
+        {"a key of both kinds",
+         R"({"version":1,"ints":{"k":1,)" + good + R"(},"strings":{"k":"1"}})",
+         {{"lose", 3}, {"Stormwin", 2}},
+         R"(dropped "k" ("k" is both an int and a string))"},
+        {"many bad keys",
+         R"({"version":1,"ints":{"a":"1","b":"1","c":"1","d":"1","e":"1","f":"1","g":"1",)" + good + "}}",
+         {{"lose", 3}, {"Stormwin", 2}},
+         R"(dropped "a", "b", "c", "d", "e" and 2 more)"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.kind);
+        const fs::path folder = dir_ / std::to_string(i);
+        fs::create_directories(folder);
+        const fs::path store = folder / "prefs.json";
+        writeFile(store, c.contents);
+
+        Preferences prefs(store, log_, isCount);
+        EXPECT_EQ(prefs.snapshot(), c.kept);
+        const std::vector<fs::path> aside = filesStartingWith(folder, "prefs.json.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), c.contents);
+        EXPECT_EQ(errorLinesMentioning({store.string() + " has entries that cannot be read", c.says,
+                                        aside[0].string(), std::to_string(c.kept.size()) + " valid entries"}),
+                  1);
+        prefs.tick(0);
+        EXPECT_FALSE(prefs.dirty());
+        EXPECT_EQ(Preferences(store, log_, isCount).snapshot(), c.kept) << "the valid entries are saved";
+        EXPECT_EQ(readFile(aside[0]), c.contents) << "and the original is never overwritten";
+    }
+}
+
+TEST_F(PreferencesTest, ACountBelowZeroCountsOnOnlyWhereTheKeyIsNoCount) {
+    writeFile(file(), R"({"version":1,"ints":{"win":-5,"elsewhere":-5}})");
+    Preferences prefs(file(), log_, isCount);
+    prefs.addInt("win", 1);
+    prefs.addInt("elsewhere", 1);
+    EXPECT_EQ(prefs.getInt("win"), 1);
+    EXPECT_EQ(prefs.getInt("elsewhere"), -4);
+}
+
+// A value of megabytes is named by its first characters and its length.
+TEST_F(PreferencesTest, AnErrorLineQuotesALongValueCutShort) {
+    const std::string huge(10 << 20, 'x');
+    writeFile(file(), R"({"version":1,"ints":{"win":")" + huge + R"(","lose":1},"strings":{"k":5}})");
+    const Preferences prefs(file(), log_);
+    EXPECT_EQ(prefs.snapshot(), json({{"lose", 1}}));
+    ASSERT_EQ(errorLines(), 1);
+    const std::string line = log_.lines().back().text;
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 600);
+    EXPECT_NE(line.find("xxxx… (" + std::to_string(huge.size() + 2) + " bytes)"), std::string::npos)
+        << line.substr(0, 600);
+}
+
+// A disk that stays full would otherwise fill the log once a second: a failure is said once for
+// each cause, and the save that works again says so.
+TEST_F(PreferencesTest, AFailureToSaveIsSaidOncePerCauseAndAgainWhenSavingWorks) {
+    const fs::path folder = dir_ / "data";
+    const fs::path store = folder / "prefs.json";
+    Preferences prefs(store, log_);
+    const auto failures = [&] { return errorLinesMentioning({"could not save " + store.string()}); };
+    const auto recoveries = [&] {
+        int count = 0;
+        for (const eng::Log::Line& line : log_.lines())
+            count += line.text.find("saved " + store.string() + " again") != std::string::npos;
+        return count;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> block;
+        int failures;
+        int recoveries;
+    };
+    const std::vector<Step> steps = {
+        {"the folder's place holds a file",
+         [&] {
+             fs::remove_all(folder);
+             writeFile(folder, "x");
+         },
+         1, 0},
+        {"the same cause again", [] {}, 1, 0},
+        {"a folder at the file's place",
+         [&] {
+             fs::remove(folder);
+             fs::create_directories(store);  // the folder comes back with it
+         },
+         2, 0},
+        {"saving works again", [&] { fs::remove(store); }, 2, 1},
+        {"the first cause comes back",
+         [&] {
+             fs::remove_all(folder);
+             writeFile(folder, "x");
+         },
+         3, 1},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        steps[i].block();
+        prefs.setInt("win", static_cast<int>(i));
+        for (int attempt = 0; attempt < 5; ++attempt) prefs.tick(static_cast<double>(i * 10 + attempt * 2));
+        EXPECT_EQ(failures(), steps[i].failures);
+        EXPECT_EQ(recoveries(), steps[i].recoveries);
+        EXPECT_EQ(prefs.unsaved(), steps[i].recoveries == 0 || i == steps.size() - 1);
+    }
 }
 
 }  // namespace

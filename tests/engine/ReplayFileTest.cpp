@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -66,6 +67,11 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
         {"an unknown input", [](json& d) { d["inputs"][0]["kind"] = "swipe"; },
          "input 1: \"kind\" must be down, up, move, text or key, not \"swipe\""},
         {"a tap without a place", [](json& d) { d["inputs"][0].erase("at"); }, "input 1: \"at\" is missing"},
+        {"a tap beyond a float",
+         [](json& d) {
+             d["inputs"][0]["at"] = {1e300, 0};
+         },
+         "input 1: \"at\" must be [x, y], each within 1000000 either way, not [1e+300,0]"},
         {"cut after a digest", [](json& d) { d["digests"].erase(1); },
          "a match of 100 steps has 2 digests, not 1"},
         {"a digest off its step", [](json& d) { d["digests"][0]["step"] = 49; },
@@ -76,6 +82,29 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
          "120 frames run 100 steps, not 150"},
         {"a match that begins after its end", [](json& d) { d["matchFrame"] = 121; },
          "the match begins on frame 121, which the recording does not have"},
+        // Counts beyond an hour of game time, or near the end of the clock's counters, are refused
+        // before anything is allocated or run.
+        {"2^62 frames", [](json& d) { d["frames"] = 1ULL << 62; },
+         "\"frames\" is 4611686018427387904, more than a replay can have (at most 216000)"},
+        {"2147483648 frames", [](json& d) { d["frames"] = 2147483648LL; },
+         "\"frames\" is 2147483648, more than a replay can have"},
+        {"frames beyond a signed count", [](json& d) { d["frames"] = UINT64_MAX; },
+         "\"frames\" is 18446744073709551615, more than a replay can have"},
+        {"frames as a fraction", [](json& d) { d["frames"] = 1e12; }, "\"frames\" must be a whole number"},
+        {"steps near the end of the counter", [](json& d) { d["steps"] = INT64_MAX; },
+         "\"steps\" is 9223372036854775807, more than a replay can have"},
+        {"a start near the end of the frame counter", [](json& d) { d["start"]["frames"] = INT64_MAX - 5; },
+         "start: \"frames\" is 9223372036854775802, more than a replay can have"},
+        {"a start near the end of the step counter", [](json& d) { d["start"]["fixedSteps"] = INT64_MAX; },
+         "start: \"fixedSteps\" is 9223372036854775807, more than a replay can have"},
+        {"a start time far ahead", [](json& d) { d["start"]["fixedTime"] = 1e300; },
+         "start: \"fixedTime\" must be from 0 to 1000000000, not 1e+300"},
+        {"fixed steps ahead of the frames", [](json& d) { d["start"]["fixedTime"] = 500; },
+         "start: \"fixedTime\" 500.000000 is not within a step before \"frameTime\" 0.000000"},
+        {"an input on the last frame a counter holds", [](json& d) { d["inputs"][0]["frame"] = INT64_MAX; },
+         "input 1: \"frame\" is 9223372036854775807, more than a replay can have"},
+        {"a kind of a megabyte", [](json& d) { d["inputs"][0]["kind"] = std::string(1 << 20, 'k'); },
+         "input 1: \"kind\" must be down, up, move, text or key, not \"kkkk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +114,39 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
         ASSERT_FALSE(read);
         EXPECT_NE(read.error().find(c.says), std::string::npos) << read.error();
         EXPECT_EQ(read.error().rfind("m.json", 0), 0u) << read.error();
+        EXPECT_LT(read.error().size(), 300u) << "a long value is cut short";
+    }
+}
+
+// Copying or printing a value recurses once per level: a file nested deeper than any replay is
+// refused before it is parsed, and a number beyond double is no whole replay.
+TEST(ReplayFileTest, ADeeplyNestedOrOverflowingFileIsRefusedNamingIt) {
+    ScratchFolder folder("replay");
+    const std::string whole = eng::replayToJson(shortReplay()).dump();
+    struct Case {
+        const char* field;
+        std::string inner;
+        const char* says;
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::vector<Case> cases = {
+        {"\"setup\":{}", "\"setup\":{\"a\":" + deep + "}",
+         "is not a replay: its lists and objects nest deeper"},
+        {"\"match\":{}", "\"match\":" + std::string(10000, '[') + std::string(10000, ']'),
+         "is not a replay: its lists and objects nest deeper"},
+        {"\"frames\":120", "\"frames\":1e400", "is not a whole replay: it is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string text = whole;
+        const size_t at = text.find(c.field);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.field).size(), c.inner);
+        const auto file = folder.path() / "m.json";
+        writeFile(file, text);
+        const eng::Result<eng::Replay> read = eng::readReplay(file, kProgram);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().rfind(file.string() + " " + c.says, 0), 0u) << read.error();
     }
 }
 

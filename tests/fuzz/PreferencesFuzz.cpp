@@ -1,5 +1,6 @@
 // The preference store's file on any bytes: a file that loads saves back to the same values and
-// keeps its other sections; one that does not is kept aside and the store starts empty.
+// keeps its other sections; one with bad entries is kept aside and the store starts with the
+// others, to be saved again; one that is no store at all is kept aside and the store starts empty.
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     {
         eng::Preferences prefs(file, log);
         loaded = prefs.snapshot();
-        require(fs::exists(file) || loaded.empty());
+        require(fs::exists(file) || loaded.empty() || prefs.dirty());
         prefs.setString("fuzz-mark", "saved");
         prefs.save();
         require(!prefs.dirty());
