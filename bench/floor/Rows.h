@@ -34,6 +34,7 @@ Row sceneLoadRow(const Settings& settings);
 std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
 Row autoplayRow(const Settings& settings);
+Row soakRow(const Settings& settings);
 
 // A picture file as 32-bit RGB pixels (the caller frees it), or nullptr when it cannot be read.
 SDL_Surface* loadRgb(const std::filesystem::path& file);
