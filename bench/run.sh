@@ -67,6 +67,11 @@ $table
   \`stampede --headless --drive\` quitting at once against a program with the same shared
   libraries that parses the scene (SDL_mixer is opened only when a window wants sound, so neither
   loads it). Peak memory is GNU time's maximum resident size.
+- Resident memory: one run of \`stampede --headless --autoplay --matches 5000 --seed 1\`, its resident
+  size (the second field of \`/proc/PID/statm\`) read as the lines of matches 1, 100, 1,000 and 5,000
+  come; the figure is the size at 5,000 over the size at 100, with no floor. What a run keeps on
+  purpose grows with it: each offline match is counted against its guest opponent's name, nearly
+  every match meets a new guest, so the player's records gain two counters a match.
 
 ## Win-rate rows
 

@@ -36,6 +36,7 @@ Row sceneLoadRow(const Settings& settings);
 std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
 Row autoplayRow(const Settings& settings);
+Row soakRow(const Settings& settings);
 std::vector<Row> winRateRows(const Settings& settings);
 
 // One match as the program's bot reports it (stampede --headless --autoplay --matches N).

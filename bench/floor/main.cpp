@@ -1,6 +1,6 @@
 // The floor benchmarks: every hot path of the game against the same work done with the bare
 // library, timed in alternation in one run. Prints the rows of bench/RESULTS.md (see bench/run.sh).
-//   floorbench [--pairs N] [--rows physics,frame,load,draw,process,autoplay,winrate]
+//   floorbench [--pairs N] [--rows physics,frame,load,draw,process,autoplay,winrate,soak]
 //              [--stampede PROGRAM]
 #include <unistd.h>
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "floor-start") == 0) return bench::floorStart(argc - 1, argv + 1);
 
     bench::Settings settings;
-    std::set<std::string> rows = {"physics", "frame", "load", "draw", "process", "autoplay", "winrate"};
+    std::set<std::string> rows = {"physics", "frame", "load", "draw", "process", "autoplay", "winrate", "soak"};
     settings.self = std::filesystem::canonical("/proc/self/exe");
     settings.stampede = settings.self.parent_path() / "stampede";
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     if (rows.contains("autoplay")) bench::print(bench::autoplayRow(settings));
     if (rows.contains("winrate"))
         for (const bench::Row& row : bench::winRateRows(settings)) bench::print(row);
+    if (rows.contains("soak")) bench::print(bench::soakRow(settings));
     std::error_code ec;
     std::filesystem::remove_all(settings.scratch, ec);
     return 0;
