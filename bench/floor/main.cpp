@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "floor-start") == 0) return bench::floorStart(argc - 1, argv + 1);
 
     bench::Settings settings;
-    std::set<std::string> rows = {"physics", "frame", "load", "draw", "process", "autoplay", "winrate", "soak"};
+    std::set<std::string> rows = {"physics", "frame",    "load",    "draw",
+                                  "process", "autoplay", "winrate", "soak"};
     settings.self = std::filesystem::canonical("/proc/self/exe");
     settings.stampede = settings.self.parent_path() / "stampede";
     for (int i = 1; i + 1 < argc; i += 2) {

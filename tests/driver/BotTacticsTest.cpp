@@ -11,33 +11,33 @@
 namespace {
 
 // One lane in a few numbers; each side's strength stands as bulls of as many types, as in play.
-struct LaneSpec {
+struct LaneGiven {
     float self = 0, enemy = 0;  // in the block
     float enemyRunning = 0;
     float threat = 0;
     bool selfBlocked = false, enemyBlocked = false;
 };
 
-LaneAssessment assess(const LaneSpec& spec) {
+LaneAssessment assess(const LaneGiven& given) {
     LaneAssessment lane;
-    if (spec.self > 0) lane.self.add({spec.self, spec.self}, true);
-    if (spec.enemy > 0) lane.enemy.add({spec.enemy, spec.enemy}, true);
-    if (spec.enemyRunning > 0) lane.enemy.add({spec.enemyRunning, spec.enemyRunning}, false);
-    lane.threat = spec.threat;
-    lane.selfBlocked = spec.selfBlocked;
-    lane.enemyBlocked = spec.enemyBlocked;
+    if (given.self > 0) lane.self.add({given.self, given.self}, true);
+    if (given.enemy > 0) lane.enemy.add({given.enemy, given.enemy}, true);
+    if (given.enemyRunning > 0) lane.enemy.add({given.enemyRunning, given.enemyRunning}, false);
+    lane.threat = given.threat;
+    lane.selfBlocked = given.selfBlocked;
+    lane.enemyBlocked = given.enemyBlocked;
     return lane;
 }
 
 TEST(BotTactics, PicksTheLaneWhereTheCardGainsOrSavesTheMost) {
     struct Case {
         std::string what;
-        std::vector<LaneSpec> lanes;
+        std::vector<LaneGiven> lanes;
         float card;
         std::set<size_t> chosen;  // any of these
     };
-    const LaneSpec empty;
-    const LaneSpec blocked{.selfBlocked = true};
+    const LaneGiven empty;
+    const LaneGiven blocked{.selfBlocked = true};
     const std::vector<Case> cases = {
         {"a strong bull turns a block near the player's end",
          {{.self = 2, .enemy = 3, .threat = 0.8f}, empty, empty, empty, empty},
@@ -68,7 +68,7 @@ TEST(BotTactics, PicksTheLaneWhereTheCardGainsOrSavesTheMost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<LaneAssessment> lanes;
-        for (const LaneSpec& spec : c.lanes) lanes.push_back(assess(spec));
+        for (const LaneGiven& given : c.lanes) lanes.push_back(assess(given));
         for (int draw = 0; draw < 20; ++draw)
             EXPECT_TRUE(c.chosen.contains(pickLane(lanes, {c.card, c.card}, rng)));
     }
@@ -82,7 +82,7 @@ TEST(BotTactics, NoLaneWhenEveryLaneIsBlockedAtThePlayersEnd) {
 
 TEST(BotTactics, TheStrongerSideOfALaneTakesAllItsBullsThroughAndEqualSidesStand) {
     struct Case {
-        LaneSpec lane;
+        LaneGiven lane;
         BullWeight sent, answer;
         float dealt, taken;
     };
