@@ -1,0 +1,130 @@
+// The in-process sessions: pairing and its refusals, the input stream under delay and loss, the
+// peer lost and back.
+#include "engine/net/LinkedSessions.h"
+#include "tests/net/LinkedPair.h"
+
+using namespace eng::net;
+
+namespace {
+
+class LinkedSessionsTest : public LinkedPair {};
+
+LinkedOptions withCodes(const char* host, const char* join) {
+    LinkedOptions options;
+    options.hostCode = host;
+    options.joinCode = join;
+    return options;
+}
+
+LinkedOptions withHellos(Hello host, Hello join) {
+    LinkedOptions options;
+    options.hostHello = std::move(host);
+    options.joinHello = std::move(join);
+    return options;
+}
+
+LinkedOptions withConditions(LinkConditions each, std::uint64_t seed) {
+    LinkedOptions options;
+    options.toHost = each;
+    options.toJoiner = each;
+    options.seed = seed;
+    return options;
+}
+
+TEST_F(LinkedSessionsTest, TheRightCodePairsAndEachSideHasTheOthersHello) {
+    pair(withHellos({"build-7", "Ana", 3}, {"build-7", "Bo", 5}));
+    const Event* onHost = first(hostEvents_, EventKind::Paired);
+    const Event* onJoiner = first(joinerEvents_, EventKind::Paired);
+    ASSERT_TRUE(onHost && onJoiner);
+    EXPECT_EQ(onHost->peer.name, "Bo");
+    EXPECT_EQ(onHost->peer.avatar, 5);
+    EXPECT_EQ(onJoiner->peer.name, "Ana");
+    EXPECT_EQ(onJoiner->peer.avatar, 3);
+}
+
+TEST_F(LinkedSessionsTest, PairingIsRefusedWithTheWordsTheGameShows) {
+    struct Case {
+        const char* name;
+        LinkedOptions options;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wrong code", withCodes("111111", "222222"), kWrongCode},
+        {"other build", withHellos({"build-1", "A", 0}, {"build-2", "B", 0}), kDifferentVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        joinerEvents_.clear();
+        link(c.options);
+        frames(20);
+        EXPECT_EQ(joiner().state(), SessionState::Refused);
+        const Event* refused = first(joinerEvents_, EventKind::Refused);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->reason, c.reason);
+        EXPECT_EQ(host().state(), SessionState::Pairing);
+    }
+}
+
+TEST_F(LinkedSessionsTest, EveryInputArrivesOnceInOrderThroughLossAndJitter) {
+    pair(withConditions({150, 20, 0.05}, 7));
+    long long next = 1;
+    frames(600, [&] {
+        const std::uint8_t tap[] = {static_cast<std::uint8_t>(next % 5)};
+        ASSERT_TRUE(
+            joiner().sendInputs(next, next % 7 == 0 ? std::span(tap) : std::span<const std::uint8_t>()));
+        ++next;
+    });
+    frames(60);
+    long long expected = 1;
+    for (const auto& e : hostEvents_) {
+        if (e.kind != EventKind::InputsArrived) continue;
+        ASSERT_EQ(e.firstFrame, expected);
+        for (const auto& f : e.inputs) {
+            ASSERT_EQ(f.frame, expected);
+            EXPECT_EQ(f.events.size(), expected % 7 == 0 ? 1u : 0u);
+            ++expected;
+        }
+        EXPECT_EQ(e.lastFrame, expected - 1);
+    }
+    EXPECT_EQ(expected, next);
+    EXPECT_GT(host().quality().samples, 0);
+    EXPECT_NEAR(host().quality().roundTripMs, 300 + 20, 40);
+}
+
+TEST_F(LinkedSessionsTest, APeerCutOffIsLostThenBackWithinTheWindow) {
+    pair();
+    sessions().cut();
+    frames(6000 / kFrameMs);
+    EXPECT_TRUE(saw(hostEvents_, EventKind::PeerSilent));
+    EXPECT_TRUE(saw(hostEvents_, EventKind::PeerLost));
+    EXPECT_TRUE(saw(joinerEvents_, EventKind::PeerLost));
+    sessions().mend();
+    frames(200);
+    EXPECT_EQ(host().state(), SessionState::Paired);
+    EXPECT_EQ(joiner().state(), SessionState::Paired);
+    const Event* back = first(hostEvents_, EventKind::PeerBack);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->peerRestarted);
+}
+
+TEST_F(LinkedSessionsTest, APeerGoneForTheWholeWindowIsGone) {
+    pair();
+    sessions().cut();
+    frames(21000 / kFrameMs);
+    EXPECT_EQ(host().state(), SessionState::Gone);
+    const Event* gone = first(hostEvents_, EventKind::PeerGone);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->reason, kConnectionLost);
+}
+
+TEST_F(LinkedSessionsTest, ARestartedJoinerIsBackAsRestarted) {
+    pair();
+    sessions().restartJoiner("123456");
+    frames(60);
+    const Event* back = first(hostEvents_, EventKind::PeerBack);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->peerRestarted);
+    EXPECT_TRUE(saw(joinerEvents_, EventKind::Paired));
+}
+
+}  // namespace
