@@ -14,6 +14,8 @@ namespace {
 
 // Connection attempts during a cut fail after this long, as an unanswered connect times out.
 constexpr std::int64_t kConnectFailsAfterMs = 1000;
+// What a test may look at afterwards: some minutes of a match each way.
+constexpr std::size_t kMostRecorded = 100'000;
 
 // The link between the two ends: every datagram and connection event in flight, delivered by the
 // manual clock in the order it falls due.
@@ -24,6 +26,8 @@ public:
     LinkConditions toHost;
     LinkConditions toJoiner;
     bool cut = false;
+    std::vector<Bytes> sentToHost;
+    std::vector<Bytes> sentToJoiner;
 
     PeerId connect() {
         const PeerId peer = nextPeer_++;
@@ -39,6 +43,8 @@ public:
     }
 
     void send(bool toHostSide, PeerId peer, std::span<const std::uint8_t> bytes, bool reliable) {
+        std::vector<Bytes>& sent = toHostSide ? sentToHost : sentToJoiner;
+        if (sent.size() < kMostRecorded) sent.emplace_back(bytes.begin(), bytes.end());
         if (cut || !open_.contains(peer)) return;
         const LinkConditions& conditions = toHostSide ? toHost : toJoiner;
         if (!reliable && std::bernoulli_distribution(conditions.loss)(random_)) return;
@@ -57,6 +63,11 @@ public:
         if (!open_.erase(peer) || cut) return;
         post(!fromHostSide, peer, CarrierEvent::Kind::Disconnected, {},
              delayOf(fromHostSide ? toJoiner : toHost));
+    }
+
+    void inject(bool toHostSide, Bytes datagram) {
+        if (open_.empty()) return;
+        post(toHostSide, *open_.rbegin(), CarrierEvent::Kind::Received, std::move(datagram), 0);
     }
 
     // A killed program's connection: nothing more from it, nothing said.
@@ -188,6 +199,14 @@ void LinkedSessions::mend() { impl_->link->cut = false; }
 void LinkedSessions::setConditions(LinkConditions toHost, LinkConditions toJoiner) {
     impl_->link->toHost = toHost;
     impl_->link->toJoiner = toJoiner;
+}
+
+const std::vector<std::vector<std::uint8_t>>& LinkedSessions::sentTo(bool hostSide) const {
+    return hostSide ? impl_->link->sentToHost : impl_->link->sentToJoiner;
+}
+
+void LinkedSessions::inject(bool toHostSide, std::vector<std::uint8_t> datagram) {
+    impl_->link->inject(toHostSide, std::move(datagram));
 }
 
 void LinkedSessions::restartJoiner(const std::string& code) {

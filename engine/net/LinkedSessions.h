@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/net/Session.h"
 
@@ -45,6 +46,12 @@ public:
     void setConditions(LinkConditions toHost, LinkConditions toJoiner);
     // The joiner's program starts again: a new joiner session pairs afresh with `code`.
     void restartJoiner(const std::string& code);
+
+    // What a listener on the network would see and could do: every datagram that went each way
+    // (as sent, before loss), and a datagram of its own delivered at once to one side as if from
+    // the other side's current connection.
+    const std::vector<std::vector<std::uint8_t>>& sentTo(bool hostSide) const;
+    void inject(bool toHostSide, std::vector<std::uint8_t> datagram);
 
 private:
     struct Impl;

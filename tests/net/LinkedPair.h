@@ -39,6 +39,12 @@ protected:
         return nullptr;
     }
 
+    const eng::net::Event* last(const std::vector<eng::net::Event>& events, eng::net::EventKind kind) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->kind == kind) return &*it;
+        return nullptr;
+    }
+
     void pair(eng::net::LinkedOptions options = {}) {
         link(std::move(options));
         for (int i = 0; i < 200 && !bothPaired(); ++i) frames(1);
