@@ -116,18 +116,6 @@ int utf8Extra(unsigned char lead) {
     return -1;
 }
 
-// Names are shown on the other player's screen: UTF-8 without control characters.
-bool isShowableText(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const int extra = utf8Extra(static_cast<unsigned char>(text[i]));
-        if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
 bool isPrintableAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
@@ -186,6 +174,17 @@ std::vector<FrameInput> readFrames(Reader& in, long long firstFrame) {
 }
 
 }  // namespace
+
+bool isShowableText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const int extra = utf8Extra(static_cast<unsigned char>(text[i]));
+        if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
 
 bool isSealed(PacketType type) {
     return type != PacketType::JoinRequest && type != PacketType::Challenge && type != PacketType::Refusal;

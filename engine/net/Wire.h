@@ -123,6 +123,9 @@ Result<InputBatch> decodeInputBatch(std::span<const std::uint8_t> body);
 Result<Ping> decodePing(std::span<const std::uint8_t> body);
 Result<MessageBody> decodeMessage(std::span<const std::uint8_t> body);
 
+// Whether a name from the network may go on the screen: UTF-8 without control characters.
+bool isShowableText(const std::string& text);
+
 // The bounds a challenge's cost must keep.
 inline constexpr unsigned long long kMostOps = 4;
 inline constexpr std::size_t kMostMemory = 256u * 1024 * 1024;
