@@ -24,6 +24,21 @@ struct EndpointSetup {
     PairingCost cost;  // the host's choice; a joiner takes the host's
 };
 
+// A sealed link: one handshake's keys, its session id and both directions' sequence numbers.
+struct SealedLink {
+    PeerId peer = 0;
+    std::uint64_t session = 0;
+    SessionKeys keys;
+    std::uint32_t sent = 0;
+    ReplayWindow seen;
+};
+
+// The host's half of a handshake under way.
+struct HostAttempt {
+    SealedLink link;
+    std::int64_t startedMs = 0;
+};
+
 class Endpoint final : public Session {
 public:
     // How many wrong codes a host takes before it refuses every joiner: guessing stays hopeless.
@@ -50,19 +65,8 @@ public:
     void close() override;
 
 private:
-    // A sealed link: one handshake's keys, its session id and both directions' sequence numbers.
-    struct Link {
-        PeerId peer = 0;
-        std::uint64_t session = 0;
-        SessionKeys keys;
-        std::uint32_t sent = 0;
-        ReplayWindow seen;
-    };
-    // The host's half of a handshake under way.
-    struct Attempt {
-        Link link;
-        std::int64_t startedMs = 0;
-    };
+    using Link = SealedLink;
+    using Attempt = HostAttempt;
 
     Endpoint(std::unique_ptr<Carrier> carrier, EndpointSetup setup, const TimeSource& time);
 
