@@ -54,7 +54,7 @@ std::vector<Event> Endpoint::poll() {
     watchLink();
     watchWindow();
     sendDue();
-    inputsSentThisFrame_ = false;
+    inputsSentThisPoll_ = false;
     return std::exchange(events_, {});
 }
 
@@ -78,10 +78,7 @@ Result<void> Endpoint::sendInputs(long long frame, std::span<const std::uint8_t>
     if (!everPaired_ || state_ == SessionState::Closed || state_ == SessionState::Gone)
         return Failure{"session: not paired"};
     if (Result<void> pushed = sender_.push(frame, events); !pushed) return pushed;
-    if (linkUsable()) {
-        sendInputBatch();
-        inputsSentThisFrame_ = true;
-    }
+    if (inputsDue()) sendInputBatch();
     return {};
 }
 
@@ -415,7 +412,8 @@ void Endpoint::onPing(const Bytes& body) {
         return;
     }
     sender_.acknowledge(ping.value().acked);
-    if (!ping.value().reply) return sendPing(true, ping.value().stampMs);
+    if (ping.value().kind == PingKind::Ack) return;
+    if (ping.value().kind == PingKind::Ask) return sendPing(PingKind::Reply, ping.value().stampMs);
     const std::uint32_t age = static_cast<std::uint32_t>(now()) - ping.value().stampMs;
     if (age < 60'000) roundTrip_.sample(age);
 }
@@ -496,23 +494,40 @@ void Endpoint::end(SessionState state, const char* reason) {
 
 void Endpoint::sendDue() {
     if (!link_ || (state_ != SessionState::Paired && state_ != SessionState::Lost)) return;
-    if (!inputsSentThisFrame_ && !sender_.empty()) sendInputBatch();
-    const bool pingDue = now() - lastPingMs_ >= setup_.timing.pingEveryMs;
+    if (inputsDue()) sendInputBatch();
+    const bool pingDue = now() - lastPingMs_ >= pingInterval();
     const bool ackOwed = receiver_.acked() != ackSent_ && sender_.empty();
-    if (pingDue || ackOwed) sendPing(false, static_cast<std::uint32_t>(now()));
+    if (pingDue) return sendPing(PingKind::Ask, static_cast<std::uint32_t>(now()));
+    if (ackOwed) sendPing(PingKind::Ack, 0);
+}
+
+// Quick pings until the round trip is known; then, while inputs flow (they keep the link alive and
+// carry the acknowledgements), only as often as the estimate needs refreshing.
+int Endpoint::pingInterval() const {
+    const bool inputsFlow = now() - lastInputsMs_ < setup_.timing.pingEveryMs;
+    const bool estimated = roundTrip_.quality().samples >= kQuickPings;
+    return inputsFlow && estimated ? setup_.timing.settledPingEveryMs : setup_.timing.pingEveryMs;
+}
+
+// One input packet a poll at most, and none sooner than the timing asks.
+bool Endpoint::inputsDue() const {
+    return linkUsable() && !inputsSentThisPoll_ && !sender_.empty() &&
+           now() - lastInputsMs_ >= setup_.timing.inputsEveryMs;
 }
 
 void Endpoint::sendInputBatch() {
     std::optional<InputBatch> batch = sender_.batch(receiver_.acked());
     if (!batch) return;
+    inputsSentThisPoll_ = true;
+    lastInputsMs_ = now();
     ackSent_ = batch->acked;
     sendSealed(*link_, PacketType::Inputs, encodeBody(*batch), false);
 }
 
-void Endpoint::sendPing(bool reply, std::uint32_t stamp) {
-    if (!reply) lastPingMs_ = now();
+void Endpoint::sendPing(PingKind kind, std::uint32_t stamp) {
+    if (kind == PingKind::Ask) lastPingMs_ = now();
     ackSent_ = receiver_.acked();
-    sendSealed(*link_, PacketType::Ping, encodeBody(Ping{reply, stamp, ackSent_}), false);
+    sendSealed(*link_, PacketType::Ping, encodeBody(Ping{kind, stamp, ackSent_}), false);
 }
 
 void Endpoint::sendSealed(Link& link, PacketType type, const Bytes& body, bool reliable) {

@@ -47,6 +47,7 @@ public:
     static constexpr std::size_t kMostAttempts = 8;
     static constexpr int kReconnectEveryMs = 500;
     static constexpr int kAttemptTimeoutMs = 3000;
+    static constexpr int kQuickPings = 10;
 
     // A host stretches its code here, once for all the joiners it meets.
     static Result<std::unique_ptr<Endpoint>> make(std::unique_ptr<Carrier> carrier, EndpointSetup setup,
@@ -111,8 +112,10 @@ private:
 
     Result<void> sendMessage(std::uint8_t kind, std::span<const std::uint8_t> bytes, bool reliable);
     void sendDue();
+    int pingInterval() const;
+    bool inputsDue() const;
     void sendInputBatch();
-    void sendPing(bool reply, std::uint32_t stamp);
+    void sendPing(PingKind kind, std::uint32_t stamp);
     void sendSealed(Link& link, PacketType type, const Bytes& body, bool reliable);
     void sendClear(PeerId peer, PacketType type, std::uint64_t session, const Bytes& body);
     void transmit(PeerId peer, const Bytes& packet, bool reliable);
@@ -151,7 +154,8 @@ private:
     std::int64_t lostAtMs_ = 0;
     std::int64_t lastPingMs_ = 0;
     long long ackSent_ = 0;
-    bool inputsSentThisFrame_ = false;
+    bool inputsSentThisPoll_ = false;
+    std::int64_t lastInputsMs_ = 0;
 
     InputSender sender_;
     InputReceiver receiver_;

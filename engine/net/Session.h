@@ -116,11 +116,15 @@ enum class SessionState { Pairing, Paired, Lost, Refused, Gone, Closed };
 
 // The session's clocks, in milliseconds.
 struct SessionTiming {
-    int pingEveryMs = 200;       // also the keep-alive while no inputs flow
-    int silentAfterMs = 250;     // PeerSilent from here on
-    int lostAfterMs = 5000;      // silence this long (or the carrier's disconnect) is PeerLost
-    int rejoinWindowMs = 15000;  // after PeerLost: PeerBack within it, PeerGone after
+    int pingEveryMs = 200;          // also the keep-alive while no inputs flow
+    int settledPingEveryMs = 1000;  // once the round trip is known and inputs flow
+    int silentAfterMs = 250;        // PeerSilent from here on
+    int lostAfterMs = 5000;         // silence this long (or the carrier's disconnect) is PeerLost
+    int rejoinWindowMs = 15000;     // after PeerLost: PeerBack within it, PeerGone after
     int pairingTimeoutMs = 10000;
+    // Input packets no closer than this: 0 sends one each frame; 30 one every other frame at 60 a
+    // second, half the packets for up to a frame more delay.
+    int inputsEveryMs = 0;
 };
 
 // What the code is stretched with before it keys the session (libsodium's crypto_pwhash limits);

@@ -267,7 +267,7 @@ Bytes encodeBody(const InputBatch& body) {
 
 Bytes encodeBody(const Ping& body) {
     Writer out;
-    out.byte(body.reply ? 1 : 0);
+    out.byte(static_cast<std::uint8_t>(body.kind));
     out.fixed(body.stampMs, 4);
     out.varint(body.acked);
     return out.take();
@@ -331,9 +331,9 @@ Result<InputBatch> decodeInputBatch(std::span<const std::uint8_t> body) {
 Result<Ping> decodePing(std::span<const std::uint8_t> body) {
     Reader in(body);
     Ping ping;
-    const std::uint8_t reply = in.byte();
-    if (reply > 1) in.fail();
-    ping.reply = reply == 1;
+    const std::uint8_t kind = in.byte();
+    if (kind > static_cast<std::uint8_t>(PingKind::Ack)) in.fail();
+    ping.kind = static_cast<PingKind>(kind);
     ping.stampMs = static_cast<std::uint32_t>(in.fixed(4));
     ping.acked = in.varint();
     return finish(in, ping, "ping");

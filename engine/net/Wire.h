@@ -86,9 +86,13 @@ struct InputBatch {
     std::vector<FrameInput> frames;  // firstFrame, firstFrame + 1, ...
 };
 
+// Ask wants a Reply (the round trip); Ack only carries the acknowledgement, for a side that
+// receives inputs while it sends none.
+enum class PingKind : std::uint8_t { Ask = 0, Reply = 1, Ack = 2 };
+
 struct Ping {
-    bool reply = false;
-    std::uint32_t stampMs = 0;  // the pinger's clock, echoed back by the reply
+    PingKind kind = PingKind::Ask;
+    std::uint32_t stampMs = 0;  // the asker's clock, echoed back by the reply
     long long acked = 0;        // as in InputBatch
 };
 

@@ -1,5 +1,7 @@
 // The in-process sessions: pairing and its refusals, the input stream under delay and loss, the
 // peer lost and back.
+#include <map>
+
 #include "engine/net/LinkedSessions.h"
 #include "tests/net/LinkedPair.h"
 
@@ -65,30 +67,60 @@ TEST_F(LinkedSessionsTest, PairingIsRefusedWithTheWordsTheGameShows) {
     }
 }
 
-TEST_F(LinkedSessionsTest, EveryInputArrivesOnceInOrderThroughLossAndJitter) {
-    pair(withConditions({150, 20, 0.05}, 7));
-    long long next = 1;
-    frames(600, [&] {
-        const std::uint8_t tap[] = {static_cast<std::uint8_t>(next % 5)};
-        ASSERT_TRUE(
-            joiner().sendInputs(next, next % 7 == 0 ? std::span(tap) : std::span<const std::uint8_t>()));
-        ++next;
-    });
-    frames(60);
-    long long expected = 1;
-    for (const auto& e : hostEvents_) {
-        if (e.kind != EventKind::InputsArrived) continue;
-        ASSERT_EQ(e.firstFrame, expected);
-        for (const auto& f : e.inputs) {
-            ASSERT_EQ(f.frame, expected);
-            EXPECT_EQ(f.events.size(), expected % 7 == 0 ? 1u : 0u);
-            ++expected;
+// Ten seconds of the joiner's inputs, a tap every 7th frame: each frame reaches the host once, in
+// order, within the link's delay and a frame or two; a lost packet costs no more than the next one.
+TEST_F(LinkedSessionsTest, EveryInputArrivesOnceInOrderWithoutStalls) {
+    struct Case {
+        const char* name;
+        LinkConditions each;
+        int inputsEveryMs;
+        long long mostLate;  // frames later than delay, jitter, cadence and two frames
+        double packetsPerSecond;  // inputs, and the pings: the host's (sending none) asks 5 a second
+    };
+    const Case cases[] = {
+        {"no delay", {0, 0, 0}, 0, 0, 69},
+        {"50 ms", {50, 0, 0}, 0, 0, 69},
+        {"150 ms with jitter and 5 % loss", {150, 20, 0.05}, 0, 6, 69},
+        {"every other frame", {50, 10, 0.05}, 30, 6, 38},
+    };
+    constexpr long long kFrames = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedOptions options = withConditions(c.each, 7);
+        options.timing.inputsEveryMs = c.inputsEveryMs;
+        pair(options);
+        std::map<long long, std::int64_t> sentAt;
+        long long expected = 1;
+        long long late = 0;
+        const Counters before = joiner().counters();
+        const std::int64_t began = time_.nowMs();
+        const auto bound = c.each.delayMs + c.each.jitterMs + c.inputsEveryMs + 2 * kFrameMs;
+        for (long long frame = 1; expected <= kFrames && frame < 2 * kFrames; ++frame) {
+            const std::uint8_t tap[] = {static_cast<std::uint8_t>(frame % 5)};
+            if (frame <= kFrames) {
+                ASSERT_TRUE(joiner().sendInputs(
+                    frame, frame % 7 == 0 ? std::span(tap) : std::span<const std::uint8_t>()));
+                sentAt[frame] = time_.nowMs();
+            }
+            joiner().poll();
+            for (const auto& e : host().poll()) {
+                if (e.kind != EventKind::InputsArrived) continue;
+                ASSERT_EQ(e.firstFrame, expected);
+                for (const auto& f : e.inputs) {
+                    ASSERT_EQ(f.frame, expected++);
+                    EXPECT_EQ(f.events.size(), f.frame % 7 == 0 ? 1u : 0u);
+                    if (time_.nowMs() - sentAt[f.frame] > bound) ++late;
+                }
+                EXPECT_EQ(e.lastFrame, expected - 1);
+            }
+            time_.advance(kFrameMs);
         }
-        EXPECT_EQ(e.lastFrame, expected - 1);
+        EXPECT_EQ(expected, kFrames + 1);
+        EXPECT_LE(late, c.mostLate);
+        const double seconds = (time_.nowMs() - began) / 1000.0;
+        EXPECT_NEAR((joiner().counters().packetsSent - before.packetsSent) / seconds, c.packetsPerSecond, 4);
+        EXPECT_NEAR(host().quality().roundTripMs, 2 * c.each.delayMs + c.each.jitterMs, 40);
     }
-    EXPECT_EQ(expected, next);
-    EXPECT_GT(host().quality().samples, 0);
-    EXPECT_NEAR(host().quality().roundTripMs, 300 + 20, 40);
 }
 
 TEST_F(LinkedSessionsTest, APeerCutOffIsLostThenBackWithinTheWindow) {

@@ -76,8 +76,8 @@ TEST(WireTest, EveryBodyRoundTrips) {
          }},
         {"ping",
          [] {
-             const Ping back = decodePing(encodeBody(Ping{true, 0xfedcba98u, 99})).value();
-             return back.reply && back.stampMs == 0xfedcba98u && back.acked == 99;
+             const Ping back = decodePing(encodeBody(Ping{PingKind::Reply, 0xfedcba98u, 99})).value();
+             return back.kind == PingKind::Reply && back.stampMs == 0xfedcba98u && back.acked == 99;
          }},
         {"message",
          [] {
@@ -182,9 +182,9 @@ TEST(WireTest, BytesThatAreNotOursAreRefused) {
         {"a name longer than a name may be",
          [&] { return greetingWith("fp", std::string(Hello::kLongestName + 1, 'a')); }},
         {"an unknown refusal", [&] { return as(decodeRefusal(Bytes{9})); }},
-        {"a ping reply flag that is no flag",
+        {"a ping of no kind",
          [&] {
-             return as(decodePing(Bytes{2, 0, 0, 0, 0, 0}));
+             return as(decodePing(Bytes{3, 0, 0, 0, 0, 0}));
          }},
         {"a cost beyond a device's",
          [&] {
