@@ -77,6 +77,8 @@ void UdpProxy::readCallers() {
     ssize_t got;
     while ((got = ::recvfrom(listen_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from),
                              &size)) >= 0) {
+        ++counts_.toTargetDatagrams;
+        counts_.toTargetBytes += got;
         const int upstream = upstreamFor(from);
         if (upstream >= 0) pass(upstream, target_, buffer.data(), static_cast<std::size_t>(got), toTarget);
         size = sizeof from;
@@ -87,8 +89,11 @@ void UdpProxy::readTarget() {
     std::vector<std::uint8_t> buffer(kLargestDatagram);
     for (const auto& [fd, caller] : callerOf_) {
         ssize_t got;
-        while ((got = ::recv(fd, buffer.data(), buffer.size(), 0)) >= 0)
+        while ((got = ::recv(fd, buffer.data(), buffer.size(), 0)) >= 0) {
+            ++counts_.toCallerDatagrams;
+            counts_.toCallerBytes += got;
             pass(listen_, caller, buffer.data(), static_cast<std::size_t>(got), toCaller);
+        }
     }
 }
 

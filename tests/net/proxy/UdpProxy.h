@@ -25,6 +25,10 @@ struct Impairment {
 };
 
 struct ProxyCounts {
+    long long toTargetDatagrams = 0;  // as they came in, before any impairment
+    long long toTargetBytes = 0;
+    long long toCallerDatagrams = 0;
+    long long toCallerBytes = 0;
     long long forwarded = 0;
     long long dropped = 0;
     long long duplicated = 0;
