@@ -194,7 +194,9 @@ void Endpoint::onJoinRequest(PeerId peer, const Packet& packet) {
         return;
     }
     attempt.link.keys = keys.value();
-    std::erase_if(attempts_, [peer](const Attempt& a) { return a.link.peer == peer; });
+    std::erase_if(attempts_, [&](const Attempt& a) {
+        return a.link.peer == peer || now() - a.startedMs >= kAttemptTimeoutMs;
+    });
     if (attempts_.size() == kMostAttempts) attempts_.pop_front();
     attempts_.push_back(std::move(attempt));
     sendClear(peer, PacketType::Challenge, transcript.session,
@@ -324,9 +326,9 @@ void Endpoint::onRefusal(PeerId peer, const Packet& packet) {
         ++counters_.otherSession;
         return;
     }
-    awaitingChallenge_ = false;
-    pending_.reset();
-    if (state_ == SessionState::Pairing) end(SessionState::Refused, refusalText(refusal.value().reason));
+    if (state_ == SessionState::Pairing)
+        return end(SessionState::Refused, refusalText(refusal.value().reason));
+    dropAttempt();  // while getting a lost peer back: try again until the window ends
 }
 
 void Endpoint::paired(const Hello& peer, bool resumed) {
