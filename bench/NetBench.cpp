@@ -10,6 +10,7 @@
 
 #include "engine/net/EnetSession.h"
 #include "engine/net/LinkedSessions.h"
+#include "engine/net/Pairing.h"
 #include "tests/net/proxy/UdpProxy.h"
 
 namespace {
@@ -132,5 +133,14 @@ BENCHMARK(BM_InputStreamEnet)
     ->Arg(30)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// What pairing costs each side at the default cost: the code stretched once (the host when it
+// begins hosting, the joiner when the challenge comes).
+void BM_StretchCode(benchmark::State& state) {
+    if (!cryptoReady()) return state.SkipWithError("libsodium cannot start");
+    const Salt salt = drawSalt();
+    for (auto _ : state) benchmark::DoNotOptimize(stretchCode("123456", salt, PairingCost{}).ok());
+}
+BENCHMARK(BM_StretchCode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
