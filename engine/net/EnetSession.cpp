@@ -84,8 +84,13 @@ public:
         return id;
     }
 
+    // A connection not yet up is dropped at once (ENet would reset it without an event).
     void disconnect(PeerId peer) override {
-        if (ENetPeer* p = peerOf(peer)) enet_peer_disconnect_later(p, 0);
+        ENetPeer* p = peerOf(peer);
+        if (!p) return;
+        if (p->state == ENET_PEER_STATE_CONNECTED) return enet_peer_disconnect_later(p, 0);
+        forget(p);
+        enet_peer_reset(p);
     }
 
 private:
@@ -123,14 +128,18 @@ private:
     void disconnected(ENetPeer* peer, std::vector<CarrierEvent>& events) {
         if (!peer->data) return;
         const PeerId id = idOf(peer);
-        peers_.erase(id);
-        peer->data = nullptr;
+        forget(peer);
         events.push_back({CarrierEvent::Kind::Disconnected, id, {}});
     }
 
     void adopt(ENetPeer* peer, PeerId id) {
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         peers_[id] = peer;
+    }
+
+    void forget(ENetPeer* peer) {
+        peers_.erase(idOf(peer));
+        peer->data = nullptr;
     }
 
     static PeerId idOf(const ENetPeer* peer) {
