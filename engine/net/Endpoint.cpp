@@ -120,7 +120,7 @@ void Endpoint::onConnected(PeerId peer) {
 
 void Endpoint::onDisconnected(PeerId peer) {
     if (setup_.role == Role::Host) {
-        std::erase_if(attempts_, [peer](const Attempt& a) { return a.link.peer == peer; });
+        forgetAttempt(peer);
         if (link_ && link_->peer == peer && state_ == SessionState::Paired) loseLink();
         return;
     }
@@ -140,11 +140,8 @@ void Endpoint::onPacket(PeerId peer, std::span<const std::uint8_t> bytes) {
     ++counters_.packetsReceived;
     counters_.bytesReceived += static_cast<long long>(bytes.size());
     if (!bytes.empty() && bytes[0] != kWireVersion) return onOtherVersion(peer);
-    Result<Packet> packet = decodePacket(bytes);
-    if (!packet) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<Packet> packet = wellFormed(decodePacket(bytes));
+    if (!packet) return;
     const bool host = setup_.role == Role::Host;
     const Packet& p = packet.value();
     switch (p.header.type) {
@@ -177,22 +174,16 @@ void Endpoint::onOtherVersion(PeerId peer) {
 void Endpoint::onJoinRequest(PeerId peer, const Packet& packet) {
     if (state_ == SessionState::Gone || state_ == SessionState::Closed) return;
     if (wrongCodes_ >= kWrongCodesAllowed) return refuse(peer, RefusalReason::TooManyTries);
-    Result<JoinRequest> request = decodeJoinRequest(packet.body);
-    if (!request) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<JoinRequest> request = wellFormed(decodeJoinRequest(packet.body));
+    if (!request) return;
     const KeyPair pair = drawKeyPair();
     Attempt attempt;
     attempt.startedMs = now();
     attempt.link.peer = peer;
     attempt.link.session = drawSessionId();
     const Transcript transcript{attempt.link.session, request.value().joinerKey, pair.publicKey, salt_};
-    Result<SessionKeys> keys = hostSessionKeys(pair, *codeKey_, transcript);
-    if (!keys) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<SessionKeys> keys = wellFormed(hostSessionKeys(pair, *codeKey_, transcript));
+    if (!keys) return;
     attempt.link.keys = keys.value();
     std::erase_if(attempts_, [&](const Attempt& a) {
         return a.link.peer == peer || now() - a.startedMs >= kAttemptTimeoutMs;
@@ -211,13 +202,10 @@ void Endpoint::onHello(PeerId peer, const Packet& packet) {
     }
     Result<Bytes> body = unseal(attempt->link.keys.receive, packet);
     if (!body) return countWrongCode(peer);
-    Result<Greeting> greeting = decodeGreeting(body.value());
     Attempt taken = std::move(*attempt);
-    std::erase_if(attempts_, [peer](const Attempt& a) { return a.link.peer == peer; });
-    if (!greeting) {
-        ++counters_.malformed;
-        return;
-    }
+    forgetAttempt(peer);
+    std::optional<Greeting> greeting = wellFormed(decodeGreeting(body.value()));
+    if (!greeting) return;
     if (greeting.value().hello.fingerprint != setup_.hello.fingerprint)
         return refuse(peer, RefusalReason::DifferentVersion);
     taken.link.seen.mark(packet.header.sequence);
@@ -231,7 +219,7 @@ void Endpoint::refuse(PeerId peer, RefusalReason reason) {
 
 void Endpoint::countWrongCode(PeerId peer) {
     ++counters_.wrongCodes;
-    std::erase_if(attempts_, [peer](const Attempt& a) { return a.link.peer == peer; });
+    forgetAttempt(peer);
     refuse(peer, RefusalReason::WrongCode);
     if (++wrongCodes_ < kWrongCodesAllowed || everPaired_) return;
     state_ = SessionState::Refused;
@@ -250,6 +238,10 @@ void Endpoint::accept(Attempt attempt, const Greeting& greeting) {
     paired(greeting.hello, resumed);
 }
 
+void Endpoint::forgetAttempt(PeerId peer) {
+    std::erase_if(attempts_, [peer](const Attempt& a) { return a.link.peer == peer; });
+}
+
 Endpoint::Attempt* Endpoint::attemptOf(PeerId peer) {
     auto found = std::find_if(attempts_.begin(), attempts_.end(),
                               [peer](const Attempt& a) { return a.link.peer == peer; });
@@ -263,11 +255,8 @@ void Endpoint::onChallenge(PeerId peer, const Packet& packet) {
         ++counters_.otherSession;
         return;
     }
-    Result<Challenge> challenge = decodeChallenge(packet.body);
-    if (!challenge) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<Challenge> challenge = wellFormed(decodeChallenge(packet.body));
+    if (!challenge) return;
     awaitingChallenge_ = false;
     if (Result<void> answered = answerChallenge(peer, packet, challenge.value()); !answered)
         end(SessionState::Refused, kConnectionLost);
@@ -301,11 +290,8 @@ void Endpoint::onWelcome(const Packet& packet) {
     }
     std::optional<Bytes> body = openSealed(*pending_, pending_->peer, packet);
     if (!body) return;
-    Result<Greeting> greeting = decodeGreeting(*body);
-    if (!greeting) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<Greeting> greeting = wellFormed(decodeGreeting(*body));
+    if (!greeting) return;
     if (greeting.value().hello.fingerprint != setup_.hello.fingerprint)
         return end(SessionState::Refused, kDifferentVersion);
     link_ = std::move(pending_);
@@ -317,11 +303,8 @@ void Endpoint::onWelcome(const Packet& packet) {
 // A refusal comes in clear (a wrong code leaves no shared key to seal it with): it is taken only
 // while the joiner waits for an answer, and only as the end of pairing.
 void Endpoint::onRefusal(PeerId peer, const Packet& packet) {
-    Result<Refusal> refusal = decodeRefusal(packet.body);
-    if (!refusal) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<Refusal> refusal = wellFormed(decodeRefusal(packet.body));
+    if (!refusal) return;
     if ((!awaitingChallenge_ && !pending_) || peer != hostPeer_) {
         ++counters_.otherSession;
         return;
@@ -398,21 +381,15 @@ void Endpoint::dispatch(PacketType type, const Bytes& body) {
 }
 
 void Endpoint::onInputs(const Bytes& body) {
-    Result<InputBatch> batch = decodeInputBatch(body);
-    if (!batch) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<InputBatch> batch = wellFormed(decodeInputBatch(body));
+    if (!batch) return;
     sender_.acknowledge(batch.value().acked);
     receiver_.take(std::move(batch.value()));
 }
 
 void Endpoint::onPing(const Bytes& body) {
-    Result<Ping> ping = decodePing(body);
-    if (!ping) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<Ping> ping = wellFormed(decodePing(body));
+    if (!ping) return;
     sender_.acknowledge(ping.value().acked);
     if (ping.value().kind == PingKind::Ack) return;
     if (ping.value().kind == PingKind::Ask) return sendPing(PingKind::Reply, ping.value().stampMs);
@@ -421,11 +398,8 @@ void Endpoint::onPing(const Bytes& body) {
 }
 
 void Endpoint::onMessage(const Bytes& body) {
-    Result<MessageBody> message = decodeMessage(body);
-    if (!message) {
-        ++counters_.malformed;
-        return;
-    }
+    std::optional<MessageBody> message = wellFormed(decodeMessage(body));
+    if (!message) return;
     Event event = eventOf(EventKind::Message);
     event.messageKind = message.value().kind;
     event.bytes = std::move(message.value().bytes);

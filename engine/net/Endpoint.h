@@ -84,6 +84,7 @@ private:
     void countWrongCode(PeerId peer);
     void accept(Attempt attempt, const Greeting& greeting);
     Attempt* attemptOf(PeerId peer);
+    void forgetAttempt(PeerId peer);
 
     // The joiner's handshake.
     void onChallenge(PeerId peer, const Packet& packet);
@@ -119,6 +120,13 @@ private:
     void sendSealed(Link& link, PacketType type, const Bytes& body, bool reliable);
     void sendClear(PeerId peer, PacketType type, std::uint64_t session, const Bytes& body);
     void transmit(PeerId peer, const Bytes& packet, bool reliable);
+    // The decoded value, or nothing with the packet counted as malformed.
+    template <class T>
+    std::optional<T> wellFormed(Result<T> decoded) {
+        if (decoded) return std::move(decoded.value());
+        ++counters_.malformed;
+        return std::nullopt;
+    }
     void emit(Event event) { events_.push_back(std::move(event)); }
     std::int64_t now() const { return time_.nowMs(); }
     bool linkUsable() const;
