@@ -74,7 +74,7 @@ TEST_F(LinkedSessionsTest, EveryInputArrivesOnceInOrderWithoutStalls) {
         const char* name;
         LinkConditions each;
         int inputsEveryMs;
-        long long mostLate;  // frames later than delay, jitter, cadence and two frames
+        long long mostLate;       // frames later than delay, jitter, cadence and two frames
         double packetsPerSecond;  // inputs, and the pings: the host's (sending none) asks 5 a second
     };
     const Case cases[] = {
