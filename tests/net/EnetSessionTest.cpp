@@ -69,7 +69,14 @@ TEST_P(EnetLatencyTest, EveryInputArrivesOnceInOrderWithoutStalls) {
 INSTANTIATE_TEST_SUITE_P(Latencies, EnetLatencyTest,
                          ::testing::Values(LatencyCase{"none", {}}, LatencyCase{"ms50", {.delayMs = 50}},
                                            LatencyCase{"ms150", {.delayMs = 150}},
-                                           LatencyCase{"ms150loss5", {.delayMs = 150, .loss = 0.05}}),
+                                           LatencyCase{"ms150loss5", {.delayMs = 150, .loss = 0.05}},
+                                           LatencyCase{"garbled",
+                                                       {.delayMs = 20,
+                                                        .jitterMs = 10,
+                                                        .loss = 0.02,
+                                                        .duplicate = 0.05,
+                                                        .reorder = 0.05,
+                                                        .garbage = 0.05}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnetSessionTest, PairingGivesEachSideTheOthersHelloOrTheReasonItFailed) {
