@@ -433,8 +433,8 @@ void Endpoint::watchLink() {
 }
 
 void Endpoint::watchWindow() {
-    if (state_ == SessionState::Lost && now() - lostAtMs_ >= setup_.timing.rejoinWindowMs)
-        end(SessionState::Gone, setup_.role == Role::Joiner ? kHostGone : kConnectionLost);
+    if (state_ == SessionState::Lost && silenceMs() >= setup_.timing.rejoinWindowMs)
+        end(SessionState::Gone, kConnectionLost);
 }
 
 void Endpoint::reconnect() {
@@ -447,7 +447,6 @@ void Endpoint::reconnect() {
 // peer whose packets only paused is taken back as it is.
 void Endpoint::loseLink() {
     state_ = SessionState::Lost;
-    lostAtMs_ = now();
     emit(eventOf(EventKind::PeerLost));
     if (setup_.role != Role::Joiner) return;
     carrier_->disconnect(link_->peer);

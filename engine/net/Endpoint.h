@@ -159,7 +159,6 @@ private:
     bool everPaired_ = false;
     Hello peerHello_;
     std::int64_t lastHeardMs_ = 0;
-    std::int64_t lostAtMs_ = 0;
     std::int64_t lastPingMs_ = 0;
     long long ackSent_ = 0;
     bool inputsSentThisPoll_ = false;

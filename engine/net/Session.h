@@ -120,7 +120,7 @@ struct SessionTiming {
     int settledPingEveryMs = 1000;  // once the round trip is known and inputs flow
     int silentAfterMs = 250;        // PeerSilent from here on
     int lostAfterMs = 5000;         // silence this long (or the carrier's disconnect) is PeerLost
-    int rejoinWindowMs = 15000;     // after PeerLost: PeerBack within it, PeerGone after
+    int rejoinWindowMs = 15000;     // from the peer's last packet: PeerBack within it, PeerGone after
     int pairingTimeoutMs = 10000;
     // Input packets no closer than this: 0 sends one each frame; 30 one every other frame at 60 a
     // second, half the packets for up to a frame more delay.

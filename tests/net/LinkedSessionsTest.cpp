@@ -139,14 +139,21 @@ TEST_F(LinkedSessionsTest, APeerCutOffIsLostThenBackWithinTheWindow) {
     EXPECT_FALSE(back->peerRestarted);
 }
 
+// The window runs from the peer's last packet: the game's 15 s without the peer.
 TEST_F(LinkedSessionsTest, APeerGoneForTheWholeWindowIsGone) {
     pair();
     sessions().cut();
-    frames(21000 / kFrameMs);
+    frames(14500 / kFrameMs);
+    EXPECT_EQ(host().state(), SessionState::Lost);
+    EXPECT_EQ(joiner().state(), SessionState::Lost);
+    frames(1000 / kFrameMs);
     EXPECT_EQ(host().state(), SessionState::Gone);
-    const Event* gone = first(hostEvents_, EventKind::PeerGone);
-    ASSERT_TRUE(gone);
-    EXPECT_EQ(gone->reason, kConnectionLost);
+    EXPECT_EQ(joiner().state(), SessionState::Gone);
+    for (const auto* events : {&hostEvents_, &joinerEvents_}) {
+        const Event* gone = first(*events, EventKind::PeerGone);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->reason, kConnectionLost);
+    }
 }
 
 TEST_F(LinkedSessionsTest, ARestartedJoinerIsBackAsRestarted) {
