@@ -72,6 +72,8 @@ public:
 
     // A killed program's connection: nothing more from it, nothing said.
     void drop(PeerId peer) { open_.erase(peer); }
+    // The host killed: every connection ends unannounced.
+    void dropAll() { open_.clear(); }
 
     std::vector<CarrierEvent> take(bool hostSide, std::optional<PeerId> only) {
         std::vector<CarrierEvent> due;
@@ -207,6 +209,13 @@ const std::vector<std::vector<std::uint8_t>>& LinkedSessions::sentTo(bool hostSi
 
 void LinkedSessions::inject(bool toHostSide, std::vector<std::uint8_t> datagram) {
     impl_->link->inject(toHostSide, std::move(datagram));
+}
+
+void LinkedSessions::restartHost(const std::string& code) {
+    impl_->host.reset();
+    impl_->link->dropAll();
+    impl_->host =
+        endpointOrDie(std::make_unique<HostEnd>(impl_->link), impl_->setup(Role::Host, code), impl_->time);
 }
 
 void LinkedSessions::restartJoiner(const std::string& code) {

@@ -46,6 +46,8 @@ public:
     void setConditions(LinkConditions toHost, LinkConditions toJoiner);
     // The joiner's program starts again: a new joiner session pairs afresh with `code`.
     void restartJoiner(const std::string& code);
+    // The host's program starts again, hosting with `code`: the joiner gets it back, paired afresh.
+    void restartHost(const std::string& code);
 
     // What a listener on the network would see and could do: every datagram that went each way
     // (as sent, before loss), and a datagram of its own delivered at once to one side as if from

@@ -156,6 +156,18 @@ TEST_F(LinkedSessionsTest, APeerGoneForTheWholeWindowIsGone) {
     }
 }
 
+TEST_F(LinkedSessionsTest, AJoinerGetsARestartedHostBackAsRestarted) {
+    pair();
+    sessions().restartHost("123456");
+    frames(7000 / kFrameMs);
+    EXPECT_EQ(joiner().state(), SessionState::Paired);
+    EXPECT_EQ(host().state(), SessionState::Paired);
+    const Event* back = first(joinerEvents_, EventKind::PeerBack);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->peerRestarted);
+    EXPECT_EQ(back->peer.name, "Host");
+}
+
 TEST_F(LinkedSessionsTest, ARestartedJoinerIsBackAsRestarted) {
     pair();
     sessions().restartJoiner("123456");
