@@ -208,6 +208,7 @@ void Endpoint::onHello(PeerId peer, const Packet& packet) {
     if (!greeting) return;
     if (greeting.value().hello.fingerprint != setup_.hello.fingerprint)
         return refuse(peer, RefusalReason::DifferentVersion);
+    if (seatTaken(greeting.value())) return refuse(peer, RefusalReason::Busy);
     taken.link.seen.mark(packet.header.sequence);
     accept(std::move(taken), greeting.value());
 }
@@ -226,8 +227,15 @@ void Endpoint::countWrongCode(PeerId peer) {
     emit(refusedEvent(kTooManyTries));
 }
 
-// A joiner that proves the code takes the seat, even from a peer still thought present: the code
-// is the only claim there is, and a restarted joiner must not wait for the old link to time out.
+// A second joiner with the code waits while the peer plays (else two of them would take the seat
+// from each other by turns); the peer's own reconnection, or anyone once the peer fell silent,
+// takes it: a restarted joiner must not wait for its old link to time out.
+bool Endpoint::seatTaken(const Greeting& greeting) const {
+    if (!link_ || state_ != SessionState::Paired) return false;
+    if (resumeToken_ && greeting.resumeToken && sameKey(*resumeToken_, *greeting.resumeToken)) return false;
+    return silenceMs() < setup_.timing.silentAfterMs;
+}
+
 void Endpoint::accept(Attempt attempt, const Greeting& greeting) {
     const bool resumed =
         resumeToken_ && greeting.resumeToken && sameKey(*resumeToken_, *greeting.resumeToken);
@@ -309,9 +317,11 @@ void Endpoint::onRefusal(PeerId peer, const Packet& packet) {
         ++counters_.otherSession;
         return;
     }
-    if (state_ == SessionState::Pairing)
-        return end(SessionState::Refused, refusalText(refusal.value().reason));
-    dropAttempt();  // while getting a lost peer back: try again until the window ends
+    // A busy host, or one lost and being got back, is asked again until pairing or the window ends.
+    const bool tryAgain = state_ == SessionState::Lost || refusal.value().reason == RefusalReason::Busy;
+    if (!tryAgain) return end(SessionState::Refused, refusalText(refusal.value().reason));
+    lastRefusal_ = refusal.value().reason;
+    dropAttempt();
 }
 
 void Endpoint::paired(const Hello& peer, bool resumed) {
@@ -413,7 +423,7 @@ void Endpoint::onBye() { end(SessionState::Gone, setup_.role == Role::Joiner ? k
 void Endpoint::watchPairing() {
     if (setup_.role != Role::Joiner) return;
     if (state_ == SessionState::Pairing && now() - pairingStartedMs_ >= setup_.timing.pairingTimeoutMs)
-        return end(SessionState::Refused, kHostGone);
+        return end(SessionState::Refused, lastRefusal_ ? refusalText(*lastRefusal_) : kHostGone);
     if (state_ != SessionState::Pairing && state_ != SessionState::Lost) return;
     if (connecting_ && now() - attemptStartedMs_ >= kAttemptTimeoutMs) {
         carrier_->disconnect(hostPeer_);

@@ -82,6 +82,7 @@ private:
     void onHello(PeerId peer, const Packet& packet);
     void refuse(PeerId peer, RefusalReason reason);
     void countWrongCode(PeerId peer);
+    bool seatTaken(const Greeting& greeting) const;
     void accept(Attempt attempt, const Greeting& greeting);
     Attempt* attemptOf(PeerId peer);
     void forgetAttempt(PeerId peer);
@@ -153,6 +154,7 @@ private:
     std::int64_t attemptStartedMs_ = 0;
     std::int64_t nextConnectMs_ = 0;
     std::int64_t pairingStartedMs_ = 0;
+    std::optional<RefusalReason> lastRefusal_;  // why the last try failed, for the timeout
 
     std::optional<Link> link_;
     std::optional<SecretKey> resumeToken_;  // of the last pairing: offered (joiner), checked (host)

@@ -56,6 +56,7 @@ inline constexpr const char* kDifferentVersion = "different version";
 inline constexpr const char* kHostGone = "host gone";
 inline constexpr const char* kConnectionLost = "connection lost";
 inline constexpr const char* kTooManyTries = "too many wrong codes";
+inline constexpr const char* kHostBusy = "host busy";
 
 // One game frame's inputs as the game encoded them (often none).
 struct FrameInput {

@@ -198,6 +198,8 @@ const char* refusalText(RefusalReason reason) {
             return kDifferentVersion;
         case RefusalReason::TooManyTries:
             return kTooManyTries;
+        case RefusalReason::Busy:
+            return kHostBusy;
     }
     return kWrongCode;
 }
@@ -303,7 +305,7 @@ Result<Challenge> decodeChallenge(std::span<const std::uint8_t> body) {
 Result<Refusal> decodeRefusal(std::span<const std::uint8_t> body) {
     Reader in(body);
     const std::uint8_t reason = in.byte();
-    if (reason < 1 || reason > static_cast<std::uint8_t>(RefusalReason::TooManyTries)) in.fail();
+    if (reason < 1 || reason > static_cast<std::uint8_t>(RefusalReason::Busy)) in.fail();
     return finish(in, Refusal{static_cast<RefusalReason>(reason)}, "refusal");
 }
 

@@ -29,7 +29,7 @@ inline constexpr std::size_t kTagBytes = 16;
 enum class PacketType : std::uint8_t {
     JoinRequest = 1,  // clear, joiner -> host: the joiner's key-exchange key
     Challenge = 2,    // clear, host -> joiner: the attempt's session id, salt, cost and host key
-    Refusal = 3,      // clear: why pairing stops
+    Refusal = 3,      // clear: why pairing stops (or, busy, waits)
     Hello = 4,        // sealed, joiner -> host
     Welcome = 5,      // sealed, host -> joiner
     Inputs = 6,       // sealed, unreliable
@@ -61,7 +61,7 @@ struct Challenge {
     Key hostKey{};
 };
 
-enum class RefusalReason : std::uint8_t { WrongCode = 1, DifferentVersion = 2, TooManyTries = 3 };
+enum class RefusalReason : std::uint8_t { WrongCode = 1, DifferentVersion = 2, TooManyTries = 3, Busy = 4 };
 const char* refusalText(RefusalReason reason);
 
 struct Refusal {

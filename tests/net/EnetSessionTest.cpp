@@ -154,6 +154,30 @@ TEST_F(EnetSessionTest, ARestartedJoinerIsBackAsRestartedAndAPeerGoneForGoodIsGo
     EXPECT_EQ(first(hostEvents_, EventKind::PeerGone)->reason, kConnectionLost);
 }
 
+// Two devices with the code must not take the seat from each other by turns.
+TEST_F(EnetSessionTest, ASecondJoinerWithTheCodeWaitsWhileTheFirstPlaysAndHearsHostBusy) {
+    startHost();
+    startJoiner();
+    ASSERT_TRUE(runUntil([&] { return paired(); }, 300));
+    NetOptions impatient = options_;
+    impatient.timing.pairingTimeoutMs = 1500;
+    auto second =
+        joinSession("127.0.0.1", proxy_->port(), "424242", {"build", "Second", 3}, time_, impatient);
+    ASSERT_TRUE(second);
+    std::vector<Event> secondEvents;
+    long long next = 1;
+    ASSERT_TRUE(runUntil([&] { return second.value()->state() != SessionState::Pairing; }, 200,
+                         [&] {
+                             ASSERT_TRUE(joiner_->sendInputs(next++, {}));
+                             for (auto& e : second.value()->poll()) secondEvents.push_back(std::move(e));
+                         }));
+    EXPECT_EQ(second.value()->state(), SessionState::Refused);
+    ASSERT_FALSE(secondEvents.empty());
+    EXPECT_EQ(secondEvents.back().reason, kHostBusy);
+    EXPECT_TRUE(paired());
+    EXPECT_FALSE(first(hostEvents_, EventKind::PeerBack));
+}
+
 TEST_F(EnetSessionTest, AJoinerWhoseHostClosesHearsHostGone) {
     startHost();
     startJoiner();
