@@ -319,7 +319,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     if (!options.drive) runtime.log().keepRecent(0);
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
-    if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
+    if (auto* ui = runtime.system<eng::UiSystem>()) useGameKeys(*ui);
     // A check run of a replay leaves the player's records as they are, on disk as well.
     if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;

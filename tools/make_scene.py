@@ -188,9 +188,13 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
                comps=[image(sprite, raycast=raycast), *comps], children=children)
 
 
-def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
+def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4, first=False):
+    """`first`: the keys' focus starts on it, as the screen's main way on."""
     # The caption keeps to one line and shrinks when the button is narrow for it.
-    return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
+    comps = [image(sprite), button(operation)]
+    if first:
+        comps[1]["focusFirst"] = True
+    return obj(name, pos, size=size, comps=comps, children=[
         label("label", caption, (0, 4), font, size[0] - 56, WHITE, bold=True, fit="line")])
 
 
@@ -317,7 +321,7 @@ def lane(index, y):
     n = index + 1
     surface = "Art/scenery/lane_a.svg" if index % 2 == 0 else "Art/scenery/lane_b.svg"
     return obj(f"Lane{n}", (0, y), size=LANE_SIZE, tag="lane",
-               comps=[image(surface), {"type": "Selectable"}], children=[
+               comps=[image(surface), {"type": "Selectable", "cursorSprite": "Art/ui/lane_cursor.svg"}], children=[
         spawn_point("self", -SPAWN_X),
         spawn_point("enemy", SPAWN_X),
         pic("fadeMarker", "Art/ui/fade_marker.svg", (-SPAWN_X + 110, 0), (80, 120), active=False,
@@ -615,7 +619,7 @@ def home_canvas():
                                                       animator({"breathe": BREATHE}, "breathe")]),
         pic("logo", "Art/ui/logo.svg", (0, 250), (820, 361)),
         wide_button("PlayOfflineBtn", "PLAY OFFLINE", "Art/ui/btn_green.svg", (-250, -110),
-                    "GameManager.playOffline", (440, 126)),
+                    "GameManager.playOffline", (440, 126), first=True),
         wide_button("PlayOnlineBtn", "PLAY ONLINE", "Art/ui/btn_blue.svg", (250, -110),
                     "GameManager.playOnline", (440, 126)),
         login_button(),
@@ -932,7 +936,7 @@ def result_canvas(name, order, won):
         wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-360, button_y), "GameManager.homeBack",
                     (316, button_h)),
         wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (360, button_y), "GameManager.restartGame",
-                    (316, button_h)),
+                    (316, button_h), first=True),
         accents,
         records(),
         # After the records, which stay child 6.

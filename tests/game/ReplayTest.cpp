@@ -33,7 +33,7 @@ public:
         InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(seed);
         registerGameClasses(runtime().registry());
-        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        useGameKeys(*runtime().system<eng::UiSystem>());
         if (!difficulty.empty()) runtime().device().setLaunchOption("difficulty", difficulty);
         replays_ = std::make_unique<Replays>(runtime(), "");
         loaded_ = runtime().loadScene("Scenes/Game.scene.json");
