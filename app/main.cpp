@@ -171,9 +171,10 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
     eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
     FrameClock clock;
     std::optional<bool> neverSleep;
+    eng::SdlInput hands(runtime.log());
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        const eng::WindowEvents events = window.pumpEvents(runtime.input());
+        const eng::WindowEvents events = window.pumpEvents(runtime.input(), hands);
         if (events.quit) break;
         runDueFrames(runtime, replays, bot, clock.due(replays));
         applyScreenSleep(runtime, neverSleep);
