@@ -1087,6 +1087,33 @@ def scene():
     ]}
 
 
+# --- finger-sized buttons -------------------------------------------------------------------
+
+# The smallest a button may be to a finger: 7 mm on a 720p phone (some 270 pixels an inch) is
+# 75 pixels of a 1280 x 720 window, 112 reference units. A smaller button keeps its look and
+# gains an unseen area of this size round its centre that takes the press for it.
+FINGER = 112
+PRESSED_BY_FINGER = ("Button", "InputField")
+
+
+def add_finger_areas(objects, scale=(1.0, 1.0)):
+    """Appends the area as the button's last child, so that the children the game reaches by
+    their index keep it."""
+    for o in objects:
+        sx, sy = o.get("scale", [1, 1])[:2]
+        k = (scale[0] * sx, scale[1] * sy)
+        add_finger_areas(o.get("children", []), k)
+        pressed = any(c["type"] in PRESSED_BY_FINGER for c in o.get("components", []))
+        if not pressed or "size" not in o:
+            continue
+        w, h = abs(o["size"][0] * k[0] * 100), abs(o["size"][1] * k[1] * 100)
+        if w >= FINGER and h >= FINGER:
+            continue
+        area = (max(o["size"][0], FINGER / (k[0] * 100)), max(o["size"][1], FINGER / (k[1] * 100)))
+        o.setdefault("children", []).append(
+            obj("fingerArea", size=[round(area[0], 2), round(area[1], 2)], comps=[image(None, color=[255, 255, 255, 0])]))
+
+
 # --- checks ---------------------------------------------------------------------------------
 
 REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife", "homeCanvas",
@@ -1102,7 +1129,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "unknownRivalDp", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
-                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite"}
+                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite", "cursorSprite"}
 
 
 def index_paths(objects, prefix="", out=None):
@@ -1143,6 +1170,7 @@ def write_json(file, doc):
 
 def main():
     doc = scene()
+    add_finger_areas(doc["objects"])
     check(doc)
     write_json(OUT, doc)
     print(f"wrote {os.path.relpath(OUT, ROOT)}")
