@@ -714,6 +714,8 @@ HELP_TIPS = [
     "Bigger bulls hit harder: a type 5 bull takes 5 life, a type 1 bull takes 1.",
     "Your rival answers in the lane you tapped last, so keep it guessing.",
     "Play offline at once, or sign in and battle rivals online.",
+    "Keys: 1-5 or the arrows and Space tap a lane, P pauses, Esc backs out.",
+    "Gamepad: the d-pad or stick aims, A taps, B backs out, Start pauses.",
 ]
 
 
@@ -730,7 +732,7 @@ def help_step(i, art, heading, body):
 
 
 def help_popup():
-    tips = [label(f"tip{i + 1}", "\u2022 " + tip, (0, -240 - i * 52), 32, 1280, INK, "left")
+    tips = [label(f"tip{i + 1}", "\u2022 " + tip, (0, -188 - i * 41), 29, 1280, INK, "left", fit="line")
             for i, tip in enumerate(HELP_TIPS)]
     return popup("helpCanvas", "HOW TO PLAY", [
         *[help_step(i, *step) for i, step in enumerate(HELP_STEPS)],

@@ -178,4 +178,12 @@ TEST_F(KeyNavigationTest, AReloadForgetsTheCursorAndTheFocus) {
     EXPECT_EQ(tappedLane(), "Lane3");
 }
 
+TEST_F(KeyNavigationTest, TheHelpPopupNamesTheKeysAndThePadsButtons) {
+    std::string tips;
+    for (int i = 1; i <= 5; ++i) tips += label("PopupCanvas/helpCanvas/panel/tip" + std::to_string(i)) + "\n";
+    for (const char* named :
+         {"1-5", "arrows", "Space", "P pauses", "Esc", "d-pad", "A taps", "B backs out", "Start"})
+        EXPECT_NE(tips.find(named), std::string::npos) << named;
+}
+
 }  // namespace
