@@ -6,6 +6,7 @@
 #include <memory>
 #include <variant>
 
+#include "Assets/Scripts/GameManager.h"
 #include "bench/floor/GameScene.h"
 #include "bench/floor/Rows.h"
 #include "engine/HeadlessRuntime.h"
@@ -164,14 +165,16 @@ Row matchFrameRow(const Settings& settings) {
     Recorder recorder;
     std::vector<size_t> frameStart;
     {
-        eng::PhysicsSystem::journal = &recorder;
-        auto rt = gameAt(1, true, kWarmFrames);
+        auto rt = freshGame(1);
+        if (rt) rt->runtime().system<eng::PhysicsSystem>()->setJournal(&recorder);
+        if (rt) rt->runFrames(1);
+        if (rt) rt->runtime().scene().findObjectOfType<GameManager>()->playOffline();
+        if (rt) rt->runFrames(kWarmFrames);
         for (int i = 0; i < frames && rt; ++i) {
             frameStart.push_back(recorder.ops.size());
             rt->runFrames(1);
         }
         frameStart.push_back(recorder.ops.size());
-        eng::PhysicsSystem::journal = nullptr;
         forgetGame();
     }
     Replay replay;
