@@ -159,13 +159,22 @@ SceneObject* Scene::findByName(const std::string& name) const {
     return findFirstActive([&](const SceneObject& o) { return o.name() == name; });
 }
 
-void Scene::nameTaken(SceneObject& object) { named_[object.name()].push_back(&object); }
+void Scene::nameTaken(SceneObject& object) {
+    std::vector<SceneObject*>& same = named_[object.name()];
+    object.nameSlot_ = same.size();
+    same.push_back(&object);
+}
 
+// The last of the same name takes the place of the one that leaves: a bull's parts share their
+// names with every other bull's.
 void Scene::nameDropped(const SceneObject& object) {
     const auto found = named_.find(object.name());
     if (found == named_.end()) return;
-    std::erase(found->second, &object);
-    if (found->second.empty()) named_.erase(found);
+    std::vector<SceneObject*>& same = found->second;
+    same[object.nameSlot_] = same.back();
+    same[object.nameSlot_]->nameSlot_ = object.nameSlot_;
+    same.pop_back();
+    if (same.empty()) named_.erase(found);
 }
 
 bool Scene::inTree(const SceneObject& object) const {
