@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <box2d/b2_timer.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -7,6 +9,14 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+
+// Box2D times every phase of a step, per island too, for a profile (b2World::GetProfile) that
+// nothing here reads, each timing a read of the clock: about a tenth of a match's CPU time.
+// Debian's libbox2d calls its timer through the PLT, so these definitions stand in for it in every
+// program that has the physics, and so on both sides of every benchmark; the steps are untouched.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
 
 namespace eng {
 
