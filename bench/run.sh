@@ -54,8 +54,11 @@ $table
   crowded frames place the bulls from the real templates (half a side, over the five lanes from
   both ends) in an offline match whose lives cannot run out; the game's own cost is its CPU time
   less the replay's, a bull the mean number of bulls in the lanes while timed.
-- Box2D times every phase of its step (b2Timer, per island too) for a profile the game never
-  reads. Both sides of every row keep that cost: the game defines no timer of its own.
+- Box2D's step timers: \`b2World::Step\` times every phase of itself (b2Timer, per island too)
+  into \`b2Profile\`, which nothing reads, and Debian's build has no switch for it. The library
+  calls its timer through the PLT, so the physics (\`engine/physics/PhysicsSystem.cpp\`) defines
+  \`b2Timer\` with a timer that never reads the clock, for every program that has the physics:
+  the game, the tests and both sides of every benchmark.
 - Drawing: the floor draws the game's own copies, fills and shapes of that frame with SDL calls
   alone, every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is
   at its texture's own size); the two pictures are compared pixel for pixel. The warm rows draw
