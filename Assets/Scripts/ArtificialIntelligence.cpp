@@ -34,7 +34,7 @@ void ArtificialIntelligence::start() {
         return;
     }
     idInt = gm->enemyInt;
-    placeIcon(random().range(1, 5));
+    placeIcon(matchRandom().range(1, 5));
 }
 
 void ArtificialIntelligence::update() {
@@ -46,7 +46,7 @@ void ArtificialIntelligence::update() {
     if (image->fillAmount() != 1.0f || !settleTarget(*gm)) return;
     if (eng::SceneObject* ready = readyIndicator()) ready->setActive(true);
     if (loopOnce) return;
-    schedule("enemySpwanWaiter", random().range(kShortestWait, kLongestWait));
+    schedule("enemySpwanWaiter", matchRandom().range(kShortestWait, kLongestWait));
     if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onSpawnComplete();
     loopOnce = true;
 }
@@ -65,7 +65,7 @@ bool ArtificialIntelligence::settleTarget(GameManager& director) {
         if (entry && !GameManager::spawnBlocked(entry->parent(), GameManager::kEnemySpawn))
             free.push_back(entry.get());
     if (free.empty()) return false;
-    director.aiObj = free[static_cast<size_t>(random().range(0, static_cast<int>(free.size())))]->ref();
+    director.aiObj = free[static_cast<size_t>(matchRandom().range(0, static_cast<int>(free.size())))]->ref();
     return true;
 }
 
@@ -83,7 +83,7 @@ void ArtificialIntelligence::enemySpwanWaiter() {
 void ArtificialIntelligence::selfDefiner() {
     if (eng::SceneObject* icon = object().child(1)) scene().destroy(icon);
     const GameManager* gm = director();
-    placeIcon(selfSpawner::drawBullType(random(), gm ? gm->enemyLifeValue : 1.0f));
+    placeIcon(selfSpawner::drawBullType(matchRandom(), gm ? gm->enemyLifeValue : 1.0f));
 }
 
 // Mirrored, so that the opponent's bulls face the player.

@@ -1,10 +1,9 @@
-#include "Assets/Scripts/GameManager.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/BullController.h"
+#include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 #include "Assets/Scripts/ShareIntent.h"
@@ -171,8 +170,8 @@ void GameManager::awake() {
     } else {
         eng::setActive(homeCanvas, true);
     }
-    selfInt = random().range(1, 3);
-    enemyInt = random().range(1, 3);
+    selfInt = matchRandom().range(1, 3);
+    enemyInt = matchRandom().range(1, 3);
 }
 
 void GameManager::start() {
@@ -869,7 +868,7 @@ eng::Routine GameManager::alertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
 
 void GameManager::spawnEnemy(const std::string& currentBullName) {
     if (!aiObj && !spawnObjs.empty())
-        aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
+        aiObj = spawnObjs[static_cast<size_t>(matchRandom().range(0, static_cast<int>(spawnObjs.size())))];
     const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
     if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
     createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);

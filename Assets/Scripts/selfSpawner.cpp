@@ -1,5 +1,3 @@
-#include "Assets/Scripts/selfSpawner.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +6,7 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
+#include "Assets/Scripts/selfSpawner.h"
 #include "engine/Game.h"
 
 namespace {
@@ -85,7 +84,7 @@ void selfSpawner::start() {
         return;
     }
     idInt = gm->selfInt;
-    placeIcon(random().range(1, 5));
+    placeIcon(matchRandom().range(1, 5));
     checkSelfIntVal();
 }
 
@@ -123,7 +122,7 @@ void selfSpawner::checkSelfIntVal() {
 
 void selfSpawner::selfDefiner() {
     const GameManager* gm = director();
-    placeIcon(drawBullType(random(), gm ? gm->selfLifeValue : 1.0f));
+    placeIcon(drawBullType(matchRandom(), gm ? gm->selfLifeValue : 1.0f));
 }
 
 void selfSpawner::fixedUpdate() {
