@@ -467,6 +467,19 @@ def enemy_spawners():
     ])
 
 
+def enemy_cards():
+    """The right side's three cards, for a match against a second player: shown instead of the
+    opponent's spawners, mirrored slot for slot."""
+    cards = [charge_card(f"enemyCard{slot}", (-x, CARD_Y), scale, "enemy",
+                         {"type": "selfSpawner", "SelfInt": slot, "xPos": -x, "scaleAmount": scale,
+                          "isEnemy": True})
+             for slot, x, scale in CARD_SLOTS]
+    return obj("enemyCardRow", active=False, children=[
+        card_tray("enemyCardTray", ENEMY_SPAWNER_ROW, -CARD_SLOTS[0][1], -CARD_SLOTS[2][1]),
+        obj("enemyCards", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards),
+    ])
+
+
 # The emotion templates the player's tray offers, each button showing the face it sends
 # (tools/emotion_templates.py draws the same faces).
 PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
@@ -503,6 +516,7 @@ def play_canvas():
         next_tag(),
         enemy_spawners(),
         emoji_container(),
+        enemy_cards(),
     ])
 
 

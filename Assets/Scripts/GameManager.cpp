@@ -1,9 +1,10 @@
+#include "Assets/Scripts/GameManager.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/BullController.h"
-#include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 #include "Assets/Scripts/ShareIntent.h"
@@ -159,7 +160,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
 void GameManager::awake() {
     device().setTargetFrameRate(60);
     device().setNeverSleep(true);
-    if (isRestart) {
+    if (isNetwork) {
+        playNetwork();
+    } else if (isRestart) {
         eng::setActive(homeCanvas, false);
         if (InfoManager::isGuest) {
             playOffline();
@@ -188,6 +191,22 @@ void GameManager::playOffline() {
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
+}
+
+void GameManager::playNetwork() {
+    InfoManager::isGuest = false;
+    eng::setActive(homeCanvas, false);
+    if (eng::SceneObject* spawners = scene().findByName("enemySpawners")) spawners->setActive(false);
+    for (const char* tray : {"enemyTray", "enemyTrayWide"})
+        if (eng::SceneObject* shown = scene().findByName(tray)) shown->setActive(false);
+    // Hidden until now, so not found by name: the play screen's own child.
+    if (playCanvas)
+        for (const auto& child : playCanvas->children())
+            if (child->name() == "enemyCardRow") child->setActive(true);
+    if (const InfoManager* info = InfoManager::instance.get()) {
+        eng::setText(playerName, info->SelfName);
+        eng::setText(enemyName, info->EnemyName);
+    }
 }
 
 void GameManager::playOnline() {
@@ -260,11 +279,17 @@ void GameManager::playerWait() {
 // One result per match: the loss is tested first, and once either screen shows nothing is
 // tested again, even should the other life fall in the same step.
 void GameManager::fixedUpdate() {
-    easeBar(selfLife, selfLifeValue);
-    easeBar(enemyLife, enemyLifeValue);
-    if (selfLifeValue <= 0) GameLost();
-    if (enemyLifeValue <= 0) GameWon();
+    // The joiner plays the right side and sees its own life on the left.
+    easeBar(selfLife, isJoiner ? enemyLifeValue : selfLifeValue);
+    easeBar(enemyLife, isJoiner ? selfLifeValue : enemyLifeValue);
+    detectResult();
     laneTap();
+}
+
+// The left side's loss first: on the joiner's side that is a win, so that both programs agree.
+void GameManager::detectResult() {
+    if (selfLifeValue <= 0) isJoiner ? GameWon() : GameLost();
+    if (enemyLifeValue <= 0) isJoiner ? GameLost() : GameWon();
 }
 
 void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
@@ -767,24 +792,74 @@ void GameManager::laneTap() {
     if (!eng::pointerReleased(*this)) return;
     eng::SceneObject* lane = eng::currentSelected(*this);
     if (!lane || lane->tag() != "lane") return;
-    eng::SceneObject* marker = lane->child(2);
+    // Against a second player a tap acts on the frame both programs apply it.
+    if (isNetwork) {
+        localTap_ = laneNumber(*lane);
+        return;
+    }
+    tapSelfLane(*lane, true);
+}
+
+void GameManager::tapLane(bool rightSide, int lane) {
+    if (lane < 1 || lane > 5) return;
+    eng::SceneObject* tapped = nullptr;
+    for (eng::SceneObject* candidate : scene().findAllWithTag("lane"))
+        if (laneNumber(*candidate) == lane) tapped = candidate;
+    if (!tapped) return;
+    if (rightSide)
+        tapEnemyLane(*tapped);
+    else
+        tapSelfLane(*tapped, false);
+}
+
+std::string GameManager::pendingLane(bool rightSide) const {
+    const eng::Ref<eng::SceneObject>& pending = rightSide ? aiObj : objTOFade;
+    const eng::SceneObject* lane = pending ? pending->parent() : nullptr;
+    return lane ? lane->name() : std::string();
+}
+
+// "Lane1" to "Lane5"; 0 for any other name.
+int GameManager::laneNumber(const eng::SceneObject& lane) {
+    const std::string& name = lane.name();
+    if (name.size() != 5 || name.compare(0, 4, "Lane") != 0 || name[4] < '1' || name[4] > '5') return 0;
+    return name[4] - '0';
+}
+
+// Against the game's own opponent the tap also names the lane it answers in.
+void GameManager::tapSelfLane(eng::SceneObject& lane, bool namesTarget) {
+    eng::SceneObject* marker = lane.child(2);
     if (!marker) return;
-    aiObj = marker->ref();
-    objTOFade = aiObj;
+    if (namesTarget) aiObj = marker->ref();
+    objTOFade = marker->ref();
     // Off and on again, so that its appearance starts over.
     marker->setActive(false);
     marker->setActive(true);
-    if (spawnBlocked(lane, kSelfSpawn)) {
-        if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) {
+    if (spawnBlocked(&lane, kSelfSpawn)) {
+        if (eng::SceneObject* alert = lane.descendant({kSelfSpawn, 0})) {
             alert->setActive(false);
             alert->setActive(true);
         }
-        showBlocked(*lane);
+        showBlocked(lane);
         return;
     }
     hintUpdate(*marker);
-    armFrontCard();
-    flashLane(*lane, kTapFlash);
+    armFrontCard(spawnerParent.get());
+    flashLane(lane, kTapFlash);
+}
+
+// The right side's pending lane is the target the opponent would use: its cards send into it.
+void GameManager::tapEnemyLane(eng::SceneObject& lane) {
+    eng::SceneObject* marker = lane.child(2);
+    if (!marker) return;
+    aiObj = marker->ref();
+    if (spawnBlocked(&lane, kEnemySpawn)) {
+        if (eng::SceneObject* alert = lane.descendant({kEnemySpawn, 0})) {
+            alert->setActive(false);
+            alert->setActive(true);
+        }
+        return;
+    }
+    armFrontCard(scene().findByName("enemyCards"));
 }
 
 // The lane's start says it is blocked, and the bulls that block it show it.
@@ -815,9 +890,9 @@ eng::Routine GameManager::hideWhenPlayed(eng::Ref<eng::SceneObject> flash) {
     eng::setActive(flash, false);
 }
 
-void GameManager::armFrontCard() {
-    if (!spawnerParent) return;
-    for (const auto& child : spawnerParent->children())
+void GameManager::armFrontCard(const eng::SceneObject* row) {
+    if (!row) return;
+    for (const auto& child : row->children())
         if (auto* card = child->getComponent<selfSpawner>()) card->readyForSpawn = card->SelfInt == 1;
 }
 
@@ -852,13 +927,21 @@ void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject
     const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
     // Blocked: the armed card calls again on its next step. An ended match takes no more bulls.
     if (!lane || spawnBlocked(lane, kSelfSpawn) || matchOver()) return;
-    createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
+    sendCardBull("Self/" + std::to_string(selfInt), currentBullName, objTOFade, kSelfSpawn, crntSpawner);
+    objTOFade.reset();
+}
+
+// The bull, the queue moving on, and the lane's alert at the card's end for a while.
+void GameManager::sendCardBull(const std::string& templateFolder, const std::string& bullName,
+                               const eng::Ref<eng::SceneObject>& laneChild, size_t spawnPoint,
+                               eng::SceneObject& crntSpawner) {
+    const eng::SceneObject* lane = laneChild->parent();
+    createBull(templateFolder, bullName, *lane, spawnPoint);
     if (const eng::SceneObject* row = crntSpawner.parent())
         for (const auto& child : row->children())
             if (auto* card = child->getComponent<selfSpawner>()) card->checkSelfIntVal();
-    if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) alert->setActive(true);
-    startRoutine(alertFalseWait(objTOFade));
-    objTOFade.reset();
+    if (eng::SceneObject* alert = lane->descendant({spawnPoint, 0})) alert->setActive(true);
+    startRoutine(hideAlertAfter(laneChild, spawnPoint));
     if (auto* card = crntSpawner.getComponent<selfSpawner>()) card->afterSpawn();
 }
 
@@ -874,6 +957,13 @@ void GameManager::spawnEnemy(const std::string& currentBullName) {
     createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
     if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
     startRoutine(enemyAlertFalseWait(aiObj));
+    aiObj.reset();
+}
+
+void GameManager::spawnEnemyCard(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
+    const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
+    if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
+    sendCardBull("Enemy/" + std::to_string(enemyInt), currentBullName, aiObj, kEnemySpawn, crntSpawner);
     aiObj.reset();
 }
 

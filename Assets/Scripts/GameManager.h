@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Game.h"
@@ -29,6 +30,11 @@ public:
     static inline bool isRestart = false;
     static inline bool isMusic = true;
     static inline bool isSound = true;
+    // A match between two programs on one network: the host plays the left side, the joiner the
+    // right; both run the whole match from one seed and the same lane taps. Each counts its own
+    // side's result, and draws its own name and life on the left.
+    static inline bool isNetwork = false;
+    static inline bool isJoiner = false;
 
     std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
     eng::Ref<eng::SceneObject> spawnerParent;
@@ -142,6 +148,18 @@ public:
     void spawnEnemy(const std::string& currentBullName);
     eng::Routine enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj);
 
+    // A lane tap of one side of a match between two programs, applied by both on the same frame:
+    // `lane` 1 to 5, `rightSide` for the joiner's. Another lane number is ignored.
+    void tapLane(bool rightSide, int lane);
+    // The right side's card asks for its bull: into its pending lane (the target `aiObj`), unless
+    // the right end of it is blocked; then the right side's queue moves on.
+    void spawnEnemyCard(const std::string& currentBullName, eng::SceneObject& crntSpawner);
+    // The lane (1 to 5) the player here tapped in a match between two programs, for the program
+    // to pass on; 0 when none since the last call. Such a tap acts only once passed back.
+    int takeLocalTap() { return std::exchange(localTap_, 0); }
+    // The lane a side's next bull goes to ("Lane1" to "Lane5"), or "" while none is pending.
+    std::string pendingLane(bool rightSide) const;
+
     // A lane's spawn points by child position: the player's, then the opponent's.
     static constexpr size_t kSelfSpawn = 0;
     static constexpr size_t kEnemySpawn = 1;
@@ -236,7 +254,14 @@ private:
     // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the
     // front card when the player's end of it is free.
     void laneTap();
-    void armFrontCard();
+    void tapSelfLane(eng::SceneObject& lane, bool namesTarget);
+    void tapEnemyLane(eng::SceneObject& lane);
+    static int laneNumber(const eng::SceneObject& lane);
+    void armFrontCard(const eng::SceneObject* row);
+    // Against a second player: the right side's cards instead of the opponent's spawners.
+    void playNetwork();
+    void detectResult();
+    int localTap_ = 0;
     // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
     static constexpr size_t kTapFlash = 7;
     static constexpr size_t kBlockedFlash = 8;
@@ -247,5 +272,8 @@ private:
     void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
+    void sendCardBull(const std::string& templateFolder, const std::string& bullName,
+                      const eng::Ref<eng::SceneObject>& laneChild, size_t spawnPoint,
+                      eng::SceneObject& crntSpawner);
     eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);
 };

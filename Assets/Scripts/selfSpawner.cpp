@@ -1,3 +1,5 @@
+#include "Assets/Scripts/selfSpawner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -6,7 +8,6 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
-#include "Assets/Scripts/selfSpawner.h"
 #include "engine/Game.h"
 
 namespace {
@@ -47,6 +48,7 @@ void selfSpawner::registerClass(eng::ClassRegistry& registry) {
         .field("SelfInt", &selfSpawner::SelfInt)
         .field("xPos", &selfSpawner::xPos)
         .field("scaleAmount", &selfSpawner::scaleAmount)
+        .field("isEnemy", &selfSpawner::isEnemy)
         .field("idInt", &selfSpawner::idInt)
         .field("loopOnce", &selfSpawner::loopOnce)
         .field("lpOn", &selfSpawner::lpOn)
@@ -83,21 +85,26 @@ void selfSpawner::start() {
         log().error("selfSpawner '" + object().path() + "': the scene has no active GameManager");
         return;
     }
-    idInt = gm->selfInt;
+    idInt = isEnemy ? gm->enemyInt : gm->selfInt;
     placeIcon(matchRandom().range(1, 5));
     checkSelfIntVal();
 }
 
+// The right side's icons face the player, as the opponent's do.
 void selfSpawner::placeIcon(int type) {
-    const std::string path =
-        "Spawners/SelfSpawners/" + std::to_string(idInt) + "/bull" + std::to_string(type);
-    placeIcon(object(), path, {kIconScale, kIconScale, kIconScale});
+    const std::string folder = isEnemy ? "Spawners/EnemySpawners/" : "Spawners/SelfSpawners/";
+    const std::string path = folder + std::to_string(idInt) + "/bull" + std::to_string(type);
+    placeIcon(object(), path, {isEnemy ? -kIconScale : kIconScale, kIconScale, kIconScale});
+}
+
+float selfSpawner::lifeValue(const GameManager& director) const {
+    return isEnemy ? director.enemyLifeValue : director.selfLifeValue;
 }
 
 void selfSpawner::checkSelfIntVal() {
     const auto moveTo = [this](const Slot& slot) {
         SelfInt = slot.selfInt;
-        xPos = slot.xPos;
+        xPos = isEnemy ? -slot.xPos : slot.xPos;
         scaleAmount = slot.scaleAmount;
     };
     switch (SelfInt) {
@@ -110,7 +117,7 @@ void selfSpawner::checkSelfIntVal() {
         case 1:
             moveTo(kBack);
             // The used card jumps to the back with a new bull; the others glide.
-            object().transform().setLocalPosition({kBack.xPos, kSlotY, 0});
+            object().transform().setLocalPosition({xPos, kSlotY, 0});
             if (eng::SceneObject* icon = object().child(1)) scene().destroy(icon);
             selfDefiner();
             if (eng::SceneObject* ready = readyIndicator()) ready->setActive(false);
@@ -122,7 +129,7 @@ void selfSpawner::checkSelfIntVal() {
 
 void selfSpawner::selfDefiner() {
     const GameManager* gm = director();
-    placeIcon(drawBullType(matchRandom(), gm ? gm->selfLifeValue : 1.0f));
+    placeIcon(drawBullType(matchRandom(), gm ? lifeValue(*gm) : 1.0f));
 }
 
 void selfSpawner::fixedUpdate() {
@@ -143,8 +150,9 @@ void selfSpawner::easeToSlot() {
     t.setLocalPosition(stepTowards(p.x, p.y, xPos, kSlotY, kGlideStep));
 }
 
+// Two players' match never asks the device: both programs must charge on the same steps.
 void selfSpawner::charge() {
-    if (device().networkReachable()) {
+    if (GameManager::isNetwork || device().networkReachable()) {
         if (noNet) {
             noNetCount = 0;
             noNet = false;
@@ -186,7 +194,14 @@ void selfSpawner::completion() {
     if (!readyForSpawn) return;
     const eng::SceneObject* icon = object().child(1);
     GameManager* gm = director();
-    if (icon && gm) gm->spawnBull(icon->name(), object());
+    if (icon && gm) spawn(*gm, icon->name());
+}
+
+void selfSpawner::spawn(GameManager& director, const std::string& bullName) {
+    if (isEnemy)
+        director.spawnEnemyCard(bullName, object());
+    else
+        director.spawnBull(bullName, object());
 }
 
 void selfSpawner::afterSpawn() {

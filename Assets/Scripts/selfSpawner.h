@@ -28,6 +28,8 @@ public:
     int SelfInt = 0;
     float xPos = 0;
     float scaleAmount = 1;
+    // A card of the right side, played by a second player: its slots mirror the player's.
+    bool isEnemy = false;
 
 private:
     int idInt = 1;
@@ -49,10 +51,12 @@ public:
 
 private:
     void placeIcon(int type);
+    float lifeValue(const GameManager& director) const;
     void easeToSlot();
     void charge();
     void countOutage();
     void completion();
+    void spawn(GameManager& director, const std::string& bullName);
     eng::Image* chargeImage() const;
     eng::SceneObject* readyIndicator() const;
     GameManager* director() const;
