@@ -1,0 +1,179 @@
+#include "app/NetMatch.h"
+
+#include <array>
+
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/MatchRecord.h"
+#include "engine/Runtime.h"
+#include "engine/replay/Replay.h"
+
+namespace {
+
+constexpr const char* kOutOfStep = "out of step";
+
+std::array<std::uint8_t, 8> bytesOf(std::uint64_t value) {
+    std::array<std::uint8_t, 8> out{};
+    for (int i = 0; i < 8; ++i) out[static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return out;
+}
+
+std::uint64_t valueOf(const std::vector<std::uint8_t>& bytes, size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
+    return value;
+}
+
+// Both nonces into one seed: neither side alone decides the match's draws.
+std::uint64_t seedFrom(std::uint64_t hostNonce, std::uint64_t joinerNonce) {
+    std::uint64_t z = hostNonce ^ (joinerNonce * 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce)
+    : runtime_(runtime), session_(session), host_(host), nonce_(nonce) {}
+
+bool NetMatch::tick(long long waitedMs) {
+    for (const eng::net::Event& event : session_.poll()) handle(event);
+    if (phase_ != Phase::Playing) return false;
+    if (waitedMs >= kForfeitMs) {
+        fail(eng::net::kConnectionLost);
+        return false;
+    }
+    if (runFrame()) return true;
+    ++stalls_;
+    return false;
+}
+
+void NetMatch::handle(const eng::net::Event& event) {
+    using eng::net::EventKind;
+    switch (event.kind) {
+        case EventKind::Paired:
+            paired(event.peer);
+            break;
+        case EventKind::Refused:
+        case EventKind::PeerGone:
+            fail(event.reason);
+            break;
+        case EventKind::Message:
+            handleMessage(event);
+            break;
+        case EventKind::InputsArrived:
+            for (const eng::net::FrameInput& input : event.inputs)
+                if (lockstep_) lockstep_->takeRemote(input.frame, input.events);
+            break;
+        default:
+            break;
+    }
+}
+
+// The joiner sends its nonce; the host answers with the start: its own nonce and the delay.
+void NetMatch::paired(const eng::net::Hello& peer) {
+    peer_ = peer;
+    phase_ = Phase::Starting;
+    if (!host_) sendNonce(kNonce, nonce_, 0);
+}
+
+void NetMatch::sendNonce(Message kind, std::uint64_t value, int delay) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b : bytesOf(value)) bytes.push_back(b);
+    bytes.push_back(static_cast<std::uint8_t>(delay));
+    (void)session_.sendReliable(kind, bytes);
+}
+
+void NetMatch::handleMessage(const eng::net::Event& event) {
+    const auto& bytes = event.bytes;
+    if (event.messageKind == kNonce && host_ && phase_ == Phase::Starting && bytes.size() == 9) {
+        const eng::net::LinkQuality q = session_.quality();
+        const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
+        sendNonce(kStart, nonce_, delay);
+        startMatch(seedFrom(nonce_, valueOf(bytes, 0)), delay);
+    } else if (event.messageKind == kStart && !host_ && phase_ == Phase::Starting && bytes.size() == 9) {
+        startMatch(seedFrom(valueOf(bytes, 0), nonce_), bytes[8]);
+    } else if (event.messageKind == kDigest && lockstep_ && bytes.size() == 16) {
+        lockstep_->noteRemoteDigest(static_cast<long long>(valueOf(bytes, 0)), valueOf(bytes, 8));
+    }
+    // A result the peer claims changes nothing: each side has its own from its own simulation.
+}
+
+// Both programs load the scene afresh at one clock and seed, so nothing before the match (the
+// home screen's frames, the lobby's draws) can tell them apart.
+void NetMatch::startMatch(std::uint64_t seed, int delay) {
+    lockstep_.emplace(!host_, delay);
+    runtime_.reloadAt(eng::Clock{}, seed, [&] {
+        GameManager::isNetwork = true;
+        GameManager::isJoiner = !host_;
+        runtime_.random().splitMatch(seed);
+        if (InfoManager* info = InfoManager::instance.get()) info->EnemyName = peer_.name;
+    });
+    stepsAtStart_ = runtime_.clock().fixedSteps;
+    phase_ = Phase::Playing;
+}
+
+bool NetMatch::runFrame() {
+    if (givenThrough_ < frame_) {
+        const std::vector<std::uint8_t> bytes = lockstep_->giveLocal(frame_, localCommands());
+        (void)session_.sendInputs(frame_, bytes);
+        givenThrough_ = frame_;
+    }
+    if (!lockstep_->ready(frame_)) return false;
+    applyCommands(lockstep_->commandsOf(frame_));
+    runtime_.frame(eng::Replay::kFrame);
+    ++frame_;
+    checkDigest();
+    finish();
+    return true;
+}
+
+std::vector<NetCommand> NetMatch::localCommands() {
+    std::vector<NetCommand> commands;
+    GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
+    if (const int lane = director ? director->takeLocalTap() : 0)
+        commands.push_back({NetCommand::Kind::Tap, static_cast<std::uint8_t>(lane)});
+    return commands;
+}
+
+void NetMatch::applyCommands(const std::vector<SidedCommand>& commands) {
+    GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
+    if (!director) return;
+    for (const SidedCommand& c : commands)
+        if (c.command.kind == NetCommand::Kind::Tap) director->tapLane(c.rightSide, c.command.value);
+}
+
+void NetMatch::checkDigest() {
+    const long long step = runtime_.clock().fixedSteps - stepsAtStart_;
+    if (step == 0 || step % kDigestEvery != 0 || step == lastDigestStep_) return;
+    lastDigestStep_ = step;
+    lastDigest_ = MatchRecord::digest(runtime_.scene()) + skew_;
+    lockstep_->noteLocalDigest(step, lastDigest_);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b : bytesOf(static_cast<std::uint64_t>(step))) bytes.push_back(b);
+    for (std::uint8_t b : bytesOf(lastDigest_)) bytes.push_back(b);
+    (void)session_.sendReliable(kDigest, bytes);
+}
+
+void NetMatch::finish() {
+    if (lockstep_->outOfStepAt()) {
+        fail(kOutOfStep);
+        return;
+    }
+    const std::string result = MatchRecord::result(runtime_.scene());
+    if (result.empty()) return;
+    outcome_ = result;
+    phase_ = Phase::Ended;
+}
+
+void NetMatch::fail(const std::string& words) {
+    if (phase_ == Phase::Ended) return;
+    failure_ = words;
+    // The one who stayed wins a match the peer left; a failure before or out of step has no result.
+    if (phase_ == Phase::Playing && words != kOutOfStep) {
+        if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>()) director->GameWon();
+        outcome_ = "win";
+    }
+    phase_ = Phase::Ended;
+}
