@@ -1,6 +1,7 @@
 #include "app/NetMatch.h"
 
 #include <array>
+#include <utility>
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -63,8 +64,7 @@ void NetMatch::handle(const eng::net::Event& event) {
             handleMessage(event);
             break;
         case EventKind::InputsArrived:
-            for (const eng::net::FrameInput& input : event.inputs)
-                if (lockstep_) lockstep_->takeRemote(input.frame, input.events);
+            takeInputs(event.inputs);
             break;
         default:
             break;
@@ -76,6 +76,38 @@ void NetMatch::paired(const eng::net::Hello& peer) {
     peer_ = peer;
     phase_ = Phase::Starting;
     if (!host_) sendNonce(kNonce, nonce_, 0);
+    answerNonce();
+}
+
+void NetMatch::takeInputs(const std::vector<eng::net::FrameInput>& inputs) {
+    for (const eng::net::FrameInput& input : inputs)
+        if (input.frame > base_) remoteInputs_[input.frame] = input.events;
+    feedLockstep();
+}
+
+// Kept until the next match begins: frames past this match's end are the next one's.
+void NetMatch::feedLockstep() {
+    if (!lockstep_ || phase_ != Phase::Playing) return;
+    for (auto it = remoteInputs_.upper_bound(fedThrough_); it != remoteInputs_.end(); ++it) {
+        if (it->first != fedThrough_ + 1) break;
+        lockstep_->takeRemote(it->first - base_, it->second);
+        fedThrough_ = it->first;
+    }
+}
+
+void NetMatch::rematch() {
+    if (phase_ != Phase::Ended || outcome_.empty() || !failure_.empty()) return;
+    base_ += frame_ - 1;
+    fedThrough_ = base_;
+    remoteInputs_.erase(remoteInputs_.begin(), remoteInputs_.upper_bound(base_));
+    frame_ = 1;
+    givenThrough_ = 0;
+    lastDigestStep_ = 0;
+    outcome_.clear();
+    lockstep_.reset();
+    phase_ = Phase::Starting;
+    if (!host_) sendNonce(kNonce, ++nonce_, 0);
+    answerNonce();
 }
 
 void NetMatch::sendNonce(Message kind, std::uint64_t value, int delay) {
@@ -87,17 +119,25 @@ void NetMatch::sendNonce(Message kind, std::uint64_t value, int delay) {
 
 void NetMatch::handleMessage(const eng::net::Event& event) {
     const auto& bytes = event.bytes;
-    if (event.messageKind == kNonce && host_ && phase_ == Phase::Starting && bytes.size() == 9) {
-        const eng::net::LinkQuality q = session_.quality();
-        const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
-        sendNonce(kStart, nonce_, delay);
-        startMatch(seedFrom(nonce_, valueOf(bytes, 0)), delay);
+    if (event.messageKind == kNonce && host_ && bytes.size() == 9) {
+        peerNonce_ = valueOf(bytes, 0);
+        answerNonce();
     } else if (event.messageKind == kStart && !host_ && phase_ == Phase::Starting && bytes.size() == 9) {
         startMatch(seedFrom(valueOf(bytes, 0), nonce_), bytes[8]);
     } else if (event.messageKind == kDigest && lockstep_ && bytes.size() == 16) {
         lockstep_->noteRemoteDigest(static_cast<long long>(valueOf(bytes, 0)), valueOf(bytes, 8));
     }
     // A result the peer claims changes nothing: each side has its own from its own simulation.
+}
+
+// The joiner's nonce may come while the host still plays the last frames of the match before.
+void NetMatch::answerNonce() {
+    if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
+    const eng::net::LinkQuality q = session_.quality();
+    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
+    ++nonce_;
+    sendNonce(kStart, nonce_, delay);
+    startMatch(seedFrom(nonce_, *std::exchange(peerNonce_, std::nullopt)), delay);
 }
 
 // Both programs load the scene afresh at one clock and seed, so nothing before the match (the
@@ -112,12 +152,13 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
     phase_ = Phase::Playing;
+    feedLockstep();
 }
 
 bool NetMatch::runFrame() {
     if (givenThrough_ < frame_) {
         const std::vector<std::uint8_t> bytes = lockstep_->giveLocal(frame_, localCommands());
-        (void)session_.sendInputs(frame_, bytes);
+        (void)session_.sendInputs(base_ + frame_, bytes);
         givenThrough_ = frame_;
     }
     if (!lockstep_->ready(frame_)) return false;

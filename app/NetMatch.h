@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     std::uint64_t lastDigest() const { return lastDigest_; }
     // A test's desync: this side's digests are reported one off from here on.
     void skewDigests() { skew_ = 1; }
+    // After a match with a result: the next one, on the same session (REMATCH).
+    void rematch();
 
 private:
     enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4 };
@@ -55,6 +58,9 @@ private:
     bool runFrame();
     std::vector<NetCommand> localCommands();
     void applyCommands(const std::vector<SidedCommand>& commands);
+    void takeInputs(const std::vector<eng::net::FrameInput>& inputs);
+    void feedLockstep();
+    void answerNonce();
     void checkDigest();
     void finish();
     void fail(const std::string& words);
@@ -67,6 +73,12 @@ private:
     eng::net::Hello peer_;
     std::optional<Lockstep> lockstep_;
     long long frame_ = 1;
+    // The session numbers input frames across all matches on it; this match's frame 1 is base_ + 1.
+    long long base_ = 0;
+    // The peer's inputs not yet taken by the lockstep (it may start the next match first).
+    std::map<long long, std::vector<std::uint8_t>> remoteInputs_;
+    long long fedThrough_ = 0;
+    std::optional<std::uint64_t> peerNonce_;
     long long givenThrough_ = 0;
     long long stepsAtStart_ = 0;
     long long stalls_ = 0;

@@ -24,6 +24,8 @@
 #include "Assets/Scripts/GameManager.h"
 #include "app/Autoplay.h"
 #include "app/Driver.h"
+#include "app/Fingerprint.h"
+#include "app/NetRun.h"
 #include "app/ProgramOptions.h"
 #include "app/Replays.h"
 #include "app/SignalAwareInput.h"
@@ -303,9 +305,11 @@ int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
 }
 
 int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
-            const std::optional<eng::Replay>& replay, eng::SdlWindow* window, Replays& replays) {
+            const std::optional<eng::Replay>& replay, eng::SdlWindow* window, Replays& replays,
+            const std::string& fingerprint) {
     if (replay) replays.play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (options.network()) return runNetworkMatches(runtime, bot.get(), options, fingerprint);
     if (bot && options.matches) return runMatches(runtime, replays, *bot, *options.matches);
     if (options.drive) return runDriver(runtime, replays);
     if (window) return runWindow(runtime, *window, replays, bot.get(), options);
@@ -314,6 +318,9 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
 }
 
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
+    // Before the program's own scene: it plays a match of its own on the game's class-wide flags.
+    const std::string fingerprint =
+        options.network() ? buildFingerprint(runtimeOptions(options), Replays::programVersion()) : "";
     eng::Runtime runtime(runtimeOptions(options));
     // Only the driver reads the log back; other runs echo it and keep none (a long run would grow).
     if (!options.drive) runtime.log().keepRecent(0);
@@ -335,7 +342,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
         const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
         return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
     }
-    const int code = runMode(runtime, options, replay, window.get(), *replays);
+    const int code = runMode(runtime, options, replay, window.get(), *replays, fingerprint);
     return checkRecordsSaved(runtime, replays.get(), code);
 }
 

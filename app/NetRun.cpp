@@ -1,0 +1,102 @@
+#include "app/NetRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "Assets/Scripts/InfoManager.h"
+#include "app/Autoplay.h"
+#include "app/NetMatch.h"
+#include "app/ProgramOptions.h"
+#include "app/StopSignals.h"
+#include "engine/Runtime.h"
+#include "engine/net/EnetSession.h"
+#include "engine/net/Pairing.h"
+
+namespace {
+
+constexpr int kNetworkFailed = 5;
+
+using Clock = std::chrono::steady_clock;
+
+eng::net::Hello helloFor(const std::string& fingerprint) {
+    const InfoManager* info = InfoManager::instance.get();
+    const std::string name = info && !info->SelfName.empty() ? info->SelfName : "Player";
+    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
+}
+
+eng::Result<std::unique_ptr<eng::net::Session>> openSession(const eng::ProgramOptions& options,
+                                                            const eng::net::Hello& hello,
+                                                            const eng::net::TimeSource& time) {
+    if (!options.hostPort)
+        return eng::net::joinSession(options.joinAddress, static_cast<std::uint16_t>(options.joinPort),
+                                     options.code, hello, time);
+    const std::string code = options.code.empty() ? eng::net::drawPairingCode() : options.code;
+    eng::Result<eng::net::HostedSession> hosted =
+        eng::net::hostSession(static_cast<std::uint16_t>(*options.hostPort), code, hello, time);
+    if (!hosted) return eng::Failure{hosted.error()};
+    std::printf("hosting on port %d with code %s: waiting for a player\n", hosted.value().port, code.c_str());
+    std::fflush(stdout);
+    return std::move(hosted.value().session);
+}
+
+std::uint64_t drawNonce() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+void printMatch(const NetMatch& match, int number) {
+    const double seconds = static_cast<double>(match.framesRun()) / 60.0;
+    std::printf("match %d: %s after %.1f s of game time against %s%s%s\n", number, match.outcome().c_str(),
+                seconds, match.peer().name.c_str(), match.failure().empty() ? "" : "; ",
+                match.failure().c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOptions& options,
+                      const std::string& fingerprint) {
+    eng::net::SteadyTime time;
+    auto opened = openSession(options, helloFor(fingerprint), time);
+    if (!opened) {
+        std::fprintf(stderr, "network: %s\n", opened.error().c_str());
+        return kNetworkFailed;
+    }
+    eng::net::Session& session = *opened.value();
+    NetMatch match(runtime, session, options.hostPort.has_value(), drawNonce());
+    const int matches = options.matches.value_or(1);
+    int played = 0;
+    Clock::time_point lastFrame = Clock::now();
+    bool playing = false;
+    while (played < matches && !eng::StopSignals::received()) {
+        if (bot && !playing && match.phase() == NetMatch::Phase::Playing) bot->clockRestarted();
+        playing = match.phase() == NetMatch::Phase::Playing;
+        if (bot && playing) bot->beforeFrame();
+        const long long waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastFrame).count();
+        if (match.phase() != NetMatch::Phase::Playing) lastFrame = Clock::now();
+        if (match.tick(waited))
+            lastFrame = Clock::now();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (match.phase() != NetMatch::Phase::Ended) continue;
+        if (match.outcome().empty()) {
+            std::fprintf(stderr, "network: %s\n", match.failure().c_str());
+            session.close();
+            runtime.quit();
+            return kNetworkFailed;
+        }
+        printMatch(match, ++played);
+        if (played < matches) match.rematch();
+    }
+    // The last inputs and the goodbye reach the peer before the program ends.
+    for (int i = 0; i < 20; ++i) {
+        session.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    session.close();
+    runtime.quit();
+    return 0;
+}
