@@ -433,7 +433,7 @@ int checkRecordTarget(const eng::ProgramOptions& options) {
 // Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
 int checkHeadlessWork(const eng::ProgramOptions& options) {
     if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty() ||
-        !options.replay.empty())
+        !options.replay.empty() || options.network())
         return 0;
     return fail(
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
