@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "Assets/Scripts/SpawnerCard.h"
 #include "engine/Game.h"
 
 class GameManager;
@@ -13,13 +12,6 @@ class selfSpawner : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
 
-    // The bull type of a card or spawner going to the back, weighted by its side's life: type 5
-    // comes only below 0.2 life.
-    static int drawBullType(eng::Random& random, float lifeValue);
-    // A spawner's bull icon: a copy of the template at `path` as the spawner's next child, at its
-    // origin, named by the first five characters of its name. nullptr when the template fails.
-    static eng::SceneObject* placeIcon(eng::SceneObject& spawner, const std::string& path, eng::Vec3 scale);
-
 private:
     float fillAmt = 0;
 
@@ -28,7 +20,7 @@ public:
     int SelfInt = 0;
     float xPos = 0;
     float scaleAmount = 1;
-    // A card of the right side, played by a second player: its slots mirror the player's.
+    // A card of the right side, played by a second player: the scene mirrors its row's slots.
     bool isEnemy = false;
 
 private:
@@ -39,6 +31,8 @@ private:
     float noNetCount = 0;
 
 public:
+    // The slot this card starts in, as the scene places it: the queue's slots are the scene's.
+    void awake() override;
     // Card start: the first icon, then one move along the queue.
     void start() override;
     void checkSelfIntVal();
@@ -50,14 +44,20 @@ public:
     float charged() const { return fillAmt; }
 
 private:
-    void placeIcon(int type);
-    float lifeValue(const GameManager& director) const;
+    struct Slot {
+        int selfInt = 0;
+        float xPos = 0;
+        float scaleAmount = 1;
+        float y = 0;
+    };
+    void moveTo(int slotNumber);
+    // The slot a card of the row started in; this card's own when none did.
+    const Slot& slot(int slotNumber) const;
     void easeToSlot();
     void charge();
     void countOutage();
     void completion();
-    void spawn(GameManager& director, const std::string& bullName);
-    eng::Image* chargeImage() const;
-    eng::SceneObject* readyIndicator() const;
-    GameManager* director() const;
+    const SpawnerCard::Side& side() const;
+
+    Slot home_;
 };
