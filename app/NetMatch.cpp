@@ -45,8 +45,12 @@ bool NetMatch::tick(long long waitedMs) {
         fail(eng::net::kConnectionLost);
         return false;
     }
-    if (runFrame()) return true;
+    if (runFrame()) {
+        showWaiting(false);
+        return true;
+    }
     ++stalls_;
+    if (waitedMs >= kWaitingShownMs) showWaiting(true);
     return false;
 }
 
@@ -197,6 +201,13 @@ void NetMatch::checkDigest() {
     (void)session_.sendReliable(kDigest, bytes);
 }
 
+void NetMatch::showWaiting(bool shown) {
+    if (waitingShown_ == shown) return;
+    waitingShown_ = shown;
+    if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>())
+        director->showWaitingForPeer(shown);
+}
+
 void NetMatch::finish() {
     if (lockstep_->outOfStepAt()) {
         fail(kOutOfStep);
@@ -211,6 +222,7 @@ void NetMatch::finish() {
 void NetMatch::fail(const std::string& words) {
     if (phase_ == Phase::Ended) return;
     failure_ = words;
+    showWaiting(false);
     // The one who stayed wins a match the peer left; a failure before or out of step has no result.
     if (phase_ == Phase::Playing && words != kOutOfStep) {
         if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>()) director->GameWon();

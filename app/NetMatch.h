@@ -40,6 +40,7 @@ public:
     const std::string& failure() const { return failure_; }
     long long framesRun() const { return frame_ - 1; }
     long long stalledTicks() const { return stalls_; }
+    bool waitingShown() const { return waitingShown_; }
     const eng::net::Hello& peer() const { return peer_; }
     std::uint64_t lastDigest() const { return lastDigest_; }
     // A test's desync: this side's digests are reported one off from here on.
@@ -63,6 +64,7 @@ private:
     void answerNonce();
     void checkDigest();
     void finish();
+    void showWaiting(bool shown);
     void fail(const std::string& words);
 
     eng::Runtime& runtime_;
@@ -82,6 +84,7 @@ private:
     long long givenThrough_ = 0;
     long long stepsAtStart_ = 0;
     long long stalls_ = 0;
+    bool waitingShown_ = false;
     long long lastDigestStep_ = 0;
     std::uint64_t lastDigest_ = 0;
     std::uint64_t skew_ = 0;

@@ -167,6 +167,9 @@ public:
     // The lane (1 to 5) the player here tapped in a match between two programs, for the program
     // to pass on; 0 when none since the last call. Such a tap acts only once passed back.
     int takeLocalTap() { return std::exchange(localTap_, 0); }
+    // The waiting popup while the frame waits for the other program's taps (presentation only:
+    // the match itself stands still meanwhile).
+    void showWaitingForPeer(bool shown) { eng::setActive(waitingOpponetPop, shown); }
     // The lane a side's next bull goes to ("Lane1" to "Lane5"), or "" while none is pending.
     std::string pendingLane(bool rightSide) const;
 

@@ -175,7 +175,13 @@ TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
     untilPlaying();
     ticks(100);
     sessions_->cut();
+    ticks(700 / kFrameMs);
+    EXPECT_FALSE(host_.match->waitingShown()) << "a short wait shows nothing";
+    ticks(200 / kFrameMs);
+    EXPECT_TRUE(host_.match->waitingShown());
+    EXPECT_TRUE(host_.runtime().scene().find("PopupCanvas/waitingOpponetPop")->activeInHierarchy());
     for (int i = 0; i < 15000 / kFrameMs + 10 && playing(host_); ++i) tick();
+    EXPECT_FALSE(host_.match->waitingShown());
     EXPECT_EQ(host_.match->outcome(), "win");
     host_.enter();
     EXPECT_TRUE(eng::isShown(host_.director()->winCanvas)) << "the win is counted and shown";
@@ -190,4 +196,35 @@ TEST_F(NetMatchTest, AWrongCodeIsRefusedBeforeTheMatch) {
     EXPECT_EQ(joiner_.match->phase(), NetMatch::Phase::Ended);
     EXPECT_EQ(joiner_.match->failure(), "wrong code");
     EXPECT_EQ(joiner_.match->outcome(), "");
+}
+
+TEST_F(NetMatchTest, AnotherBuildsFingerprintIsRefusedAsADifferentVersion) {
+    eng::net::LinkedOptions options;
+    options.joinHello.fingerprint = "1.0.0/0123456789abcdef";
+    link(options);
+    ticks(400);
+    for (Program* p : {&host_, &joiner_}) EXPECT_NE(p->match->phase(), NetMatch::Phase::Playing);
+    EXPECT_EQ(joiner_.match->failure(), "different version");
+}
+
+TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
+    link();
+    untilPlaying();
+    ticks(30);
+    // The match ends on both sides, as the driver's set would end it.
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        p->director()->enemyLifeValue = 0;
+        p->leave();
+    }
+    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    EXPECT_EQ(host_.match->outcome(), "win");
+    EXPECT_EQ(joiner_.match->outcome(), "loss");
+    host_.match->rematch();
+    joiner_.match->rematch();
+    untilPlaying();
+    ticks(120);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_GT(host_.match->framesRun(), 100);
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
 }
