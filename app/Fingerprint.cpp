@@ -22,14 +22,28 @@ struct Tap {
 };
 constexpr Tap kTaps[] = {{10, false, 3}, {20, true, 3}, {200, true, 1}, {400, false, 5}, {420, true, 2}};
 
-void resetFlags() {
-    GameManager::isNetwork = false;
-    GameManager::isJoiner = false;
-    GameManager::isRestart = false;
-    InfoManager::isGuest = false;
-    InfoManager::instance.reset();
-    Ad_Manager_Script::instance.reset();
-}
+// The game's class-wide state, kept aside while the built-in match plays from a fresh start's.
+struct KeptFlags {
+    bool network = GameManager::isNetwork, joiner = GameManager::isJoiner, restart = GameManager::isRestart;
+    bool guest = InfoManager::isGuest;
+    eng::Ref<InfoManager> identity = InfoManager::instance;
+    eng::Ref<Ad_Manager_Script> ads = Ad_Manager_Script::instance;
+
+    KeptFlags() {
+        GameManager::isJoiner = GameManager::isRestart = InfoManager::isGuest = false;
+        GameManager::isNetwork = true;
+        InfoManager::instance.reset();
+        Ad_Manager_Script::instance.reset();
+    }
+    ~KeptFlags() {
+        GameManager::isNetwork = network;
+        GameManager::isJoiner = joiner;
+        GameManager::isRestart = restart;
+        InfoManager::isGuest = guest;
+        InfoManager::instance = identity;
+        Ad_Manager_Script::instance = ads;
+    }
+};
 
 }  // namespace
 
@@ -38,11 +52,11 @@ std::string buildFingerprint(const eng::RuntimeOptions& programOptions, const st
     options.headless = true;
     options.echoLog = false;
     options.seed = kSeed;
+    const KeptFlags kept;
     eng::Runtime runtime(options);
     runtime.prefs().keepInMemory();
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
-    GameManager::isNetwork = true;
     runtime.random().splitMatch(kSeed);
     std::string digest = "no scene";
     if (runtime.loadScene("Scenes/Game.scene.json")) {
@@ -54,7 +68,5 @@ std::string buildFingerprint(const eng::RuntimeOptions& programOptions, const st
         }
         digest = eng::digestText(MatchRecord::digest(runtime.scene()));
     }
-    runtime.random().joinMatch();
-    resetFlags();
     return version + "/" + digest;
 }

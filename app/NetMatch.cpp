@@ -1,6 +1,7 @@
 #include "app/NetMatch.h"
 
 #include <array>
+#include <random>
 #include <utility>
 
 #include "Assets/Scripts/GameManager.h"
@@ -34,6 +35,17 @@ std::uint64_t seedFrom(std::uint64_t hostNonce, std::uint64_t joinerNonce) {
 }
 
 }  // namespace
+
+std::uint64_t NetMatch::drawNonce() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+eng::net::Hello NetMatch::helloFor(const std::string& fingerprint) {
+    const InfoManager* info = InfoManager::instance.get();
+    const std::string name = info && !info->SelfName.empty() ? info->SelfName : "Player";
+    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
+}
 
 NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce)
     : runtime_(runtime), session_(session), host_(host), nonce_(nonce) {}
@@ -216,7 +228,15 @@ void NetMatch::finish() {
     const std::string result = MatchRecord::result(runtime_.scene());
     if (result.empty()) return;
     outcome_ = result;
+    endNetworkRules();
+}
+
+// Whatever the program does next (the home screen, a rematch) loads an ordinary scene.
+void NetMatch::endNetworkRules() {
     phase_ = Phase::Ended;
+    GameManager::isNetwork = false;
+    GameManager::isJoiner = false;
+    runtime_.random().joinMatch();
 }
 
 void NetMatch::fail(const std::string& words) {
@@ -228,5 +248,5 @@ void NetMatch::fail(const std::string& words) {
         if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>()) director->GameWon();
         outcome_ = "win";
     }
-    phase_ = Phase::Ended;
+    endNetworkRules();
 }

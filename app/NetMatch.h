@@ -27,6 +27,11 @@ public:
 
     NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce);
 
+    // A nonce from the system's generator, for the seed both sides make.
+    static std::uint64_t drawNonce();
+    // This player's hello: the build's fingerprint and the identity holder's name.
+    static eng::net::Hello helloFor(const std::string& fingerprint);
+
     // One turn of the program's loop: polls the session and runs the next game frame if both
     // sides' commands for it are known. `waitedMs`: wall time since the last frame ran (for the
     // waiting popup and the forfeit). True if a frame ran.
@@ -66,6 +71,7 @@ private:
     void finish();
     void showWaiting(bool shown);
     void fail(const std::string& words);
+    void endNetworkRules();
 
     eng::Runtime& runtime_;
     eng::net::Session& session_;

@@ -20,12 +20,6 @@ constexpr int kNetworkFailed = 5;
 
 using Clock = std::chrono::steady_clock;
 
-eng::net::Hello helloFor(const std::string& fingerprint) {
-    const InfoManager* info = InfoManager::instance.get();
-    const std::string name = info && !info->SelfName.empty() ? info->SelfName : "Player";
-    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
-}
-
 eng::Result<std::unique_ptr<eng::net::Session>> openSession(const eng::ProgramOptions& options,
                                                             const eng::net::Hello& hello,
                                                             const eng::net::TimeSource& time) {
@@ -41,11 +35,6 @@ eng::Result<std::unique_ptr<eng::net::Session>> openSession(const eng::ProgramOp
     return std::move(hosted.value().session);
 }
 
-std::uint64_t drawNonce() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
-
 void printMatch(const NetMatch& match, int number) {
     const double seconds = static_cast<double>(match.framesRun()) / 60.0;
     std::printf("match %d: %s after %.1f s of game time against %s%s%s\n", number, match.outcome().c_str(),
@@ -59,13 +48,13 @@ void printMatch(const NetMatch& match, int number) {
 int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOptions& options,
                       const std::string& fingerprint) {
     eng::net::SteadyTime time;
-    auto opened = openSession(options, helloFor(fingerprint), time);
+    auto opened = openSession(options, NetMatch::helloFor(fingerprint), time);
     if (!opened) {
         std::fprintf(stderr, "network: %s\n", opened.error().c_str());
         return kNetworkFailed;
     }
     eng::net::Session& session = *opened.value();
-    NetMatch match(runtime, session, options.hostPort.has_value(), drawNonce());
+    NetMatch match(runtime, session, options.hostPort.has_value(), NetMatch::drawNonce());
     const int matches = options.matches.value_or(1);
     int played = 0;
     Clock::time_point lastFrame = Clock::now();

@@ -25,6 +25,7 @@
 #include "app/Autoplay.h"
 #include "app/Driver.h"
 #include "app/Fingerprint.h"
+#include "app/Lobby.h"
 #include "app/NetRun.h"
 #include "app/ProgramOptions.h"
 #include "app/Replays.h"
@@ -143,10 +144,15 @@ private:
 
 // Runs the frames that are due, each with the bot's turn before it; between two frames a
 // watch-again request starts its replay, and a closed replay runs to its end.
-void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
+// The lobby runs each frame: through the match between two programs while one is on.
+void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames,
+                  Lobby* lobby = nullptr) {
     for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
         botTurn(bot);
-        runtime.frame(kFrameSeconds);
+        if (lobby)
+            lobby->frame();
+        else
+            runtime.frame(kFrameSeconds);
         replays.betweenFrames();
     }
 }
@@ -173,11 +179,13 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
     eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
     FrameClock clock;
     std::optional<bool> neverSleep;
+    const eng::RuntimeOptions fingerprintOptions = runtimeOptions(options);
+    Lobby lobby(runtime, [&] { return buildFingerprint(fingerprintOptions, Replays::programVersion()); });
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input());
         if (events.quit) break;
-        runDueFrames(runtime, replays, bot, clock.due(replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays), &lobby);
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);

@@ -143,6 +143,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("helpBack", &GameManager::helpBack)
         .operation("Wifi_Multiplayer_Btn", &GameManager::Wifi_Multiplayer_Btn)
         .operation("wifi_multiplayertBack", &GameManager::wifi_multiplayertBack)
+        .operation("hostLocalMatch", &GameManager::hostLocalMatch)
+        .operation("showJoinEntry", &GameManager::showJoinEntry)
+        .operation("joinLocalMatch", &GameManager::joinLocalMatch)
         .operation("ProfileBtn", &GameManager::ProfileBtn)
         .operation("ProfileBack", &GameManager::ProfileBack)
         .operation("OnSocialLogin", &GameManager::OnSocialLogin)
@@ -532,7 +535,53 @@ void GameManager::helpBack() { closePopup(helpCanvas); }
 
 void GameManager::Wifi_Multiplayer_Btn() { openWithToggles(Wifi_Multicanvas); }
 
-void GameManager::wifi_multiplayertBack() { closePopup(Wifi_Multicanvas); }
+void GameManager::wifi_multiplayertBack() {
+    closePopup(Wifi_Multicanvas);
+    // Leaving the lobby leaves what it began.
+    lobbyRequest_ = "leave";
+}
+
+void GameManager::hostLocalMatch() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyPart("joinPanel", false);
+    showLobbyPart("hostPanel", true);
+    showLobbyStatus("");
+    lobbyRequest_ = "host";
+}
+
+void GameManager::showJoinEntry() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyPart("hostPanel", false);
+    showLobbyPart("joinPanel", true);
+    showLobbyStatus("");
+}
+
+void GameManager::joinLocalMatch() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyStatus("");
+    lobbyRequest_ = "join";
+}
+
+std::string GameManager::lobbyEntry(const std::string& name) const {
+    const auto* field = eng::componentOn<eng::InputField>(lobbyPart("joinPanel/" + name));
+    return field ? field->text() : std::string();
+}
+
+void GameManager::showLobbyCode(const std::string& code) {
+    eng::setText(eng::componentRef<eng::Text>(lobbyPart("hostPanel/code")), code);
+}
+
+void GameManager::showLobbyStatus(const std::string& words) {
+    eng::setText(eng::componentRef<eng::Text>(lobbyPart("status")), words);
+}
+
+void GameManager::showLobbyPart(const std::string& path, bool shown) {
+    if (eng::SceneObject* part = lobbyPart(path)) part->setActive(shown);
+}
+
+eng::SceneObject* GameManager::lobbyPart(const std::string& path) const {
+    return Wifi_Multicanvas ? scene().find(Wifi_Multicanvas->path() + "/panel/" + path) : nullptr;
+}
 
 void GameManager::ProfileBtn() { openWithToggles(Profile_Popup); }
 

@@ -196,6 +196,18 @@ public:
     void helpBack();
     void Wifi_Multiplayer_Btn();
     void wifi_multiplayertBack();
+    // The lobby of a match between two programs on one network: hosting shows the code to give
+    // and the wait; joining takes the host's address and its code. The program does the rest.
+    void hostLocalMatch();
+    void showJoinEntry();
+    void joinLocalMatch();
+    // The lobby's request to the program, taken between frames: "host", "join", "leave" or "".
+    std::string takeLobbyRequest() { return std::exchange(lobbyRequest_, std::string()); }
+    // What the join panel's field `name` ("address", "code") holds.
+    std::string lobbyEntry(const std::string& name) const;
+    void showLobbyCode(const std::string& code);
+    // A failure's words ("wrong code", "host gone", ...), or "" to clear them.
+    void showLobbyStatus(const std::string& words);
     void ProfileBtn();
     void ProfileBack();
     // The login popup while signed out, else the signed-in profile.
@@ -272,6 +284,10 @@ private:
     void playNetwork();
     void detectResult();
     int localTap_ = 0;
+    std::string lobbyRequest_;
+    // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
+    eng::SceneObject* lobbyPart(const std::string& path) const;
+    void showLobbyPart(const std::string& path, bool shown);
     // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
     static constexpr size_t kTapFlash = 7;
     static constexpr size_t kBlockedFlash = 8;
