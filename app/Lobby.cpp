@@ -67,20 +67,21 @@ void Lobby::takeRequest() {
 
 eng::net::Hello Lobby::hello() {
     if (fingerprint_.empty()) fingerprint_ = makeFingerprint_();
-    return NetMatch::helloFor(fingerprint_);
+    return NetMatch::helloFor(runtime_.scene(), fingerprint_);
 }
 
 void Lobby::host() {
     leave();
     GameManager* director = GameManager::find(runtime_.scene());
     const std::string code = eng::net::drawPairingCode();
-    auto hosted = eng::net::hostSession(eng::net::kGamePort, code, hello(), time_);
+    const eng::net::Hello mine = hello();
+    auto hosted = eng::net::hostSession(eng::net::kGamePort, code, mine, time_);
     if (!hosted) {
         if (director) director->showLobbyStatus(hosted.error());
         return;
     }
     session_ = std::move(hosted.value().session);
-    match_.emplace(runtime_, *session_, true, NetMatch::drawNonce());
+    match_.emplace(runtime_, *session_, true, NetMatch::drawNonce(), mine.name);
     if (director) director->showLobbyCode(code);
 }
 
@@ -99,13 +100,14 @@ void Lobby::join() {
         director->showLobbyStatus("The code is the six digits the host shows");
         return;
     }
-    auto joined = eng::net::joinSession(address, port, code, hello(), time_);
+    const eng::net::Hello mine = hello();
+    auto joined = eng::net::joinSession(address, port, code, mine, time_);
     if (!joined) {
         director->showLobbyStatus(joined.error());
         return;
     }
     session_ = std::move(joined.value());
-    match_.emplace(runtime_, *session_, false, NetMatch::drawNonce());
+    match_.emplace(runtime_, *session_, false, NetMatch::drawNonce(), mine.name);
 }
 
 void Lobby::leave() {

@@ -41,14 +41,14 @@ std::uint64_t NetMatch::drawNonce() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-eng::net::Hello NetMatch::helloFor(const std::string& fingerprint) {
-    const InfoManager* info = InfoManager::instance.get();
-    const std::string name = info && !info->SelfName.empty() ? info->SelfName : "Player";
+eng::net::Hello NetMatch::helloFor(const eng::Scene& scene, const std::string& fingerprint) {
+    const std::string name = GameManager::ownName(scene);
     return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
 }
 
-NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce)
-    : runtime_(runtime), session_(session), host_(host), nonce_(nonce) {}
+NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
+                   std::string selfName)
+    : runtime_(runtime), session_(session), host_(host), selfName_(std::move(selfName)), nonce_(nonce) {}
 
 bool NetMatch::tick(long long waitedMs) {
     for (const eng::net::Event& event : session_.poll()) handle(event);
@@ -164,7 +164,8 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
         GameManager::isNetwork = true;
         GameManager::isJoiner = !host_;
         runtime_.random().splitMatch(seed);
-        if (InfoManager* info = InfoManager::instance.get()) info->EnemyName = peer_.name;
+        GameManager::networkSelfName = selfName_;
+        GameManager::networkPeerName = peer_.name;
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
     phase_ = Phase::Playing;

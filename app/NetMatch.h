@@ -11,7 +11,8 @@
 
 namespace eng {
 class Runtime;
-}
+class Scene;
+}  // namespace eng
 
 // A match between two programs over a paired session, one game frame at a time: the start (both
 // nonces make the seed; the host picks the input delay from the round trip), the lockstep gate,
@@ -25,12 +26,14 @@ public:
     static constexpr long long kForfeitMs = 15000;
     static constexpr long long kDigestEvery = 50;
 
-    NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce);
+    // `selfName`: the name this side's hello gave.
+    NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
+             std::string selfName);
 
     // A nonce from the system's generator, for the seed both sides make.
     static std::uint64_t drawNonce();
     // This player's hello: the build's fingerprint and the identity holder's name.
-    static eng::net::Hello helloFor(const std::string& fingerprint);
+    static eng::net::Hello helloFor(const eng::Scene& scene, const std::string& fingerprint);
 
     // One turn of the program's loop: polls the session and runs the next game frame if both
     // sides' commands for it are known. `waitedMs`: wall time since the last frame ran (for the
@@ -76,6 +79,7 @@ private:
     eng::Runtime& runtime_;
     eng::net::Session& session_;
     bool host_;
+    std::string selfName_;
     std::uint64_t nonce_;
     Phase phase_ = Phase::Pairing;
     eng::net::Hello peer_;

@@ -1,6 +1,7 @@
 #include "app/NetRun.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "app/ProgramOptions.h"
 #include "app/StopSignals.h"
 #include "engine/Runtime.h"
+#include "engine/backend/sdl/RasterCache.h"
+#include "engine/backend/sdl/Screenshot.h"
 #include "engine/net/EnetSession.h"
 #include "engine/net/Pairing.h"
 
@@ -35,6 +38,17 @@ eng::Result<std::unique_ptr<eng::net::Session>> openSession(const eng::ProgramOp
     return std::move(hosted.value().session);
 }
 
+// The result screen comes in over a moment: the picture waits for it.
+constexpr int kResultShown = 90;
+
+bool takeScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, int framesFirst = 0) {
+    for (int i = 0; i < framesFirst; ++i) runtime.frame(eng::Runtime::kFrame);
+    const eng::Result<void> written =
+        eng::writeScreenshot(runtime.scene(), options.screenshot, eng::rasterCacheFolder(options.dataDir));
+    if (!written) std::fprintf(stderr, "screenshot: %s\n", written.error().c_str());
+    return true;
+}
+
 void printMatch(const NetMatch& match, int number) {
     const double seconds = static_cast<double>(match.framesRun()) / 60.0;
     std::printf("match %d: %s after %.1f s of game time against %s%s%s\n", number, match.outcome().c_str(),
@@ -48,17 +62,18 @@ void printMatch(const NetMatch& match, int number) {
 int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOptions& options,
                       const std::string& fingerprint) {
     eng::net::SteadyTime time;
-    auto opened = openSession(options, NetMatch::helloFor(fingerprint), time);
+    const eng::net::Hello hello = NetMatch::helloFor(runtime.scene(), fingerprint);
+    auto opened = openSession(options, hello, time);
     if (!opened) {
         std::fprintf(stderr, "network: %s\n", opened.error().c_str());
         return kNetworkFailed;
     }
     eng::net::Session& session = *opened.value();
-    NetMatch match(runtime, session, options.hostPort.has_value(), NetMatch::drawNonce());
+    NetMatch match(runtime, session, options.hostPort.has_value(), NetMatch::drawNonce(), hello.name);
     const int matches = options.matches.value_or(1);
     int played = 0;
     Clock::time_point lastFrame = Clock::now();
-    bool playing = false;
+    bool playing = false, shot = options.screenshot.empty();
     while (played < matches && !eng::StopSignals::received()) {
         if (bot && !playing && match.phase() == NetMatch::Phase::Playing) bot->clockRestarted();
         playing = match.phase() == NetMatch::Phase::Playing;
@@ -70,7 +85,10 @@ int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOp
             lastFrame = Clock::now();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!shot && match.framesRun() >= std::llround(options.after * 60))
+            shot = takeScreenshot(runtime, options);
         if (match.phase() != NetMatch::Phase::Ended) continue;
+        if (!shot) shot = takeScreenshot(runtime, options, kResultShown);
         if (match.outcome().empty()) {
             std::fprintf(stderr, "network: %s\n", match.failure().c_str());
             session.close();

@@ -182,8 +182,8 @@ Result<void> checkNetworkFlags(const ProgramOptions& options) {
         return Failure{"--host and --join do not go together"};
     if (!options.joinAddress.empty() && options.code.empty()) return Failure{"--join needs --code CODE"};
     if (!options.network() && !options.code.empty()) return Failure{"--code goes with --host or --join"};
-    if (options.network() && (!options.replay.empty() || !options.screenshot.empty() || options.drive))
-        return Failure{"--host and --join do not go with --replay, --screenshot or --drive"};
+    if (options.network() && (!options.replay.empty() || options.drive))
+        return Failure{"--host and --join do not go with --replay or --drive"};
     if (options.network() && !options.headless) return Failure{"--host and --join go with --headless"};
     return {};
 }
@@ -246,6 +246,8 @@ std::string programUsage() {
            "  --join ADDRESS[:PORT] --code CODE\n"
            "                      join the host at ADDRESS with the code it shows\n"
            "  --code CODE         with --host: this code instead of a drawn one\n"
+           "                      (with --screenshot FILE: the picture after --after SECONDS of\n"
+           "                      the first match, or of its result screen if it ends sooner)\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
            "  --help              this text\n"

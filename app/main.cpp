@@ -297,7 +297,7 @@ void attachSound(eng::Runtime& runtime) {
 // The window, the driver, the bot's matches and a plain headless run record every match (for
 // watching again, and for --record); the screenshot does not.
 std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    if (!options.screenshot.empty()) return nullptr;
+    if (!options.screenshot.empty() && !options.network()) return nullptr;
     return std::make_unique<Replays>(runtime, options.record);
 }
 

@@ -186,6 +186,7 @@ void GameManager::awake() {
 
 void GameManager::start() {
     if (signedInNow()) takeSignedInPlayer();
+    if (isNetwork) showNetworkPlayers();
     // The play screen shows under the waiting popup of an online restart from its first frame.
     if (isRestart && !InfoManager::isGuest) showWaitingForRival();
 }
@@ -203,6 +204,8 @@ void GameManager::playOffline() {
 void GameManager::playNetwork() {
     InfoManager::isGuest = false;
     eng::setActive(homeCanvas, false);
+    // Emotions do not cross to the other program yet.
+    if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
     if (eng::SceneObject* spawners = scene().findByName("enemySpawners")) spawners->setActive(false);
     for (const char* tray : {"enemyTray", "enemyTrayWide"})
         if (eng::SceneObject* shown = scene().findByName(tray)) shown->setActive(false);
@@ -210,10 +213,33 @@ void GameManager::playNetwork() {
     if (playCanvas)
         for (const auto& child : playCanvas->children())
             if (child->name() == "enemyCardRow") child->setActive(true);
+    for (const eng::Ref<eng::SceneObject>& shown : {playCanvas, battleCanvas()})
+        if (auto* canvas = eng::componentOn<eng::Canvas>(shown.get())) canvas->setDrawnMirrored(isJoiner);
+}
+
+std::string GameManager::ownName(const eng::Scene& scene) {
+    const InfoManager* info = InfoManager::instance.get();
+    if (info && !info->SelfName.empty()) return info->SelfName;
+    const std::string stored = scene.services().prefs.getString("Profile_Name", "");
+    return stored.empty() ? "Player" : stored;
+}
+
+// After the avatar picker's start, which shows its own choice.
+void GameManager::showNetworkPlayers() {
+    // The host's name on the left; the joiner draws both screens of the match mirrored, so that
+    // each player sees its own side, name and life on the left.
     if (const InfoManager* info = InfoManager::instance.get()) {
-        eng::setText(playerName, info->SelfName);
-        eng::setText(enemyName, info->EnemyName);
+        eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
+        eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
+        // The peer's picture is not sent: it shows as the rival's face.
+        eng::setSprite(playerDp.get(), isJoiner ? unknownRivalDp : info->SelfProfile);
+        eng::setSprite(enemyDp.get(), isJoiner ? info->SelfProfile : unknownRivalDp);
     }
+}
+
+eng::Ref<eng::SceneObject> GameManager::battleCanvas() const {
+    eng::SceneObject* battle = scene().findByName("BattleCanvas");
+    return battle ? battle->ref() : eng::Ref<eng::SceneObject>();
 }
 
 void GameManager::playOnline() {
@@ -285,9 +311,8 @@ void GameManager::playerWait() {
 // One result per match: the loss is tested first, and once either screen shows nothing is
 // tested again, even should the other life fall in the same step.
 void GameManager::fixedUpdate() {
-    // The joiner plays the right side and sees its own life on the left.
-    easeBar(selfLife, isJoiner ? enemyLifeValue : selfLifeValue);
-    easeBar(enemyLife, isJoiner ? selfLifeValue : enemyLifeValue);
+    easeBar(selfLife, selfLifeValue);
+    easeBar(enemyLife, enemyLifeValue);
     detectResult();
     laneTap();
 }
@@ -454,17 +479,19 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         return;
     }
 
-    const auto* shownPlayer = shownName(playerDp, 2);
-    const auto* shownEnemy = shownName(enemyDp, 1);
+    // The joiner's own side is the right one.
+    const bool ownRight = isJoiner && isNetwork;
+    const auto* shownPlayer = ownRight ? shownName(enemyDp, 1) : shownName(playerDp, 2);
+    const auto* shownEnemy = ownRight ? shownName(playerDp, 2) : shownName(enemyDp, 1);
     playerNameTxt->setText(shownPlayer ? shownPlayer->text() : "");
     enemyNameTxt->setText(shownEnemy ? shownEnemy->text() : "");
     playerWonTxt->setText(counterText("win"));
     playerLostTxt->setText(counterText("lose"));
     enemyWonTxt->setText(counterText(enemyNameTxt->text() + "win"));
     enemyLostTxt->setText(counterText(enemyNameTxt->text() + "lose"));
-    if (const eng::Image* image = eng::componentOn<eng::Image>(playerDp.get()))
+    if (const eng::Image* image = eng::componentOn<eng::Image>((ownRight ? enemyDp : playerDp).get()))
         playerProfile->setSprite(image->sprite());
-    if (const eng::Image* image = eng::componentOn<eng::Image>(enemyDp.get()))
+    if (const eng::Image* image = eng::componentOn<eng::Image>((ownRight ? playerDp : enemyDp).get()))
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
@@ -819,6 +846,7 @@ InfoManager* GameManager::identity() const {
 // Offline play counts against the guest name on the play screen, so that the result screen, the
 // score line and the stored keys agree and no online opponent's record changes.
 std::string GameManager::recordName() const {
+    if (isNetwork) return networkPeerName;
     if (InfoManager::isGuest && enemyName) return enemyName->text();
     const InfoManager* info = identity();
     return info ? info->EnemyName : std::string();

@@ -40,6 +40,10 @@ public:
     // side's result, and draws its own name and life on the left.
     static inline bool isNetwork = false;
     static inline bool isJoiner = false;
+    // The names the two players gave each other at pairing: this one's and the other's, by which
+    // the records of the match are kept.
+    static inline std::string networkSelfName;
+    static inline std::string networkPeerName;
 
     std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
     eng::Ref<eng::SceneObject> spawnerParent;
@@ -167,6 +171,10 @@ public:
     // The lane (1 to 5) the player here tapped in a match between two programs, for the program
     // to pass on; 0 when none since the last call. Such a tap acts only once passed back.
     int takeLocalTap() { return std::exchange(localTap_, 0); }
+    // The name this player goes by against a second player: the identity holder's, else the one
+    // the avatar picker stored, else "Player"; never empty, since the other side keys its
+    // records by it.
+    static std::string ownName(const eng::Scene& scene);
     // The waiting popup while the frame waits for the other program's taps (presentation only:
     // the match itself stands still meanwhile).
     void showWaitingForPeer(bool shown) { eng::setActive(waitingOpponetPop, shown); }
@@ -282,6 +290,8 @@ private:
     void armFrontCard(const eng::SceneObject* row);
     // Against a second player: the right side's cards instead of the opponent's spawners.
     void playNetwork();
+    eng::Ref<eng::SceneObject> battleCanvas() const;
+    void showNetworkPlayers();
     void detectResult();
     int localTap_ = 0;
     std::string lobbyRequest_;

@@ -113,8 +113,7 @@ TEST(Options, BadFlagsAreNamedInTheError) {
          "--host and --join do not go together"},
         {{"--headless", "--code", "123456"}, "--code goes with --host or --join"},
         {{"--host"}, "--host and --join go with --headless"},
-        {{"--headless", "--drive", "--host"},
-         "--host and --join do not go with --replay, --screenshot or --drive"},
+        {{"--headless", "--drive", "--host"}, "--host and --join do not go with --replay or --drive"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");

@@ -30,11 +30,22 @@ struct Program {
     eng::Ref<InfoManager> identity;
     long long waitedMs = 0;
 
+    std::string selfName, peerName;
+    bool network = false;
+
     void enter() {
         InfoManager::instance = identity;
         GameManager::isJoiner = joiner;
+        GameManager::networkSelfName = selfName;
+        GameManager::networkPeerName = peerName;
+        GameManager::isNetwork = network;
     }
-    void leave() { identity = InfoManager::instance; }
+    void leave() {
+        identity = InfoManager::instance;
+        selfName = GameManager::networkSelfName;
+        peerName = GameManager::networkPeerName;
+        network = GameManager::isNetwork;
+    }
     eng::Runtime& runtime() { return rt->runtime(); }
     GameManager* director() { return runtime().scene().findObjectOfType<GameManager>(); }
 };
@@ -69,9 +80,9 @@ protected:
     }
 
     void link(eng::net::LinkedOptions options = {}) {
-        sessions_.emplace(time_, std::move(options));
-        host_.match.emplace(host_.runtime(), sessions_->host(), true, 0x1234);
-        joiner_.match.emplace(joiner_.runtime(), sessions_->joiner(), false, 0x9876);
+        sessions_.emplace(time_, options);
+        host_.match.emplace(host_.runtime(), sessions_->host(), true, 0x1234, options.hostHello.name);
+        joiner_.match.emplace(joiner_.runtime(), sessions_->joiner(), false, 0x9876, options.joinHello.name);
     }
 
     // One turn of both programs' loops, then 16 ms of the manual clock.
@@ -227,4 +238,25 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     EXPECT_EQ(host_.match->failure(), "");
     EXPECT_GT(host_.match->framesRun(), 100);
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+}
+
+TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
+    link();
+    untilPlaying();
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        p->director()->enemyLifeValue = 0;
+        p->leave();
+    }
+    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    struct Case {
+        Program* program;
+        const char* ownKey;
+        std::string opponentKey;
+    };
+    const Case cases[] = {{&host_, "win", "JoinerselfWon"}, {&joiner_, "lose", "HostselfLost"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.program->runtime().prefs().getInt(c.ownKey, 0), 1) << c.ownKey;
+        EXPECT_EQ(c.program->runtime().prefs().getInt(c.opponentKey, 0), 1) << c.opponentKey;
+    }
 }
