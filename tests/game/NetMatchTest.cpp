@@ -260,3 +260,34 @@ TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
         EXPECT_EQ(c.program->runtime().prefs().getInt(c.opponentKey, 0), 1) << c.opponentKey;
     }
 }
+
+// Behind a delayed link lockstep plays in about real time: each case plays a bounded stretch
+// (some hundreds of frames on the manual clock), then both sides' digests are compared.
+TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
+    struct Case {
+        int delayMs, jitterMs;
+        double loss;
+    };
+    const Case cases[] = {{0, 0, 0}, {50, 5, 0}, {150, 10, 0}, {150, 10, 0.05}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.toHost = options.toJoiner = {c.delayMs, c.jitterMs, c.loss};
+        options.seed = 5;
+        link(options);
+        untilPlaying();
+        for (int i = 0; i < 720; ++i) {
+            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
+            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
+            tick();
+        }
+        const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
+        EXPECT_EQ(host_.match->failure(), "") << name;
+        EXPECT_EQ(joiner_.match->failure(), "") << name;
+        EXPECT_GE(host_.match->framesRun(), 300) << name;
+        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        EXPECT_NE(host_.match->lastDigest(), 0u) << name;
+        EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+    }
+}
