@@ -75,7 +75,11 @@ int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOp
     Clock::time_point lastFrame = Clock::now();
     bool playing = false, shot = options.screenshot.empty();
     while (played < matches && !eng::StopSignals::received()) {
-        if (bot && !playing && match.phase() == NetMatch::Phase::Playing) bot->clockRestarted();
+        if (!playing && match.phase() == NetMatch::Phase::Playing) {
+            std::printf("playing against %s\n", match.peer().name.c_str());
+            std::fflush(stdout);
+            if (bot) bot->clockRestarted();
+        }
         playing = match.phase() == NetMatch::Phase::Playing;
         if (bot && playing) bot->beforeFrame();
         const long long waited =

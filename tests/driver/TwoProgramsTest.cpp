@@ -2,9 +2,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/driver/ProgramRun.h"
@@ -17,10 +19,7 @@ namespace {
 class HostProgram {
 public:
     HostProgram(const std::string& args, const std::string& dataDir) {
-        const std::string command = "sh -c 'echo $$; exec " + std::string(STAMPEDE_BINARY) +
-                                    " --headless --host 0 --data-dir " + dataDir + " " + args + "' 2>&1";
-        out_ = ::popen(command.c_str(), "r");
-        pid_ = std::stoi(readLine());
+        start("--headless --host 0 --data-dir " + dataDir + " " + args);
         const std::regex hosting("hosting on port ([0-9]+) with code ([0-9]{6}).*");
         for (std::string line = readLine(); !line.empty(); line = readLine()) {
             std::smatch m;
@@ -30,6 +29,16 @@ public:
             break;
         }
     }
+    HostProgram() = default;
+    // Any program in the background, its output read as it comes.
+    void start(const std::string& args) {
+        const std::string command =
+            "sh -c 'echo $$; exec " + std::string(STAMPEDE_BINARY) + " " + args + "' 2>&1";
+        out_ = ::popen(command.c_str(), "r");
+        pid_ = std::stoi(readLine());
+    }
+    void kill() { ::kill(pid_, SIGKILL); }
+
     ~HostProgram() {
         if (out_) ::pclose(out_);
     }
@@ -46,7 +55,6 @@ public:
 
     std::string port, code;
 
-private:
     std::string readLine() {
         char buffer[512];
         if (!out_ || !std::fgets(buffer, sizeof buffer, out_)) return "";
@@ -55,6 +63,7 @@ private:
         return line.empty() ? " " : line;
     }
 
+private:
     FILE* out_ = nullptr;
     int pid_ = 0;
 };
@@ -118,6 +127,26 @@ TEST_F(TwoPrograms, AWrongCodeIsRefusedWithItsWords) {
     EXPECT_TRUE(printed(joiner, "network: wrong code"));
     EXPECT_TRUE(matchLines(joiner).empty());
     EXPECT_TRUE(matchLines(host.finish()).empty());
+}
+
+// The peer killed for good: after 15 s without it the one who stayed wins, and says why.
+TEST_F(TwoPrograms, APeerKilledForGoodLeavesTheOtherAForfeitWin) {
+    HostProgram host("--autoplay", hostData_.path().string());
+    ASSERT_FALSE(host.port.empty());
+    HostProgram joiner;
+    joiner.start("--headless --autoplay --join 127.0.0.1:" + host.port + " --code " + host.code +
+                 " --data-dir " + joinData_.path().string());
+    for (std::string line = host.readLine(); !line.empty(); line = host.readLine())
+        if (line.rfind("playing against ", 0) == 0) break;
+    // Some game time in, well before the bots could end the match.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    joiner.kill();
+    const ProgramRun hosted = host.finish();
+    EXPECT_EQ(hosted.exitCode, 0);
+    const auto lines = matchLines(hosted);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("match 1: win after ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("; connection lost"), std::string::npos) << lines[0];
 }
 
 }  // namespace
