@@ -118,7 +118,7 @@ nlohmann::json MatchRecord::setup(eng::Scene& scene) {
                        {"music", GameManager::isMusic},
                        {"sound", GameManager::isSound},
                        {"difficulty", Difficulty::name(Difficulty::current(scene.services()))}};
-    if (const InfoManager* info = InfoManager::instance.get()) {
+    if (const InfoManager* info = InfoManager::instance(scene)) {
         out["selfName"] = info->SelfName;
         out["enemyName"] = info->EnemyName;
     }
