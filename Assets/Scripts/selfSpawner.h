@@ -2,8 +2,6 @@
 
 #include "engine/Game.h"
 
-class GameManager;
-
 // One of the player's three spawner cards. The front card charges; a lane tap arms it, and the
 // first step at which an armed card reads full sends its bull. Used cards go to the back of the
 // queue with a newly drawn bull.
@@ -56,4 +54,6 @@ private:
     void completion();
 
     Slot home_;
+    // The height of the slot the card glides to; the row's slots are looked up only on a move.
+    float slotY_ = 0;
 };
