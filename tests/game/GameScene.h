@@ -48,7 +48,7 @@ protected:
         auto settings = network().settings();
         settings.latency = adLatency_;
         network().setSettings(settings);
-        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        useGameKeys(*runtime().system<eng::UiSystem>());
         for (const auto& [key, value] : launchOptions_) runtime().device().setLaunchOption(key, value);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);
