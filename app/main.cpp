@@ -258,7 +258,7 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     while (printed < static_cast<size_t>(matches) && !eng::StopSignals::received()) {
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
-        if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
+        if (!replays.written()) return fail(replays.written().error(), 1);
         printed = printFinished(bot, printed);
         if (bot.sinceLastResult() > kLongestMatch)
             return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
@@ -295,7 +295,7 @@ std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOp
 // own status, so that a script sees what the log said; a failure or a signal keeps its own.
 int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
     if (code != 0) return code;
-    if (replays && !replays->writeError().empty()) return fail(replays->writeError(), 1);
+    if (replays && !replays->written()) return fail(replays->written().error(), 1);
     if (!runtime.prefs().unsaved()) return 0;
     return fail("the player's records could not all be saved to " + runtime.prefs().file().string() +
                     " (the log above says why)",
@@ -345,14 +345,11 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
 }
 
 // A replay is read whole and checked before anything starts, so that a broken one touches nothing.
-std::optional<eng::Replay> readReplayFlag(const eng::ProgramOptions& options, std::string& error) {
-    if (options.replay.empty()) return std::nullopt;
+eng::Result<std::optional<eng::Replay>> readReplayFlag(const eng::ProgramOptions& options) {
+    if (options.replay.empty()) return std::optional<eng::Replay>();
     eng::Result<eng::Replay> read = eng::readReplay(options.replay, Replays::programVersion());
-    if (!read) {
-        error = read.error();
-        return std::nullopt;
-    }
-    return std::move(read.value());
+    if (!read) return eng::Failure{read.error()};
+    return std::optional<eng::Replay>(std::move(read.value()));
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
@@ -443,11 +440,10 @@ int main(int argc, char** argv) {
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
     if (const int bad = checkRecordTarget(options.value())) return bad;
-    std::string replayError;
-    const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
-    if (!replayError.empty()) return fail(replayError, 1);
+    const eng::Result<std::optional<eng::Replay>> replay = readReplayFlag(options.value());
+    if (!replay) return fail(replay.error(), 1);
     const int started = startSdl(options.value());
-    const int code = started != 0 ? started : runGame(options.value(), replay);
+    const int code = started != 0 ? started : runGame(options.value(), replay.value());
     SDL_Quit();
     return code;
 }
