@@ -35,10 +35,20 @@ const char* keyName(SDL_Keycode key) {
     }
 }
 
+// The software renderer: measured under Xvfb at 1920 x 1080, a busy match takes a quarter of one
+// core with it, against 1.3 to 1.7 cores with OpenGL on Mesa's CPU rasteriser; and it draws the very
+// pixels of the offscreen pictures. Its window picture goes to X directly: through SDL's default
+// OpenGL texture that alone costs a core and a half. A renderer named in SDL_RENDER_DRIVER wins.
+void preferSoftwareDrawing() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    preferSoftwareDrawing();
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                          kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
