@@ -73,6 +73,16 @@ SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
 }
 
+void SdlWindow::present() {
+    SDL_RenderPresent(renderer_);
+    if (presented_++ == 0) firstShown_ = std::chrono::steady_clock::now();
+}
+
+double SdlWindow::secondsShowing() const {
+    if (presented_ == 0) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - firstShown_).count();
+}
+
 // Fullscreen and back always shows the whole picture, letterboxed.
 void SdlWindow::toggleFullscreen() {
     if (fullscreen_)
