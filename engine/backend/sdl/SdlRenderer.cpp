@@ -103,7 +103,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, const std::filesystem
 void SdlRenderer::beginFrame() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const float scaleBefore = box_.scale;
     box_ = Letterbox::fit(width, height);
+    // At another scale every sprite and text is made anew: the old ones would only take memory.
+    if (box_.scale != scaleBefore && (!blits_.empty() || !layer_.heldBlits().empty())) {
+        sprites_.forget();
+        texts_.forget();
+    }
     area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
              nearestPixels(box_.height())};
     blits_.clear();

@@ -66,6 +66,11 @@ int SpriteTextures::rasterSize(float pixels) {
     return static_cast<int>(std::ceil(held));
 }
 
+void SpriteTextures::forget() {
+    recent_.clear();
+    textures_.clear();
+}
+
 void SpriteTextures::mirror(SDL_Surface& surface) {
     if (SDL_MUSTLOCK(&surface)) return;
     const int bytes = surface.format->BytesPerPixel;

@@ -56,6 +56,8 @@ public:
     // The raster, made now when need be. A mirrored raster is flipped here, once, so that drawing
     // it is a plain copy (SDL flips at every copy otherwise).
     Raster texture(const SpriteAsset& sprite, int pixelWidth, int pixelHeight, bool mirrored);
+    // Lets every raster go (their textures too); files are read again only if need be.
+    void forget();
     // Turns a picture round its vertical axis in place.
     static void mirror(SDL_Surface& surface);
 

@@ -38,6 +38,8 @@ public:
 
     // Lines break at newlines and, when wrapWidth > 0, where a line would be wider than it.
     Rendered render(const std::string& text, bool bold, int pixelSize, int wrapWidth, int align);
+    // Lets every rendered text go.
+    void forget() { textures_.clear(); }
     // Pixel width of one line as render() would draw it; -1 when no font is at hand.
     int measure(const std::string& text, bool bold, int pixelSize);
     // Pixels from one line to the next; -1 when no font is at hand.
