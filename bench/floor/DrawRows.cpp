@@ -256,7 +256,7 @@ private:
         const eng::SdlBlit& b = k.blit;
         const int w = k.width, h = k.height;
         const std::string file = b.sprite->file.string();
-        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored, b.opaque}];
+        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored}];
         if (texture) return texture;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
@@ -269,11 +269,6 @@ private:
             b.sprite->file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, w, h) : IMG_Load_RW(source, 0);
         SDL_RWclose(source);
         if (b.mirrored) eng::SpriteTextures::mirror(*surface);
-        if (b.opaque) {  // an opaque copy at full alpha goes from a texture in the picture's own format
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -303,7 +298,7 @@ private:
     std::string fonts_[2];
     std::vector<Call> calls_;
     std::vector<Place> places_;
-    std::map<std::tuple<std::string, int, int, bool, bool>, SDL_Texture*> sprites_;
+    std::map<std::tuple<std::string, int, int, bool>, SDL_Texture*> sprites_;
     std::map<std::tuple<std::string, bool, int, int, int>, SDL_Texture*> texts_;
     std::map<std::pair<bool, int>, TTF_Font*> openFonts_;
 };

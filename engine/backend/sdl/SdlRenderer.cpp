@@ -215,7 +215,6 @@ bool SdlRenderer::spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raste
     blit.sprite = draw.sprite.get();
     // Blending an opaque picture at full alpha gives the picture itself; copying it is faster.
     blit.opaque = raster.opaque && blit.color.a == 255;
-    if (blit.opaque) blit.texture = raster.copied;
     blit.hidesArea = hidesArea(blit, raster.opaque && draw.fill >= 1);
     return true;
 }

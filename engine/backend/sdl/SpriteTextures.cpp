@@ -209,17 +209,12 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
     }
     SDL_Surface* surface = turned ? turned.get() : const_cast<SDL_Surface*>(&raster);
     Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface)), fullyOpaque(surface),
-                nextTextureSerial(), nullptr};
+                nextTextureSerial()};
     if (!entry.texture) {
         fail(sprite, SDL_GetError());
         return;
     }
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    if (entry.opaque) {
-        // Without it, the opaque copies are still drawn from the raster's own format.
-        const SurfaceHandle converted(SDL_ConvertSurfaceFormat(surface, outputFormat(renderer_), 0));
-        if (converted) entry.copied.reset(SDL_CreateTextureFromSurface(renderer_, converted.get()));
-    }
     entry.width = surface->w, entry.height = surface->h;
     // An insertion may let a raster go: the recent ones are marked used first (their look-ups went
     // round the cache), then forgotten, so that none points at a texture that went.
@@ -230,9 +225,7 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
 }
 
 SpriteTextures::Raster SpriteTextures::rasterOf(const Entry& entry) {
-    return {entry.texture.get(), entry.opaque,
-            entry.serial,        entry.copied ? entry.copied.get() : entry.texture.get(),
-            entry.width,         entry.height};
+    return {entry.texture.get(), entry.opaque, entry.serial, entry.width, entry.height};
 }
 
 const std::string* SpriteTextures::fileBytes(const SpriteAsset& sprite) {

@@ -33,9 +33,6 @@ public:
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // every pixel fully opaque: it hides whatever lies below it
         std::uint64_t serial = 0;
-        // Of an opaque raster, the same pixels in the output's format: a copy at full alpha is
-        // then a plain copy of memory, where the raster's own format would be converted.
-        SDL_Texture* copied = nullptr;
         int width = 0, height = 0;  // of the texture
     };
     // A sprite as drawn `pixelWidth` x `pixelHeight` pixels, turned round or not.
@@ -94,7 +91,6 @@ private:
         TextureHandle texture;
         bool opaque = false;
         std::uint64_t serial = 0;
-        TextureHandle copied;
         int width = 0, height = 0;
     };
     // The raster a sprite was last found with, so that a sprite drawn as in the frame before needs
