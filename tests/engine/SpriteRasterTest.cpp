@@ -1,4 +1,4 @@
-// Sprite rasters made on worker threads and kept on disk between runs: what a run finds there,
+// Sprite rasters kept on disk between runs: what a run finds there,
 // what it must not trust, and a frame that needs many rasters at once.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST_F(SpriteRasterTest, ACacheThatCannotBeWrittenIsNoError) {
     EXPECT_EQ(drawnColour({}), kRed) << "no cache at all";
 }
 
-// A frame that needs many rasters makes them together on worker threads: each lands where it
+// A frame that needs many rasters makes them all in it: each lands where it
 // belongs, either way round, and one that cannot be read is left out alone.
 TEST_F(SpriteRasterTest, AFrameMakesAllItsMissingRastersTogether) {
     struct Cell {
