@@ -194,9 +194,14 @@ void reportFrameRate(eng::Runtime& runtime, const eng::SdlWindow& window) {
     runtime.log().info(line);
 }
 
+// Where sprite rasters are kept between runs; none with --no-raster-cache.
+std::filesystem::path rasterCacheOf(const eng::ProgramOptions& options) {
+    return options.rasterCache ? eng::rasterCacheFolder(options.dataDir) : std::filesystem::path();
+}
+
 int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot,
               const eng::ProgramOptions& options) {
-    eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
+    eng::SdlRenderer renderer(window.renderer(), runtime.log(), rasterCacheOf(options));
     FrameClock clock;
     FrameBeat beat;
     std::optional<bool> neverSleep;
@@ -230,7 +235,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
         runtime.quit();
         return endStatus(0);
     }
-    const std::filesystem::path rasters = eng::rasterCacheFolder(options.dataDir);
+    const std::filesystem::path rasters = rasterCacheOf(options);
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot, rasters);
         !written)
         return fail("screenshot: " + written.error(), 1);

@@ -25,6 +25,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.help) s += "help ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
+        if (!o.rasterCache) s += "no-raster-cache ";
         s += o.wantsWindow() ? "window" : "no-window";
         return s;
     };
@@ -48,6 +49,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        {{"--no-raster-cache"}, "assets=A no-raster-cache window"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
