@@ -25,7 +25,9 @@ class Log;
 // disk between runs.
 class SpriteTextures {
 public:
-    static constexpr size_t kCapacity = 384;
+    // Bytes of rasters held at most: a crowd's dust and smoke come in many sizes, each a small
+    // raster, that a count of rasters would let go and make again at every frame.
+    static constexpr size_t kBudget = 24 << 20;
 
     struct Raster {
         SDL_Texture* texture = nullptr;
@@ -110,7 +112,7 @@ private:
     SDL_Renderer* renderer_;
     Log& log_;
     RasterCache disk_;
-    LruCache<Key, Entry, Order> textures_{kCapacity};
+    LruCache<Key, Entry, Order> textures_{kBudget};
     std::unordered_map<const SpriteAsset*, Recent> recent_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::set<std::string, std::less<>> failed_;
