@@ -23,6 +23,9 @@ class Log;
 class TextTextures {
 public:
     static constexpr size_t kCapacity = 256;
+    // Fonts open at once, at most: a text that grows or shrinks passes through many sizes, each a
+    // font of its own with its glyphs.
+    static constexpr size_t kOpenFonts = 12;
 
     struct Rendered {
         SDL_Texture* texture = nullptr;
@@ -84,7 +87,7 @@ private:
     Log& log_;
     bool ready_ = false;
     std::string files_[2];  // regular, bold
-    std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    LruCache<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_{kOpenFonts};
     LruCache<Key, Entry, Order> textures_{kCapacity};
     bool reportedFailure_ = false;
 };
