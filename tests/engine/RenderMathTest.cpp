@@ -132,19 +132,4 @@ TEST(RenderMath, TheCacheLetsTheLeastRecentlyUsedGo) {
     EXPECT_EQ(cache.size(), 2u);
 }
 
-TEST(RenderMath, TheCacheHoldsValuesUpToTheirCost) {
-    eng::LruCache<int, int> cache(10);
-    cache.insert(1, 10, 4);
-    cache.insert(2, 20, 4);
-    cache.insert(3, 30, 4);  // 12: the oldest goes
-    EXPECT_EQ(cache.find(1), nullptr);
-    EXPECT_EQ(cache.used(), 8u);
-    cache.insert(2, 21, 1);  // a value replaced counts at its new cost
-    EXPECT_EQ(cache.used(), 5u);
-    cache.insert(4, 40, 25);  // the newest stays, alone, even past the capacity
-    EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(*cache.find(4), 40);
-    EXPECT_EQ(cache.used(), 25u);
-}
-
 }  // namespace

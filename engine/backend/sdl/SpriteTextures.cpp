@@ -157,9 +157,7 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
     for (const auto& [drawn, was] : recent_)
         textures_.find(Probe{was.file, was.width, was.height, was.mirrored});
     recent_.clear();
-    const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
-    textures_.insert(Key{std::string(key.file), key.width, key.height, key.mirrored}, std::move(entry),
-                     bytes);
+    textures_.insert(Key{std::string(key.file), key.width, key.height, key.mirrored}, std::move(entry));
 }
 
 SpriteTextures::Raster SpriteTextures::rasterOf(const Entry& entry) {

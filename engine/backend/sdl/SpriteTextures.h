@@ -25,9 +25,7 @@ class Log;
 // disk between runs.
 class SpriteTextures {
 public:
-    // Bytes of rasters held at most: a crowd's dust and smoke come in many sizes, each a small
-    // raster, that a count of rasters would let go and make again at every frame.
-    static constexpr size_t kBudget = 24 << 20;
+    static constexpr size_t kCapacity = 384;
 
     struct Raster {
         SDL_Texture* texture = nullptr;
@@ -112,7 +110,7 @@ private:
     SDL_Renderer* renderer_;
     Log& log_;
     RasterCache disk_;
-    LruCache<Key, Entry, Order> textures_{kBudget};
+    LruCache<Key, Entry, Order> textures_{kCapacity};
     std::unordered_map<const SpriteAsset*, Recent> recent_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::set<std::string, std::less<>> failed_;
