@@ -334,6 +334,7 @@ Row frameRow(const std::string& name, const Figure& f, bool same, const std::str
     row.game = milliseconds(frame);
     row.floor = milliseconds(f.floor / kFramesPerBatch);
     row.figure = f;
+    row.unitsPerBatch = kFramesPerBatch;
     row.goal = goal;
     row.met = same && f.ratio <= mostRatio && frame < 0.008;
     row.check = check;
