@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace eng {
@@ -92,18 +93,41 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
+struct Switch {
+    std::string_view flag;
+    bool ProgramOptions::*field;
+};
+
+constexpr std::array<Switch, 5> kSwitches{{{"--headless", &ProgramOptions::headless},
+                                           {"--autoplay", &ProgramOptions::autoplay},
+                                           {"--drive", &ProgramOptions::drive},
+                                           {"--help", &ProgramOptions::help},
+                                           {"-h", &ProgramOptions::help}}};
+
 bool readSwitch(const std::string& arg, ProgramOptions& out) {
-    if (arg == "--headless")
-        out.headless = true;
-    else if (arg == "--autoplay")
-        out.autoplay = true;
-    else if (arg == "--drive")
-        out.drive = true;
-    else if (arg == "--help" || arg == "-h")
-        out.help = true;
-    else
-        return false;
+    const auto found =
+        std::find_if(kSwitches.begin(), kSwitches.end(), [&](const Switch& s) { return s.flag == arg; });
+    if (found == kSwitches.end()) return false;
+    out.*(found->field) = true;
     return true;
+}
+
+// "--seed=5" is "--seed 5"; only a long flag carries its value after "=".
+struct FlagArg {
+    std::string flag;
+    std::optional<std::string> joined;
+};
+
+FlagArg splitFlag(const std::string& arg) {
+    const size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+std::string unknownFlag(const FlagArg& arg) {
+    ProgramOptions ignored;
+    if (arg.joined && readSwitch(arg.flag, ignored)) return arg.flag + " takes no value";
+    return "unknown flag '" + arg.flag + "' (see --help)";
 }
 
 // A replay plays what was recorded: nothing else may steer the match or be recorded over it.
@@ -142,19 +166,27 @@ Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
     options.assetsDir = defaultAssetsDir;
     bool afterGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (readSwitch(arg, options)) continue;
-        if (!takesValue(arg)) return Parsed::failure("unknown flag '" + arg + "' (see --help)");
-        if (i + 1 >= args.size()) return Parsed::failure(arg + " needs a value");
-        if (const Result<void> read = readValue(arg, args[++i], options); !read) return Failure{read.error()};
-        afterGiven = afterGiven || arg == "--after";
+        const FlagArg arg = splitFlag(args[i]);
+        if (!arg.joined && readSwitch(arg.flag, options)) continue;
+        if (!takesValue(arg.flag)) return Parsed::failure(unknownFlag(arg));
+        if (!arg.joined && i + 1 >= args.size()) return Parsed::failure(arg.flag + " needs a value");
+        const std::string& value = arg.joined ? *arg.joined : args[++i];
+        if (const Result<void> read = readValue(arg.flag, value, options); !read)
+            return Failure{read.error()};
+        afterGiven = afterGiven || arg.flag == "--after";
     }
     if (const Result<void> fits = checkCombination(options, afterGiven); !fits) return Failure{fits.error()};
     return options;
 }
 
+std::vector<std::string> programFlags() {
+    std::vector<std::string> flags(kValueFlags.begin(), kValueFlags.end());
+    for (const Switch& s : kSwitches) flags.emplace_back(s.flag);
+    return flags;
+}
+
 std::string programUsage() {
-    return "usage: stampede [flags]\n"
+    return "usage: stampede [flags]      (a flag's value follows it, or \"=\": --seed 5, --seed=5)\n"
            "  --seed N            seed of the game's random numbers\n"
            "  --data-dir DIR      where the preferences are kept\n"
            "  --assets DIR        the game's Assets folder\n"
@@ -173,7 +205,7 @@ std::string programUsage() {
            "  --drive             answer JSON requests on standard input, one a line\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
-           "  --help              this text\n"
+           "  --help, -h          this text\n"
            "keys, in the window:\n"
            "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"
            "                      in a replay, end it on its result screen\n"

@@ -37,6 +37,8 @@ struct ProgramOptions {
 // Reads the arguments after the program's name; an error names the flag and what is wrong.
 Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
                                            const std::string& defaultAssetsDir);
+// Every flag the parser takes, with and without a value.
+std::vector<std::string> programFlags();
 std::string programUsage();
 
 }  // namespace eng

@@ -48,6 +48,13 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        // A value after "=" is the same as the next argument; only the first "=" splits.
+        {{"--seed=42"}, "seed=42 assets=A window"},
+        {{"--data-dir=/tmp/d", "--assets", "/x"}, "data=/tmp/d assets=/x window"},
+        {{"--assets=/a=b"}, "assets=/a=b window"},
+        {{"--headless", "--screenshot=s.png", "--after=1.5"},
+         "assets=A headless shot=s.png@1.500000 no-window"},
+        {{"--difficulty=hard", "--platform=desktop"}, "assets=A platform=Desktop difficulty=HARD window"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
@@ -93,11 +100,28 @@ TEST(Options, BadFlagsAreNamedInTheError) {
          "--matches needs a whole number from 1 up, not 'two'"},
         {{"--autoplay", "--matches", "2"}, "--matches goes with --headless --autoplay"},
         {{"--headless", "--matches", "2"}, "--matches goes with --headless --autoplay"},
+        {{"--seed="}, "--seed needs a whole number from 0 up, not ''"},
+        {{"--data-dir="}, "--data-dir needs a non-empty value"},
+        {{"--seed=5", "6"}, "unknown flag '6' (see --help)"},
+        {{"--speed=3"}, "unknown flag '--speed' (see --help)"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--help="}, "--help takes no value"},
+        {{"-h=1"}, "unknown flag '-h=1' (see --help)"},
+        {{"=5"}, "unknown flag '=5' (see --help)"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
         ASSERT_FALSE(parsed) << c.error;
         EXPECT_EQ(parsed.error(), c.error);
+    }
+}
+
+TEST(Options, TheHelpNamesEveryFlag) {
+    const std::string usage = eng::programUsage();
+    for (const std::string& flag : eng::programFlags()) {
+        const bool named = usage.find(" " + flag + " ") != std::string::npos ||
+                           usage.find(" " + flag + ",") != std::string::npos;
+        EXPECT_TRUE(named) << flag;
     }
 }
 
