@@ -98,11 +98,12 @@ struct Switch {
     bool ProgramOptions::*field;
 };
 
-constexpr std::array<Switch, 5> kSwitches{{{"--headless", &ProgramOptions::headless},
+constexpr std::array<Switch, 6> kSwitches{{{"--headless", &ProgramOptions::headless},
                                            {"--autoplay", &ProgramOptions::autoplay},
                                            {"--drive", &ProgramOptions::drive},
                                            {"--help", &ProgramOptions::help},
-                                           {"-h", &ProgramOptions::help}}};
+                                           {"-h", &ProgramOptions::help},
+                                           {"--version", &ProgramOptions::version}}};
 
 bool readSwitch(const std::string& arg, ProgramOptions& out) {
     const auto found =
@@ -205,6 +206,7 @@ std::string programUsage() {
            "  --drive             answer JSON requests on standard input, one a line\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
+           "  --version           the version and the build's fingerprint\n"
            "  --help, -h          this text\n"
            "keys, in the window:\n"
            "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"

@@ -26,6 +26,7 @@ struct ProgramOptions {
     std::string screenshot;
     double after = 0;
     bool help = false;
+    bool version = false;
     // The platform the program presents itself as ("Android" or "Desktop"); empty: app.json's.
     std::string platform;
     // --difficulty: "EASY", "NORMAL" or "HARD" for this run, over the stored choice; empty: the stored.

@@ -23,6 +23,7 @@
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/Driver.h"
 #include "app/ProgramOptions.h"
 #include "app/Replays.h"
@@ -432,6 +433,8 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
+void printVersion() { std::printf("stampede %s (build %s)\n", eng::buildVersion(), eng::buildFingerprint()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -444,6 +447,10 @@ int main(int argc, char** argv) {
     if (!options) return fail(options.error(), 1);
     if (options.value().help) {
         std::fputs(eng::programUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.value().version) {
+        printVersion();
         return 0;
     }
     if (const int bad = checkAssets(options.value())) return bad;

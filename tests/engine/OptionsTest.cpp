@@ -23,6 +23,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.drive) s += "drive ";
         if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
         if (o.help) s += "help ";
+        if (o.version) s += "version ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
         s += o.wantsWindow() ? "window" : "no-window";
@@ -48,6 +49,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        {{"--version"}, "assets=A version window"},
         // A value after "=" is the same as the next argument; only the first "=" splits.
         {{"--seed=42"}, "seed=42 assets=A window"},
         {{"--data-dir=/tmp/d", "--assets", "/x"}, "data=/tmp/d assets=/x window"},
