@@ -22,6 +22,7 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
+#include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
 #include "app/Driver.h"
@@ -405,6 +406,11 @@ void preferPresentDisplays() {
 // player sees names the flag.
 int checkAssets(const eng::ProgramOptions& options) {
     const std::filesystem::path folder = options.assetsDir;
+    if (folder.empty())
+        return fail("the game's assets are not installed beside the program (" +
+                        eng::installedAssetsFolder(eng::runningProgram()).string() +
+                        "); name their folder with --assets DIR",
+                    1);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return fail("--assets: '" + folder.string() + "' is not a folder", 1);
@@ -433,7 +439,17 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
-void printVersion() { std::printf("stampede %s (build %s)\n", eng::buildVersion(), eng::buildFingerprint()); }
+// Without --assets: the installed assets, else the source tree's for a program in its build folder.
+std::string defaultAssets() {
+    const std::optional<std::filesystem::path> found =
+        eng::findAssetsFolder({eng::runningProgram(), STAMPEDE_BUILD_DIR, STAMPEDE_ASSETS_DIR});
+    return found ? found->string() : std::string();
+}
+
+void printVersion(const eng::ProgramOptions& options) {
+    std::printf("stampede %s (build %s)\n", eng::buildVersion(), eng::buildFingerprint());
+    std::printf("assets: %s\n", options.assetsDir.empty() ? "not found" : options.assetsDir.c_str());
+}
 
 }  // namespace
 
@@ -443,14 +459,14 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     eng::StopSignals::install();
     const auto options =
-        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
+        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), defaultAssets());
     if (!options) return fail(options.error(), 1);
     if (options.value().help) {
         std::fputs(eng::programUsage().c_str(), stdout);
         return 0;
     }
     if (options.value().version) {
-        printVersion();
+        printVersion(options.value());
         return 0;
     }
     if (const int bad = checkAssets(options.value())) return bad;
