@@ -1,4 +1,4 @@
-# What `cmake --install` puts where.
+# What `cmake --install` puts where, and the Debian package made of it (`cpack -G DEB`).
 # Included from the root. The program finds its assets at ../share/lane-stampede from its own
 # folder, so the program and the assets keep the fixed bin/ and share/ of the prefix.
 
@@ -38,6 +38,48 @@ add_custom_target(install_docs ALL DEPENDS stampede.6.gz changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/stampede.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz data/copyright DESTINATION ${STAMPEDE_DOC})
 
-# The installed program plays from a scratch prefix.
+# The package: its library dependencies come from dpkg-shlibdeps. SDL_mixer is opened at run
+# time (sound only), so shlibdeps cannot see it: the package that holds it is asked of dpkg
+# and recommended. The font is data, found through fontconfig.
+set(CPACK_PACKAGE_NAME lane-stampede)
+set(CPACK_PACKAGE_VENDOR "The Lane Stampede developers")
+set(CPACK_PACKAGE_CONTACT "The Lane Stampede developers <dev@lanestampede.com>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.lanestampede.com/)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-screen lane battle game with bulls")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Five lanes run from the player's end on the left to the opponent's on the\n"
+    "right. Three charging cards send bulls down the lane the player taps, and the\n"
+    "game's own opponent answers from the right. Bulls that meet push as blocks by\n"
+    "their strength sums, and a bull that gets through costs the other side life.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+find_program(STAMPEDE_DPKG_QUERY dpkg-query)
+if(STAMPEDE_DPKG_QUERY)
+  get_target_property(mixer_file SDL2_mixer::SDL2_mixer IMPORTED_LOCATION)
+  file(REAL_PATH "${mixer_file}" mixer_file)
+  execute_process(COMMAND ${STAMPEDE_DPKG_QUERY} -S ${mixer_file}
+                  OUTPUT_VARIABLE mixer_package ERROR_QUIET RESULT_VARIABLE found)
+  if(found EQUAL 0)
+    string(REGEX REPLACE "[:,].*" "" mixer_package "${mixer_package}")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${mixer_package})
+  endif()
+endif()
+# Debian keeps games in /usr/games: the package adds the program's name there too.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianGames.cmake)
+include(CPack)
+
+# The installed program plays from a scratch prefix; the package passes lintian and runs unpacked
+# (left out of the sanitizer builds, whose stripped program would be no package to ship).
 add_test(NAME install COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install PROPERTIES TIMEOUT 300)
+if(NOT STAMPEDE_SANITIZE AND NOT STAMPEDE_TSAN)
+  add_test(NAME package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(package PROPERTIES TIMEOUT 300)
+endif()
