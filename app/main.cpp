@@ -30,6 +30,7 @@
 #include "app/Replays.h"
 #include "app/SignalAwareInput.h"
 #include "app/StopSignals.h"
+#include "app/WindowPlacementFile.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -315,6 +316,26 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
     return runHeadless(runtime, replays, bot.get());
 }
 
+// Where the window was last time, fitted to today's screens; a file that cannot be read is said in
+// one line and the window opens at its default place (the next save replaces the file).
+eng::WindowPlacement startingPlacement(const std::optional<std::filesystem::path>& file) {
+    std::optional<eng::WindowPlacement> remembered;
+    if (file) {
+        const auto read = eng::readWindowPlacement(*file);
+        if (read)
+            remembered = read.value();
+        else
+            fail("the window's place: " + read.error() + "; it opens at its default place", 0);
+    }
+    return eng::startingPlacement(remembered, eng::displayAreas());
+}
+
+void rememberPlacement(const std::optional<std::filesystem::path>& file, const eng::SdlWindow& window) {
+    if (!file) return;
+    if (const eng::Result<void> written = eng::writeWindowPlacement(*file, window.placement()); !written)
+        fail("the window's place is not kept: " + file->string() + ": " + written.error(), 0);
+}
+
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     eng::Runtime runtime(runtimeOptions(options));
     // Only the driver reads the log back; other runs echo it and keep none (a long run would grow).
@@ -325,8 +346,9 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     // A check run of a replay leaves the player's records as they are, on disk as well.
     if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;
+    const std::optional<std::filesystem::path> placementFile = eng::windowPlacementFile();
     if (options.wantsWindow()) {
-        auto opened = eng::SdlWindow::open(runtime.device().productName());
+        auto opened = eng::SdlWindow::open(runtime.device().productName(), startingPlacement(placementFile));
         if (!opened) return noDisplay(opened.error());
         window = std::move(opened.value());
         attachSound(runtime);
@@ -338,6 +360,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
         return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
     }
     const int code = runMode(runtime, options, replay, window.get(), *replays);
+    if (window) rememberPlacement(placementFile, *window);
     return checkRecordsSaved(runtime, replays.get(), code);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/backend/sdl/Letterbox.h"
+#include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/core/Result.h"
 
 namespace eng {
@@ -22,11 +23,8 @@ struct WindowEvents {
 // fullscreen here; pointer, touch, text and keys go to the engine's input in reference units.
 class SdlWindow {
 public:
-    static constexpr int kDefaultWidth = 1280;
-    static constexpr int kDefaultHeight = 720;
-
-    // Expects SDL's video to be initialised.
-    static Result<std::unique_ptr<SdlWindow>> open(const std::string& title);
+    // Expects SDL's video to be initialised. Opens at `place`, fullscreen if it says so.
+    static Result<std::unique_ptr<SdlWindow>> open(const std::string& title, const WindowPlacement& place);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -35,6 +33,8 @@ public:
     void toggleFullscreen();
     WindowEvents pumpEvents(Input& input);
     void present() { SDL_RenderPresent(renderer_); }
+    // Its place now, to open at next time: the windowed place while fullscreen.
+    WindowPlacement placement() const;
 
 private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
