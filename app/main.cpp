@@ -386,6 +386,14 @@ int startSdlVideo(const eng::ProgramOptions& options) {
 
 void preferPresentDisplays();
 
+// The desktop matches a window to its menu entry (its icon, its name in the dock) by the window's
+// class on X11 and its application id on Wayland, which SDL reads as its video starts: both are
+// the entry's name. Names the user set are kept.
+void nameWindowForDesktop() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+}
+
 // The threads that parse the scene each get an allocator arena of their own, which glibc grows
 // by the page as it is asked: an mprotect each time, under the address-space lock that every
 // other thread's mapping and faulting waits on (some 300 calls in a start). A megabyte of
@@ -410,6 +418,7 @@ int startSdl(const eng::ProgramOptions& options) {
     }
     if (!displayPresent()) return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
     preferPresentDisplays();
+    nameWindowForDesktop();
     return startSdlVideo(options);
 }
 

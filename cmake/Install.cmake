@@ -3,6 +3,8 @@
 # folder, so the program and the assets keep the fixed bin/ and share/ of the prefix.
 
 set(STAMPEDE_APP_ID com.lanestampede.game)
+# The window names its menu entry, so that the desktop shows the entry's icon for it.
+target_compile_definitions(stampede PRIVATE STAMPEDE_DESKTOP_ID="${STAMPEDE_APP_ID}")
 # The release's day, as a time stamp, for the AppStream release entry, the manual page and the
 # package's changelog.
 set(STAMPEDE_RELEASE_EPOCH 1798243200)
