@@ -63,14 +63,15 @@ protected:
     }
 
     // Plays in the window for a few seconds and ends it as a desktop's logout would (SIGTERM);
-    // what it said on standard error.
+    // what it said on standard error. SDL's software renderer keeps the drawing on the program's
+    // own thread and light on a busy machine.
     std::string playAWhile() {
         const fs::path err = scratch_.path() / "err";
         const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display_->name() +
-                                    " SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME='" + scratch_.path().string() +
-                                    "/config' timeout -s TERM 4 '" + STAMPEDE_BINARY + "' --data-dir '" +
-                                    scratch_.path().string() + "/data' </dev/null >/dev/null 2>'" +
-                                    err.string() + "'";
+                                    " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software XDG_CONFIG_HOME='" +
+                                    scratch_.path().string() + "/config' timeout -s TERM 4 '" +
+                                    STAMPEDE_BINARY + "' --data-dir '" + scratch_.path().string() +
+                                    "/data' </dev/null >/dev/null 2>'" + err.string() + "'";
         [[maybe_unused]] const int status = std::system(command.c_str());
         return readFile(err);
     }
@@ -129,7 +130,8 @@ TEST_F(WindowMemoryTest, AFileThatCannotBeReadIsSaidInOneLineAndTheWindowOpensAt
         end = said.find('\n', start);
         if (end == std::string::npos) end = said.size();
         const std::string line = said.substr(start, end - start);
-        if (line.find("window") != std::string::npos) aboutTheWindow.push_back(line);
+        if (line.rfind("stampede: ", 0) == 0 && line.find("window") != std::string::npos)
+            aboutTheWindow.push_back(line);
     }
     ASSERT_EQ(aboutTheWindow.size(), 1u) << said;
     EXPECT_EQ(aboutTheWindow[0], "stampede: the window's place: " + file().string() +
