@@ -43,6 +43,8 @@ install(FILES ${CMAKE_BINARY_DIR}/changelog.gz data/copyright DESTINATION ${STAM
 # The package: its library dependencies come from dpkg-shlibdeps. SDL_mixer is opened at run
 # time (sound only), so shlibdeps cannot see it: the package that holds it is asked of dpkg
 # and recommended. The font is data, found through fontconfig.
+# Packaging takes what is built and builds nothing itself: the package test runs beside others.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_NAME lane-stampede)
 set(CPACK_PACKAGE_VENDOR "The Lane Stampede developers")
 set(CPACK_PACKAGE_CONTACT "The Lane Stampede developers <dev@lanestampede.com>")

@@ -3,12 +3,13 @@
 # leads to no source tree: it must find its own assets, draw what the build draws and play the
 # match the build plays. The installed menu entry, metadata, icons and manual page are checked too.
 # usage: install_test.sh BUILD_FOLDER
-set -euo pipefail
+set -Eeuo pipefail
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/stampede-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 program=$prefix/bin/stampede
+trap 'echo "install test: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 fail() {
   echo "install test: $*" >&2
   exit 1

@@ -2,10 +2,11 @@
 # Builds the Debian package, has lintian check it, and runs the program unpacked from it: every
 # library the program links comes from a package the .deb depends on.
 # usage: package_test.sh BUILD_FOLDER
-set -euo pipefail
+set -Eeuo pipefail
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/stampede-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+trap 'echo "package test: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 fail() {
   echo "package test: $*" >&2
   exit 1
@@ -19,7 +20,8 @@ echo "$findings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in $(readelf -d "$build/stampede" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  file=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+  # awk reads to the end: leaving early would end ldconfig by SIGPIPE, a failure under pipefail.
+  file=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found { print $NF; found = 1 }')
   [ -n "$file" ] || fail "$library is not on this system"
   # dpkg knows a file by the path its package ships, /lib or /usr/lib on a merged system.
   package=$({ dpkg-query -S "$file" || dpkg-query -S "$(readlink -f "$file")"; } 2>/dev/null |
