@@ -51,6 +51,9 @@ private:
     std::string display_;
 };
 
+// The scene's first line in the log: the window is open and the frames run.
+constexpr const char* kSceneLoaded = "Creating banner view";
+
 class WindowMemoryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { display_ = new VirtualDisplay; }
@@ -62,17 +65,30 @@ protected:
         ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start (apt-get install xvfb)";
     }
 
-    // Plays in the window for a few seconds and ends it as a desktop's logout would (SIGTERM);
-    // what it said on standard error. SDL's software renderer keeps the drawing on the program's
-    // own thread and light on a busy machine.
+    // Plays in the window until the scene has loaded (the scene's first log line), then ends it as
+    // a desktop's logout would (SIGTERM); what it said on standard error. SDL's software renderer,
+    // with no GL probe behind it, keeps the drawing on the program's own thread: no GL driver's
+    // threads to slow a busy machine or to race under ThreadSanitizer in code it cannot see.
     std::string playAWhile() {
         const fs::path err = scratch_.path() / "err";
-        const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display_->name() +
-                                    " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software XDG_CONFIG_HOME='" +
-                                    scratch_.path().string() + "/config' timeout -s TERM 4 '" +
-                                    STAMPEDE_BINARY + "' --data-dir '" + scratch_.path().string() +
-                                    "/data' </dev/null >/dev/null 2>'" + err.string() + "'";
-        [[maybe_unused]] const int status = std::system(command.c_str());
+        fs::remove(err);  // the last run's lines would end this one before it starts
+        const std::string command =
+            "exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + display_->name() +
+            " SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
+            "SDL_FRAMEBUFFER_ACCELERATION=0 XDG_CONFIG_HOME='" +
+            scratch_.path().string() + "/config' '" + STAMPEDE_BINARY + "' --data-dir '" +
+            scratch_.path().string() + "/data' </dev/null >/dev/null 2>'" + err.string() + "'";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0) return "cannot start the program";
+        // Slow under the sanitizers on a busy machine: a minute at the most.
+        for (int waited = 0; waited < 600 && readFile(err).find(kSceneLoaded) == std::string::npos; ++waited)
+            ::usleep(100'000);
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
         return readFile(err);
     }
 
