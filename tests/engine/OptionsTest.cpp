@@ -26,6 +26,9 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.version) s += "version ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
+        if (o.hostPort) s += "host=" + std::to_string(*o.hostPort) + " ";
+        if (!o.joinAddress.empty()) s += "join=" + o.joinAddress + ":" + std::to_string(o.joinPort) + " ";
+        if (!o.code.empty()) s += "code=" + o.code + " ";
         s += o.wantsWindow() ? "window" : "no-window";
         return s;
     };
@@ -49,6 +52,13 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        {{"--host", "--headless"}, "assets=A headless host=47815 no-window"},
+        {{"--headless", "--host", "5000"}, "assets=A headless host=5000 no-window"},
+        {{"--headless", "--host", "0", "--code", "012345"}, "assets=A headless host=0 code=012345 no-window"},
+        {{"--headless", "--autoplay", "--matches", "2", "--join", "127.0.0.1", "--code", "123456"},
+         "assets=A headless autoplay matches=2 join=127.0.0.1:47815 code=123456 no-window"},
+        {{"--headless", "--join", "10.0.0.2:6000", "--code", "999999"},
+         "assets=A headless join=10.0.0.2:6000 code=999999 no-window"},
         {{"--version"}, "assets=A version window"},
         // A value after "=" is the same as the next argument; only the first "=" splits.
         {{"--seed=42"}, "seed=42 assets=A window"},
@@ -102,6 +112,17 @@ TEST(Options, BadFlagsAreNamedInTheError) {
          "--matches needs a whole number from 1 up, not 'two'"},
         {{"--autoplay", "--matches", "2"}, "--matches goes with --headless --autoplay"},
         {{"--headless", "--matches", "2"}, "--matches goes with --headless --autoplay"},
+        {{"--headless", "--join", "127.0.0.1"}, "--join needs --code CODE"},
+        {{"--headless", "--join", "127.0.0.1:0", "--code", "123456"},
+         "--join needs ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not '127.0.0.1:0'"},
+        {{"--headless", "--join", ":5000", "--code", "123456"}, "--join needs an address, not ':5000'"},
+        {{"--headless", "--host", "--code", "12345"},
+         "--code needs the six digits the host shows, not '12345'"},
+        {{"--headless", "--host", "--join", "127.0.0.1", "--code", "123456"},
+         "--host and --join do not go together"},
+        {{"--headless", "--code", "123456"}, "--code goes with --host or --join"},
+        {{"--host"}, "--host and --join go with --headless"},
+        {{"--headless", "--drive", "--host"}, "--host and --join do not go with --replay or --drive"},
         {{"--seed="}, "--seed needs a whole number from 0 up, not ''"},
         {{"--data-dir="}, "--data-dir needs a non-empty value"},
         {{"--seed=5", "6"}, "unknown flag '6' (see --help)"},
