@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
+# Checks the format and that the generated assets are what their generators write, then builds
+# and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
 # and UndefinedBehaviorSanitizer (clang, in a build that holds the fuzz targets too) and under
 # ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, so that a machine
 # with two cores runs it well inside its budget.
@@ -20,6 +21,9 @@ check_format() {
   fi
 }
 check_format
+
+# The committed Art, Audio, Scenes and Resources are exactly what their generators write.
+tools/check_generated.sh
 
 stampede_build build all -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs"
