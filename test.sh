@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 stampede_install_packages
+stampede_install_hooks
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # The tree keeps the house format (.clang-format); a change that drifts from it fails here.
