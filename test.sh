@@ -37,7 +37,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The engine's threads (posted tasks, the log, Android's UI thread, the ad network's thread) under
-# ThreadSanitizer. The soak runs are left out: they hold no thread of their own and would take long.
+# ThreadSanitizer, in every suite the build above runs. The soak runs are left out: they hold no
+# thread of their own and would take long.
 stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'
