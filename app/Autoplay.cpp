@@ -1,7 +1,6 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -53,16 +52,6 @@ float comeTowardsPlayer(const eng::SceneObject& lane, const BullController& bull
     const float from = enemy->transform().position().x, to = self->transform().position().x;
     const float x = bull.object().transform().position().x;
     return from == to ? 0 : std::clamp((from - x) / (from - to), 0.0f, 1.0f);
-}
-
-const std::vector<eng::Ref<eng::SceneObject>>* laneListOf(const GameManager& director,
-                                                          const std::string& laneName) {
-    static constexpr std::array lists{&GameManager::lane1Bulls, &GameManager::lane2Bulls,
-                                      &GameManager::lane3Bulls, &GameManager::lane4Bulls,
-                                      &GameManager::lane5Bulls};
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (laneName == "Lane" + std::to_string(i + 1)) return &(director.*lists[i]);
-    return nullptr;
 }
 
 }  // namespace
@@ -224,7 +213,7 @@ std::vector<LaneAssessment> Autoplay::readLanes(const GameManager& director) con
         LaneAssessment& read = lanes[i];
         read.selfBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kSelfSpawn);
         read.enemyBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kEnemySpawn);
-        if (const auto* list = lane ? laneListOf(director, lane->name()) : nullptr)
+        if (const auto* list = lane ? director.laneList(lane->name()) : nullptr)
             readBlock(*list, *lane, read);
     }
     readRunningBulls(lanes);

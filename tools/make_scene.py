@@ -25,6 +25,7 @@ PAUSE_Y = 372
 PANEL_X = 590
 # The card queue: slots in the row's frame (the cards glide between them), a row scaled so that
 # the front card stands clear of lane 5 and of the screen's edge with gaps between the cards.
+# Each card starts in its slot, and the game takes the queue's slots from where the cards start.
 CARD_ROW = (-941, -410)
 CARD_SLOTS = [(1, 214, 0.85), (2, 125, 0.7), (3, 50, 0.5)]
 CARD_Y = -27.5

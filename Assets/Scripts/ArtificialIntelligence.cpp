@@ -7,12 +7,11 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
-#include "Assets/Scripts/selfSpawner.h"
+#include "Assets/Scripts/SpawnerCard.h"
 #include "engine/Game.h"
 
 namespace {
 
-constexpr float kIconScale = 1.2f;
 constexpr float kShortestWait = 0.4f;
 constexpr float kLongestWait = 2.0f;
 
@@ -27,27 +26,19 @@ void ArtificialIntelligence::registerClass(eng::ClassRegistry& registry) {
         .operation("selfDefiner", &ArtificialIntelligence::selfDefiner);
 }
 
-void ArtificialIntelligence::start() {
-    const GameManager* gm = director();
-    if (!gm) {
-        log().error("ArtificialIntelligence '" + object().path() + "': the scene has no active GameManager");
-        return;
-    }
-    idInt = gm->enemyInt;
-    placeIcon(random().range(1, 5));
-}
+void ArtificialIntelligence::start() { SpawnerCard::start(*this, SpawnerCard::kEnemy, idInt); }
 
 void ArtificialIntelligence::update() {
-    GameManager* gm = director();
-    eng::Image* image = chargeImage();
+    GameManager* gm = GameManager::find(scene());
+    eng::Image* image = SpawnerCard::chargeImage(object());
     if (!gm || !image) return;
     if (charging(*gm)) fillAmt += chargeStep_;
     image->setFillAmount(std::clamp(fillAmt, 0.0f, 1.0f));
     if (image->fillAmount() != 1.0f || !settleTarget(*gm)) return;
-    if (eng::SceneObject* ready = readyIndicator()) ready->setActive(true);
+    if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(true);
     if (loopOnce) return;
     schedule("enemySpwanWaiter", random().range(kShortestWait, kLongestWait));
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onSpawnComplete();
+    SoundManager::playIn(scene(), &SoundManager::onSpawnComplete);
     loopOnce = true;
 }
 
@@ -70,33 +61,17 @@ bool ArtificialIntelligence::settleTarget(GameManager& director) {
 }
 
 void ArtificialIntelligence::enemySpwanWaiter() {
-    GameManager* gm = director();
-    const eng::SceneObject* icon = object().child(1);
+    GameManager* gm = GameManager::find(scene());
+    const eng::SceneObject* icon = object().child(SpawnerCard::kIcon);
     if (gm && icon) gm->spawnEnemy(icon->name());
-    if (eng::SceneObject* ready = readyIndicator()) ready->setActive(false);
-    if (eng::Image* image = chargeImage()) image->setFillAmount(0);
+    if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(false);
+    if (eng::Image* image = SpawnerCard::chargeImage(object())) image->setFillAmount(0);
     loopOnce = false;
     fillAmt = 0;
     selfDefiner();
 }
 
 void ArtificialIntelligence::selfDefiner() {
-    if (eng::SceneObject* icon = object().child(1)) scene().destroy(icon);
-    const GameManager* gm = director();
-    placeIcon(selfSpawner::drawBullType(random(), gm ? gm->enemyLifeValue : 1.0f));
+    if (eng::SceneObject* icon = object().child(SpawnerCard::kIcon)) scene().destroy(icon);
+    SpawnerCard::drawIcon(*this, SpawnerCard::kEnemy, idInt);
 }
-
-// Mirrored, so that the opponent's bulls face the player.
-void ArtificialIntelligence::placeIcon(int type) {
-    const std::string path =
-        "Spawners/EnemySpawners/" + std::to_string(idInt) + "/bull" + std::to_string(type);
-    selfSpawner::placeIcon(object(), path, {-kIconScale, kIconScale, kIconScale});
-}
-
-eng::Image* ArtificialIntelligence::chargeImage() const {
-    return eng::componentOn<eng::Image>(object().child(0));
-}
-
-eng::SceneObject* ArtificialIntelligence::readyIndicator() const { return object().descendant({0, 0}); }
-
-GameManager* ArtificialIntelligence::director() const { return scene().findObjectOfType<GameManager>(); }

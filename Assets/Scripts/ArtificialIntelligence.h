@@ -33,10 +33,6 @@ private:
     // Keeps the target if the opponent's end of its lane is free, else picks a random free lane;
     // false when no lane is free.
     bool settleTarget(GameManager& director);
-    void placeIcon(int type);
-    eng::Image* chargeImage() const;
-    eng::SceneObject* readyIndicator() const;
-    GameManager* director() const;
 
     float chargeStep_ = kChargeStep;
 };

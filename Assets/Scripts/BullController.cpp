@@ -71,7 +71,7 @@ int BullController::bullType() const {
 void BullController::awake() {
     if (!GameManager::isSound) return;
     if (!InfoManager::isGuest && !device().networkReachable()) return;
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullSpawn(bullType());
+    SoundManager::playIn(scene(), &SoundManager::onBullSpawn, bullType());
 }
 
 void BullController::start() {
@@ -86,7 +86,7 @@ void BullController::enableDust() {
 
 // Once the match has its result every bull stops where it is.
 void BullController::fixedUpdate() {
-    const GameManager* gm = director();
+    const GameManager* gm = GameManager::find(scene());
     const bool over = gm && gm->matchOver();
     if (over)
         if (eng::SceneObject* dust = object().descendant({7, 1})) dust->setActive(false);
@@ -115,7 +115,7 @@ void BullController::displayColsRule(const eng::Collider& other) {
 
 // An ended match changes no more: no bull joins a block, none arrives.
 void BullController::onContactBegin(eng::Contact& contact) {
-    const GameManager* gm = director();
+    const GameManager* gm = GameManager::find(scene());
     if (!contact.other || (gm && gm->matchOver())) return;
     const std::string tag = contact.other->tag();
     if ((tag == "enemyBull" || tag == "selfBull") && !isHited) hit();
@@ -134,7 +134,7 @@ void BullController::onContactBegin(eng::Contact& contact) {
 }
 
 void BullController::hit() {
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onBullHit();
+    SoundManager::playIn(scene(), &SoundManager::onBullHit);
     if (auto* animator = object().getComponent<eng::Animator>()) animator->setTrigger("onHit");
     listChecking();
     isHited = true;
@@ -158,7 +158,7 @@ void BullController::puffSmoke() {
 }
 
 void BullController::scoreAt(const EndSide& side) {
-    GameManager* gm = director();
+    GameManager* gm = GameManager::find(scene());
     eng::SceneObject* leaves = scene().findByName(side.leaves);
     const int damage = bullType();
     if (leaves) showDamage(*leaves, damage);
@@ -197,7 +197,7 @@ void BullController::reactToLife(const char* labelName, size_t firstWindow, cons
     for (size_t i = firstWindow; i < kLifeWindows.size(); ++i) {
         if (stale) {
             label = eng::componentOn<eng::Text>(scene().findByName(labelName));
-            gm = director();
+            gm = GameManager::find(scene());
             if (!label || !gm) return;
             value = lifeLabelValue(*label);
             stale = false;
@@ -224,7 +224,7 @@ void BullController::superShow(const std::string& laneCheckObj) {
     }
     if (count < kSuperAtDrivers) return;
     showSuperBanner();
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onSuper();
+    SoundManager::playIn(scene(), &SoundManager::onSuper);
 }
 
 // The contact with the lane end has just stopped this, the arriving bull's body, so it is judged by
@@ -251,7 +251,7 @@ void BullController::showDamage(eng::SceneObject& leaves, int damage) {
     eng::SceneObject* damageText = leaves.parent() ? leaves.parent()->child(4) : nullptr;
     if (!damageText) return;
     if (auto* text = damageText->getComponent<eng::Text>()) text->setText("-" + std::to_string(damage));
-    if (GameManager* gm = director()) gm->disableTxt(*damageText);
+    if (GameManager* gm = GameManager::find(scene())) gm->disableTxt(*damageText);
 }
 
 void BullController::warnIfLow(const char* panelName) {
@@ -287,10 +287,7 @@ void BullController::listChecking() {
 }
 
 void BullController::removeFromList(const eng::SceneObject& bull) {
-    GameManager* gm = director();
-    if (!gm) return;
-    for (auto* list : {&gm->lane1Bulls, &gm->lane2Bulls, &gm->lane3Bulls, &gm->lane4Bulls, &gm->lane5Bulls})
-        std::erase_if(*list, [&](const eng::Ref<eng::SceneObject>& member) { return member.get() == &bull; });
+    if (GameManager* gm = GameManager::find(scene())) gm->leaveLaneLists(bull);
 }
 
 void BullController::displayStrength(const std::vector<eng::Ref<eng::SceneObject>>& tempList, int sTotal,
@@ -326,17 +323,9 @@ eng::Ref<eng::SceneObject> BullController::findStrengthLabel() const {
     return found;
 }
 
-GameManager* BullController::director() const { return scene().findObjectOfType<GameManager>(); }
-
 std::vector<eng::Ref<eng::SceneObject>>* BullController::laneList() const {
-    GameManager* gm = director();
-    if (!gm) return nullptr;
-    if (laneName == "Lane1") return &gm->lane1Bulls;
-    if (laneName == "Lane2") return &gm->lane2Bulls;
-    if (laneName == "Lane3") return &gm->lane3Bulls;
-    if (laneName == "Lane4") return &gm->lane4Bulls;
-    if (laneName == "Lane5") return &gm->lane5Bulls;
-    return nullptr;
+    GameManager* gm = GameManager::find(scene());
+    return gm ? gm->laneList(laneName) : nullptr;
 }
 
 eng::ParticleEffect* BullController::hitEffect() const {

@@ -76,7 +76,6 @@ private:
     void fadeStep();
     int lifeLabelValue(const eng::Text& label) const;
 
-    GameManager* director() const;
     std::vector<eng::Ref<eng::SceneObject>>* laneList() const;
     eng::ParticleEffect* hitEffect() const;
     eng::ParticleEffect* dustEffect() const;

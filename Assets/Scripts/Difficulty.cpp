@@ -59,7 +59,7 @@ void Difficulty::choose(const std::string& levelName) {
     // The player's own choice holds from now on, over what the program was launched with.
     device().clearLaunchOption(kLaunchOption);
     prefs().setString(kPrefKey, name(*level));
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onButtonClick();
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     apply(*level);
 }
 

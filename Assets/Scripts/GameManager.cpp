@@ -1,6 +1,7 @@
 #include "Assets/Scripts/GameManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Assets/Scripts/Ad_Manager_Script.h"
@@ -28,7 +29,6 @@ constexpr double kFlashLook = 0.25;
 const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
-const char* const kNoNetwork = "Network Unvailble, please try again..";
 const char* const kSignInFailed = "Sign in failed, please try again..";
 const char* const kLoginCaption = "LOGIN";
 const char* const kNextMatch = "Your match starts when you close this";
@@ -37,6 +37,10 @@ const char* const kPausedTitle = "PAUSED";
 const char* const kOnlinePauseTitle = "MATCH GOES ON";
 constexpr float kEmotionScale = 108;
 constexpr double kEmotionLife = 2;
+
+// The lane lists, Lane1 first.
+constexpr std::array kLaneLists{&GameManager::lane1Bulls, &GameManager::lane2Bulls, &GameManager::lane3Bulls,
+                                &GameManager::lane4Bulls, &GameManager::lane5Bulls};
 
 // The name label shown beside a player's picture: child 2 of the picture's ancestor `levelsUp` up.
 const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levelsUp) {
@@ -185,7 +189,7 @@ void GameManager::playOffline() {
     startRoutine(isshowads());
     InfoManager::isGuest = true;
     if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
@@ -194,18 +198,17 @@ void GameManager::playOffline() {
 void GameManager::playOnline() {
     startRoutine(isshowads());
     if (!device().networkReachable()) {
-        sound(&SoundManager::onNonet);
-        toast(kOnlineStartNoNetwork);
+        warnNoNetwork(scene(), kOnlineStartNoNetwork);
         return;
     }
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
         eng::setActive(loginCanvas, true);
         return;
     }
     InfoManager::isGuest = false;
     eng::setActive(fetchingPop, true);
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     schedule("fetchingComplete", random().range(2.6f, 4.6f));
 }
 
@@ -282,7 +285,7 @@ void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue
 // Against the game's own opponent the match stands still while the pause screen shows; online the
 // opponent cannot be stopped, and the screen says so.
 void GameManager::pause() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, true);
     eng::setText(eng::componentRef<eng::Text>(pauseCanvas ? pauseCanvas->descendant({1, 0}) : nullptr),
                  InfoManager::isGuest ? kPausedTitle : kOnlinePauseTitle);
@@ -292,7 +295,7 @@ void GameManager::pause() {
 
 // The match runs again at once, while the screen closes.
 void GameManager::resume() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     scene().setPaused(false);
     if (pauseCanvas)
         if (auto* animator = pauseCanvas->getComponent<eng::Animator>()) animator->setTrigger("pauseBack");
@@ -303,13 +306,13 @@ void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
     leaveMatch();
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     isRestart = false;
     noteWhatComesNext();
 }
 
 void GameManager::PauseHomeBack() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     isRestart = false;
     if (InfoManager::isGuest) {
         leaveMatch();
@@ -321,13 +324,13 @@ void GameManager::PauseHomeBack() {
 }
 
 void GameManager::leaveAsLoss() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::setActive(pauseCanvas, false);
     GameLost();
 }
 
 void GameManager::leaveConfirmBack() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     showLeaveConfirmation(false);
 }
 
@@ -340,13 +343,12 @@ void GameManager::showLeaveConfirmation(bool shown) {
 void GameManager::restartGame() {
     leaveMatch();
     if (device().networkReachable()) {
-        sound(&SoundManager::onButtonClick);
+        SoundManager::playIn(scene(), &SoundManager::onButtonClick);
         isRestart = true;
     } else if (InfoManager::isGuest) {
-        sound(&SoundManager::onButtonClick);
+        SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     } else {
-        sound(&SoundManager::onNonet);
-        toast(kNoNetwork);
+        warnNoNetwork(scene());
     }
     noteWhatComesNext();
 }
@@ -355,7 +357,7 @@ void GameManager::restartGame() {
 void GameManager::noteWhatComesNext() { eng::setAdFrameNote(*this, isRestart ? kNextMatch : kNextHome); }
 
 void GameManager::watchAgain() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::watchAgain(*this);
 }
 
@@ -383,13 +385,13 @@ eng::Routine GameManager::vlTxtDisable(eng::Ref<eng::SceneObject> txt) {
 
 void GameManager::GameWon() {
     if (matchOver()) return;
-    sound(&SoundManager::onWin);
+    SoundManager::playIn(scene(), &SoundManager::onWin);
     countResult(winCanvas, "win", "lose", "selfWon");
 }
 
 void GameManager::GameLost() {
     if (matchOver()) return;
-    sound(&SoundManager::onLost);
+    SoundManager::playIn(scene(), &SoundManager::onLost);
     countResult(lostCanvas, "lose", "win", "selfLost");
 }
 
@@ -441,10 +443,6 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
 }
 
-void GameManager::toast(const std::string& text) {
-    if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
-}
-
 void GameManager::spawnEnemyEmoji(const std::string& emotion) {
     std::vector<int> candidates;
     if (emotion == "sad")
@@ -493,16 +491,16 @@ void GameManager::MusicBtn() {
 
 void GameManager::checkSound() {
     showToggle(soundBtn, isSound);
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
 }
 
 void GameManager::checkMusic() {
     showToggle(musicBtn, isMusic);
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
 }
 
 void GameManager::helpBtn() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::setActive(helpCanvas, true);
 }
 
@@ -521,11 +519,10 @@ void GameManager::ProfileBack() {
 
 void GameManager::OnSocialLogin() {
     if (!device().networkReachable()) {
-        sound(&SoundManager::onNonet);
-        toast(kNoNetwork);
+        warnNoNetwork(scene());
         return;
     }
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::NONE) {
         eng::setActive(loginCanvas, true);
         return;
@@ -548,7 +545,7 @@ void GameManager::onSocialLoginBack() { closePopup(loginCanvas); }
 void GameManager::backFromLogin() { closePopup(profileCanvas); }
 
 void GameManager::SocialLogout() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (prefs().getInt(Utils_::LOGGED, 0) == Utils_::GG) eng::setActive(profileCanvas, false);
     prefs().setInt(Utils_::LOGGED, Utils_::NONE);
     prefs().save();
@@ -575,39 +572,39 @@ void GameManager::afterlogin() {
 }
 
 void GameManager::logIn() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     log().info("Login Here..");
 }
 
 void GameManager::fbLogin() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     log().info("Facebook Login..");
     askSignIn(eng::SignInKind::Facebook, Utils_::Fb);
 }
 
 void GameManager::googleLogin() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     log().info("Google Login..");
     askSignIn(eng::SignInKind::Google, Utils_::GG);
 }
 
 void GameManager::openProfile() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     log().info("Open the profile..");
 }
 
 void GameManager::rate() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     device().openUrl(ShareIntent::storePage(*this));
 }
 
 void GameManager::shareScore() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     ShareIntent::ShareScore(*this, std::to_string(prefs().getInt("win", 0)));
 }
 
 void GameManager::shareApp() {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     ShareIntent::shareApp(*this);
 }
 
@@ -628,14 +625,14 @@ eng::Routine GameManager::popDisableWait(eng::Ref<eng::SceneObject> pop) {
 }
 
 void GameManager::openWithToggles(const eng::Ref<eng::SceneObject>& popup) {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     eng::setActive(popup, true);
     checkSound();
     checkMusic();
 }
 
 void GameManager::closePopup(const eng::Ref<eng::SceneObject>& popup) {
-    sound(&SoundManager::onButtonClick);
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (popup)
         if (auto* animator = popup->getComponent<eng::Animator>()) animator->setTrigger("popBack");
     startRoutine(popDisableWait(popup));
@@ -711,16 +708,33 @@ void GameManager::showLoginCaption(const std::string& caption) {
 void GameManager::signInFailed(const std::string& reason) {
     log().info("sign-in failed: " + reason);
     if (!device().networkReachable()) {
-        sound(&SoundManager::onNonet);
-        toast(kNoNetwork);
+        warnNoNetwork(scene());
         return;
     }
-    toast(kSignInFailed);
+    ToastMessage::showIn(scene(), kSignInFailed);
 }
 
-// The scene's one sound manager, found when a sound is wanted; a scene without one stays silent.
-void GameManager::sound(void (SoundManager::*effect)()) const {
-    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) (sounds->*effect)();
+GameManager* GameManager::find(const eng::Scene& scene) { return scene.findObjectOfType<GameManager>(); }
+
+void GameManager::warnNoNetwork(const eng::Scene& scene, const std::string& text) {
+    SoundManager::playIn(scene, &SoundManager::onNonet);
+    ToastMessage::showIn(scene, text);
+}
+
+std::vector<eng::Ref<eng::SceneObject>>* GameManager::laneList(const std::string& laneName) {
+    for (size_t i = 0; i < kLaneLists.size(); ++i)
+        if (laneName == "Lane" + std::to_string(i + 1)) return &(this->*kLaneLists[i]);
+    return nullptr;
+}
+
+const std::vector<eng::Ref<eng::SceneObject>>* GameManager::laneList(const std::string& laneName) const {
+    return const_cast<GameManager*>(this)->laneList(laneName);
+}
+
+void GameManager::leaveLaneLists(const eng::SceneObject& bull) {
+    for (const auto list : kLaneLists)
+        std::erase_if(this->*list,
+                      [&](const eng::Ref<eng::SceneObject>& member) { return member.get() == &bull; });
 }
 
 InfoManager* GameManager::identity() const {

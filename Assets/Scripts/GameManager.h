@@ -24,6 +24,11 @@ public:
     // Whether a preference key holds a record this class counts ("win", "battle", an opponent's
     // name followed by "selfLost", ...): such a count never falls below 0.
     static bool countsRecord(const std::string& key);
+    // The scene's director, found at the moment of use; nullptr when none is active.
+    static GameManager* find(const eng::Scene& scene);
+    // What the player hears and reads when the network is missing.
+    static constexpr const char* kNoNetwork = "Network Unvailble, please try again..";
+    static void warnNoNetwork(const eng::Scene& scene, const std::string& text = kNoNetwork);
 
     // The player's choices for the life of the app; they survive reloads and are never stored.
     static inline bool isRestart = false;
@@ -37,6 +42,11 @@ public:
     std::vector<eng::Ref<eng::SceneObject>> lane3Bulls;
     std::vector<eng::Ref<eng::SceneObject>> lane4Bulls;
     std::vector<eng::Ref<eng::SceneObject>> lane5Bulls;
+    // The lane list of the lane named `laneName` ("Lane1" to "Lane5"); nullptr for any other name.
+    std::vector<eng::Ref<eng::SceneObject>>* laneList(const std::string& laneName);
+    const std::vector<eng::Ref<eng::SceneObject>>* laneList(const std::string& laneName) const;
+    // Takes `bull` out of whichever lane list holds it.
+    void leaveLaneLists(const eng::SceneObject& bull);
     eng::Ref<eng::SceneObject> LoginBtn;
     int selfInt = 1;
     int enemyInt = 1;
@@ -220,10 +230,7 @@ private:
     void resultDisplay(eng::SceneObject& canvasObj);
 
     void showEmotion(const std::string& templateName, const char* anchorName);
-    void sound(void (SoundManager::*effect)()) const;
     InfoManager* identity() const;
-    // Through the scene's toast bridge, found when needed.
-    void toast(const std::string& text);
     // The name an ended match is counted against.
     std::string recordName() const;
     void addOne(const std::string& key);

@@ -100,7 +100,7 @@ std::uint64_t MatchRecord::digest(eng::Scene& scene) {
     Fnv hash;
     addBulls(parts.selfBulls, hash);
     addBulls(parts.enemyBulls, hash);
-    if (const GameManager* director = scene.findObjectOfType<GameManager>()) {
+    if (const GameManager* director = GameManager::find(scene)) {
         hash.add(director->selfLifeValue);
         hash.add(director->enemyLifeValue);
     }
@@ -141,18 +141,18 @@ void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
 }
 
 bool MatchRecord::matchBegun(eng::Scene& scene) {
-    const GameManager* director = scene.findObjectOfType<GameManager>();
+    const GameManager* director = GameManager::find(scene);
     return director && director->spawnersCharge();
 }
 
 std::string MatchRecord::result(eng::Scene& scene) {
-    const GameManager* director = scene.findObjectOfType<GameManager>();
+    const GameManager* director = GameManager::find(scene);
     if (!director) return "";
     return shown(director->winCanvas) ? "win" : shown(director->lostCanvas) ? "loss" : "";
 }
 
 nlohmann::json MatchRecord::describe(eng::Scene& scene) {
-    const GameManager* director = scene.findObjectOfType<GameManager>();
+    const GameManager* director = GameManager::find(scene);
     if (!director) return nlohmann::json::object();
     return {{"artSets", {director->selfInt, director->enemyInt}}, {"names", director->namesShown()}};
 }

@@ -28,11 +28,11 @@ void SigninSampleScript::update() {
 // A sign-in is the login popup's, which the director opens with its click (or its no-network
 // warning); signed in already, the button only clicks.
 void SigninSampleScript::OnSignIn() {
-    if (GameManager* director = scene().findObjectOfType<GameManager>(); director && !signedIn()) {
+    if (GameManager* director = GameManager::find(scene()); director && !signedIn()) {
         director->OnSocialLogin();
         return;
     }
-    if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onButtonClick();
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
 }
 
 void SigninSampleScript::OnSignOut() { AddStatusText("Calling SignOut"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/Game.h"
@@ -16,6 +17,12 @@ class SceneObject;
 class SoundManager : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
+    // The scene's one sound manager plays `effect`; a scene without one stays silent.
+    template <class... Params, class... Args>
+    static void playIn(const eng::Scene& scene, void (SoundManager::*effect)(Params...), Args&&... args) {
+        if (SoundManager* sounds = scene.findObjectOfType<SoundManager>())
+            (sounds->*effect)(std::forward<Args>(args)...);
+    }
 
 private:
     eng::AudioClip buttonClip;

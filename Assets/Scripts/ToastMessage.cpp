@@ -4,6 +4,10 @@
 
 void ToastMessage::registerClass(eng::ClassRegistry& registry) { registry.add<ToastMessage>("ToastMessage"); }
 
+void ToastMessage::showIn(const eng::Scene& scene, const std::string& text) {
+    if (ToastMessage* toasts = scene.findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(text);
+}
+
 void ToastMessage::start() {
     if (device().platform() != eng::Device::kAndroid) return;
     const eng::AndroidBridge* bridge = eng::androidBridge(*this);

@@ -8,6 +8,8 @@
 class ToastMessage : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
+    // Through the scene's toast bridge, found when needed; a scene without one shows nothing.
+    static void showIn(const eng::Scene& scene, const std::string& text);
 
 private:
     std::string toastString;

@@ -3,13 +3,11 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
-#include "Assets/Scripts/ToastMessage.h"
 #include "engine/Game.h"
 
 namespace {
 
 constexpr double kFirstFlick = 1.0;
-const char* const kNoNetwork = "Network Unvailble, please try again..";
 
 std::string counter(const eng::Component& from, const std::string& key) {
     return std::to_string(from.prefs().getInt(key, 0));
@@ -58,7 +56,7 @@ void prepareManager::showSearching() {
 // Without network the screen hides itself, and with it the search and its sound: one sound and
 // one toast, and the player is back on the home screen, free to start again.
 void prepareManager::changeSprite() {
-    const GameManager* director = scene().findObjectOfType<GameManager>();
+    const GameManager* director = GameManager::find(scene());
     if (device().networkReachable()) {
         if (!director || director->enemySprites.empty() || !enemyImage) return;
         const int pick = random().range(0, static_cast<int>(director->enemySprites.size()));
@@ -69,25 +67,21 @@ void prepareManager::changeSprite() {
     object().setActive(false);
     eng::setActive(findObj, false);
     showSearchIndicator(false);
-    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) {
-        sounds->onStopPrepare();
-        sounds->onNonet();
-    }
-    if (ToastMessage* toasts = scene().findObjectOfType<ToastMessage>())
-        toasts->showToastOnUiThread(kNoNetwork);
+    SoundManager::playIn(scene(), &SoundManager::onStopPrepare);
+    GameManager::warnNoNetwork(scene());
 }
 
 eng::Routine prepareManager::stoppr() {
     const float searching = random().range(4.0f, 5.5f);
-    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onStartPrepare(searching);
+    SoundManager::playIn(scene(), &SoundManager::onStartPrepare, searching);
     co_await eng::seconds(searching);
-    if (SoundManager* sounds = scene().findObjectOfType<SoundManager>()) sounds->onCompletePrepare();
+    SoundManager::playIn(scene(), &SoundManager::onCompletePrepare);
     cancelScheduled("changeSprite");
     settleOn(enemyImage ? enemyImage->sprite() : eng::Sprite());
     eng::setActive(enemyResult, true);
     eng::setActive(findObj, false);
     showSearchIndicator(false);
-    if (GameManager* director = scene().findObjectOfType<GameManager>()) director->startGame();
+    if (GameManager* director = GameManager::find(scene())) director->startGame();
 }
 
 // The avatar on screen is the opponent: its name is shown and stored, its record read.

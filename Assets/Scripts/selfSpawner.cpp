@@ -7,29 +7,20 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/SoundManager.h"
-#include "Assets/Scripts/ToastMessage.h"
+#include "Assets/Scripts/SpawnerCard.h"
 #include "engine/Game.h"
 
 namespace {
 
 constexpr float kChargeStep = 0.003f;
-constexpr float kSlotY = -27.5f;
 constexpr float kGlideStep = 10;
 constexpr float kEase = 0.1f;
-constexpr float kIconScale = 1.2f;
-constexpr float kLowLife = 0.2f;
 constexpr float kOutageRate = 0.2f;
 constexpr float kOutageLimit = 10000;
-const char* const kNoNetwork = "Network Unvailble, please try again..";
-
-struct Slot {
-    int selfInt;
-    float xPos;
-    float scaleAmount;
-};
-constexpr Slot kFront{1, 214, 0.85f};
-constexpr Slot kMiddle{2, 125, 0.7f};
-constexpr Slot kBack{3, 50, 0.5f};
+// The queue's slots by number: the front card charges, the back one came last.
+constexpr int kFront = 1;
+constexpr int kMiddle = 2;
+constexpr int kBack = 3;
 
 // Moves the point (x, y) towards `target` by at most `step`, landing on it when within reach.
 eng::Vec3 stepTowards(float x, float y, float targetX, float targetY, float step) {
@@ -58,80 +49,63 @@ void selfSpawner::registerClass(eng::ClassRegistry& registry) {
         .operation("selfDefiner", &selfSpawner::selfDefiner);
 }
 
-int selfSpawner::drawBullType(eng::Random& random, float lifeValue) {
-    const int r = random.range(0, lifeValue < kLowLife ? 65 : 50);
-    if (r < 15) return 1;
-    if (r < 30) return 2;
-    if (r < 40) return 3;
-    if (r < 50) return 4;
-    return 5;
-}
-
-eng::SceneObject* selfSpawner::placeIcon(eng::SceneObject& spawner, const std::string& path,
-                                         eng::Vec3 scale) {
-    eng::SceneObject* icon = spawner.scene().instantiate(path, &spawner);
-    if (!icon) return nullptr;
-    icon->transform().setLocalScale(scale);
-    icon->transform().setLocalPosition({0, 0, 0});
-    // The first five characters, "bull" and the type, name the bull the card sends.
-    icon->setName(icon->name().substr(0, 5));
-    return icon;
+void selfSpawner::awake() {
+    const eng::Vec3 at = object().transform().localPosition();
+    home_ = {SelfInt, xPos, scaleAmount, at.y};
 }
 
 void selfSpawner::start() {
-    const GameManager* gm = director();
-    if (!gm) {
-        log().error("selfSpawner '" + object().path() + "': the scene has no active GameManager");
-        return;
-    }
-    idInt = gm->selfInt;
-    placeIcon(random().range(1, 5));
-    checkSelfIntVal();
-}
-
-void selfSpawner::placeIcon(int type) {
-    const std::string path =
-        "Spawners/SelfSpawners/" + std::to_string(idInt) + "/bull" + std::to_string(type);
-    placeIcon(object(), path, {kIconScale, kIconScale, kIconScale});
+    if (SpawnerCard::start(*this, SpawnerCard::kSelf, idInt)) checkSelfIntVal();
 }
 
 void selfSpawner::checkSelfIntVal() {
-    const auto moveTo = [this](const Slot& slot) {
-        SelfInt = slot.selfInt;
-        xPos = slot.xPos;
-        scaleAmount = slot.scaleAmount;
-    };
     switch (SelfInt) {
-        case 3:
+        case kBack:
             moveTo(kMiddle);
             break;
-        case 2:
+        case kMiddle:
             moveTo(kFront);
             break;
-        case 1:
+        case kFront:
             moveTo(kBack);
             // The used card jumps to the back with a new bull; the others glide.
-            object().transform().setLocalPosition({kBack.xPos, kSlotY, 0});
-            if (eng::SceneObject* icon = object().child(1)) scene().destroy(icon);
+            object().transform().setLocalPosition({xPos, slot(kBack).y, 0});
+            if (eng::SceneObject* icon = object().child(SpawnerCard::kIcon)) scene().destroy(icon);
             selfDefiner();
-            if (eng::SceneObject* ready = readyIndicator()) ready->setActive(false);
+            if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(false);
             break;
         default:
             break;
     }
 }
 
-void selfSpawner::selfDefiner() {
-    const GameManager* gm = director();
-    placeIcon(drawBullType(random(), gm ? gm->selfLifeValue : 1.0f));
+void selfSpawner::moveTo(int slotNumber) {
+    const Slot& target = slot(slotNumber);
+    SelfInt = slotNumber;
+    xPos = target.xPos;
+    scaleAmount = target.scaleAmount;
 }
 
+const selfSpawner::Slot& selfSpawner::slot(int slotNumber) const {
+    if (const eng::SceneObject* row = object().parent())
+        for (const auto& child : row->children())
+            if (const auto* card = child->getComponent<selfSpawner>();
+                card && card->home_.selfInt == slotNumber)
+                return card->home_;
+    log().error("selfSpawner '" + object().path() + "': no card of its row starts in slot " +
+                std::to_string(slotNumber));
+    return home_;
+}
+
+void selfSpawner::selfDefiner() { SpawnerCard::drawIcon(*this, SpawnerCard::kSelf, idInt); }
+
 void selfSpawner::fixedUpdate() {
-    const GameManager* gm = director();
+    const GameManager* gm = GameManager::find(scene());
     if (!gm) return;
     easeToSlot();
-    if (gm->spawnersCharge() && SelfInt == kFront.selfInt) charge();
-    if (eng::Image* image = chargeImage()) image->setFillAmount(std::clamp(fillAmt, 0.0f, 1.0f));
+    if (gm->spawnersCharge() && SelfInt == kFront) charge();
+    if (eng::Image* image = SpawnerCard::chargeImage(object()))
+        image->setFillAmount(std::clamp(fillAmt, 0.0f, 1.0f));
     completion();
 }
 
@@ -141,7 +115,7 @@ void selfSpawner::easeToSlot() {
     t.setLocalScale({s.x + (scaleAmount - s.x) * kEase, s.y + (scaleAmount - s.y) * kEase,
                      s.z + (scaleAmount - s.z) * kEase});
     const eng::Vec3 p = t.localPosition();
-    t.setLocalPosition(stepTowards(p.x, p.y, xPos, kSlotY, kGlideStep));
+    t.setLocalPosition(stepTowards(p.x, p.y, xPos, slot(SelfInt).y, kGlideStep));
 }
 
 void selfSpawner::charge() {
@@ -165,41 +139,34 @@ void selfSpawner::charge() {
 // match once the outage has lasted long enough; the later in the session, the sooner.
 void selfSpawner::countOutage() {
     if (!loopOnce) {
-        if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onNonet();
-        if (auto* toasts = scene().findObjectOfType<ToastMessage>()) toasts->showToastOnUiThread(kNoNetwork);
+        GameManager::warnNoNetwork(scene());
         loopOnce = true;
     }
     noNet = true;
     noNetCount += static_cast<float>(std::nearbyint(now())) * kOutageRate;
     if (noNetCount <= kOutageLimit) return;
-    GameManager* gm = director();
+    GameManager* gm = GameManager::find(scene());
     if (gm && !eng::isShown(gm->lostCanvas)) gm->GameLost();
 }
 
 void selfSpawner::completion() {
-    const eng::Image* image = chargeImage();
+    const eng::Image* image = SpawnerCard::chargeImage(object());
     if (!image || image->fillAmount() != 1.0f) return;
     if (!lpOn) {
-        if (auto* sounds = scene().findObjectOfType<SoundManager>()) sounds->onSpawnComplete();
+        SoundManager::playIn(scene(), &SoundManager::onSpawnComplete);
         lpOn = true;
     }
-    if (eng::SceneObject* ready = readyIndicator()) ready->setActive(true);
+    if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(true);
     if (!readyForSpawn) return;
-    const eng::SceneObject* icon = object().child(1);
-    GameManager* gm = director();
+    const eng::SceneObject* icon = object().child(SpawnerCard::kIcon);
+    GameManager* gm = GameManager::find(scene());
     if (icon && gm) gm->spawnBull(icon->name(), object());
 }
 
 void selfSpawner::afterSpawn() {
     object().transform().setLocalScale({0, 0, 0});
-    if (eng::Image* image = chargeImage()) image->setFillAmount(0);
+    if (eng::Image* image = SpawnerCard::chargeImage(object())) image->setFillAmount(0);
     lpOn = false;
     readyForSpawn = false;
     fillAmt = 0;
 }
-
-eng::Image* selfSpawner::chargeImage() const { return eng::componentOn<eng::Image>(object().child(0)); }
-
-eng::SceneObject* selfSpawner::readyIndicator() const { return object().descendant({0, 0}); }
-
-GameManager* selfSpawner::director() const { return scene().findObjectOfType<GameManager>(); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Game.h"
 
 class GameManager;
@@ -12,13 +10,6 @@ class GameManager;
 class selfSpawner : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
-
-    // The bull type of a card or spawner going to the back, weighted by its side's life: type 5
-    // comes only below 0.2 life.
-    static int drawBullType(eng::Random& random, float lifeValue);
-    // A spawner's bull icon: a copy of the template at `path` as the spawner's next child, at its
-    // origin, named by the first five characters of its name. nullptr when the template fails.
-    static eng::SceneObject* placeIcon(eng::SceneObject& spawner, const std::string& path, eng::Vec3 scale);
 
 private:
     float fillAmt = 0;
@@ -37,6 +28,8 @@ private:
     float noNetCount = 0;
 
 public:
+    // The slot this card starts in, as the scene places it: the queue's slots are the scene's.
+    void awake() override;
     // Card start: the first icon, then one move along the queue.
     void start() override;
     void checkSelfIntVal();
@@ -48,12 +41,19 @@ public:
     float charged() const { return fillAmt; }
 
 private:
-    void placeIcon(int type);
+    struct Slot {
+        int selfInt = 0;
+        float xPos = 0;
+        float scaleAmount = 1;
+        float y = 0;
+    };
+    void moveTo(int slotNumber);
+    // The slot a card of the row started in; this card's own when none did.
+    const Slot& slot(int slotNumber) const;
     void easeToSlot();
     void charge();
     void countOutage();
     void completion();
-    eng::Image* chargeImage() const;
-    eng::SceneObject* readyIndicator() const;
-    GameManager* director() const;
+
+    Slot home_;
 };

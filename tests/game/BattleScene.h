@@ -36,18 +36,9 @@ protected:
     }
 
     std::vector<eng::Ref<eng::SceneObject>>& laneList(int lane) {
-        switch (lane) {
-            case 1:
-                return director().lane1Bulls;
-            case 2:
-                return director().lane2Bulls;
-            case 3:
-                return director().lane3Bulls;
-            case 4:
-                return director().lane4Bulls;
-            default:
-                return director().lane5Bulls;
-        }
+        auto* list = director().laneList("Lane" + std::to_string(lane));
+        if (!list) throw std::runtime_error("no lane list for lane " + std::to_string(lane));
+        return *list;
     }
 
     static float x(const BullController& bull) { return bull.object().transform().position().x; }

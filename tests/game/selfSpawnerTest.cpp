@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 
+#include "Assets/Scripts/SpawnerCard.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneDrawer.h"
 #include "tests/game/SpawnerScene.h"
@@ -469,7 +470,7 @@ TEST_F(SelfSpawnerTest, TheBullTypeDrawGivesTypeFiveOnlyBelowAFifthOfLife) {
         SCOPED_TRACE("life " + std::to_string(c.life));
         int counts[6] = {};
         for (int i = 0; i < kDraws; ++i) {
-            const int type = selfSpawner::drawBullType(random, c.life);
+            const int type = SpawnerCard::drawBullType(random, c.life);
             ASSERT_TRUE(type >= 1 && type <= 5) << type;
             ++counts[type];
         }
