@@ -171,9 +171,10 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
     eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
     FrameClock clock;
     std::optional<bool> neverSleep;
+    eng::SdlInput hands(runtime.log());
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
-        const eng::WindowEvents events = window.pumpEvents(runtime.input());
+        const eng::WindowEvents events = window.pumpEvents(runtime.input(), hands);
         if (events.quit) break;
         runDueFrames(runtime, replays, bot, clock.due(replays));
         applyScreenSleep(runtime, neverSleep);
@@ -319,7 +320,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     if (!options.drive) runtime.log().keepRecent(0);
     eng::installEngine(runtime);
     registerGameClasses(runtime.registry());
-    if (auto* ui = runtime.system<eng::UiSystem>()) ui->setPauseOperation(kPauseOperation);
+    if (auto* ui = runtime.system<eng::UiSystem>()) useGameKeys(*ui);
     // A check run of a replay leaves the player's records as they are, on disk as well.
     if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;

@@ -1286,6 +1286,16 @@ def lane_tap_flash():
     return cv
 
 
+def lane_cursor():
+    """Where the keys' cursor stands: the lane framed in gold with a warm glow at the player's
+    end, unlike the blue of a tap; the spawn marker and the hint there stay clear."""
+    cv = Canvas(1680, 120)
+    cv.add(rect(6, 6, 1668, 108, 18), fill=cv.lin([(0, GOLD, 0.42), (0.3, GOLD, 0.14), (1, GOLD, 0.06)], 0, 0, 1, 0))
+    cv.add(rect(5, 5, 1670, 110, 18), stroke=OUT, sw=10)
+    cv.add(rect(5, 5, 1670, 110, 18), stroke=GOLD, sw=6)
+    return cv
+
+
 def lane_chevrons():
     """Three arrows that run down the lane from the player's end."""
     c = TEAM["self"]
@@ -2190,7 +2200,7 @@ def sprites():
         "spawn_marker_self": lambda: spawn_marker("self"), "spawn_marker_enemy": lambda: spawn_marker("enemy"),
         "type_badge_self": lambda: type_badge("self"), "type_badge_enemy": lambda: type_badge("enemy"),
         "fade_marker": fade_marker,
-        "lane_tap_flash": lane_tap_flash, "lane_chevrons": lane_chevrons,
+        "lane_tap_flash": lane_tap_flash, "lane_chevrons": lane_chevrons, "lane_cursor": lane_cursor,
         "lane_blocked": lane_blocked, "blocked_sign": blocked_sign,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,

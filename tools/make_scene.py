@@ -189,9 +189,13 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
                comps=[image(sprite, raycast=raycast), *comps], children=children)
 
 
-def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4):
+def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4, first=False):
+    """`first`: the keys' focus starts on it, as the screen's main way on."""
     # The caption keeps to one line and shrinks when the button is narrow for it.
-    return obj(name, pos, size=size, comps=[image(sprite), button(operation)], children=[
+    comps = [image(sprite), button(operation)]
+    if first:
+        comps[1]["focusFirst"] = True
+    return obj(name, pos, size=size, comps=comps, children=[
         label("label", caption, (0, 4), font, size[0] - 56, WHITE, bold=True, fit="line")])
 
 
@@ -318,7 +322,7 @@ def lane(index, y):
     n = index + 1
     surface = "Art/scenery/lane_a.svg" if index % 2 == 0 else "Art/scenery/lane_b.svg"
     return obj(f"Lane{n}", (0, y), size=LANE_SIZE, tag="lane",
-               comps=[image(surface), {"type": "Selectable"}], children=[
+               comps=[image(surface), {"type": "Selectable", "cursorSprite": "Art/ui/lane_cursor.svg"}], children=[
         spawn_point("self", -SPAWN_X),
         spawn_point("enemy", SPAWN_X),
         pic("fadeMarker", "Art/ui/fade_marker.svg", (-SPAWN_X + 110, 0), (80, 120), active=False,
@@ -616,7 +620,7 @@ def home_canvas():
                                                       animator({"breathe": BREATHE}, "breathe")]),
         pic("logo", "Art/ui/logo.svg", (0, 250), (820, 361)),
         wide_button("PlayOfflineBtn", "PLAY OFFLINE", "Art/ui/btn_green.svg", (-250, -110),
-                    "GameManager.playOffline", (440, 126)),
+                    "GameManager.playOffline", (440, 126), first=True),
         wide_button("PlayOnlineBtn", "PLAY ONLINE", "Art/ui/btn_blue.svg", (250, -110),
                     "GameManager.playOnline", (440, 126)),
         login_button(),
@@ -711,6 +715,8 @@ HELP_TIPS = [
     "Bigger bulls hit harder: a type 5 bull takes 5 life, a type 1 bull takes 1.",
     "Your rival answers in the lane you tapped last, so keep it guessing.",
     "Play offline at once, or sign in and battle rivals online.",
+    "Keys: 1-5 or the arrows and Space tap a lane, P pauses, Esc backs out.",
+    "Gamepad: the d-pad or stick aims, A taps, B backs out, Start pauses.",
 ]
 
 
@@ -727,7 +733,7 @@ def help_step(i, art, heading, body):
 
 
 def help_popup():
-    tips = [label(f"tip{i + 1}", "\u2022 " + tip, (0, -240 - i * 52), 32, 1280, INK, "left")
+    tips = [label(f"tip{i + 1}", "\u2022 " + tip, (0, -188 - i * 41), 29, 1280, INK, "left", fit="line")
             for i, tip in enumerate(HELP_TIPS)]
     return popup("helpCanvas", "HOW TO PLAY", [
         *[help_step(i, *step) for i, step in enumerate(HELP_STEPS)],
@@ -933,7 +939,7 @@ def result_canvas(name, order, won):
         wide_button("HomeBtn", "HOME", "Art/ui/btn_orange.svg", (-360, button_y), "GameManager.homeBack",
                     (316, button_h)),
         wide_button("RestartBtn", "PLAY AGAIN", "Art/ui/btn_green.svg", (360, button_y), "GameManager.restartGame",
-                    (316, button_h)),
+                    (316, button_h), first=True),
         accents,
         records(),
         # After the records, which stay child 6.
@@ -1084,6 +1090,33 @@ def scene():
     ]}
 
 
+# --- finger-sized buttons -------------------------------------------------------------------
+
+# The smallest a button may be to a finger: 7 mm on a 720p phone (some 270 pixels an inch) is
+# 75 pixels of a 1280 x 720 window, 112 reference units. A smaller button keeps its look and
+# gains an unseen area of this size round its centre that takes the press for it.
+FINGER = 112
+PRESSED_BY_FINGER = ("Button", "InputField")
+
+
+def add_finger_areas(objects, scale=(1.0, 1.0)):
+    """Appends the area as the button's last child, so that the children the game reaches by
+    their index keep it."""
+    for o in objects:
+        sx, sy = o.get("scale", [1, 1])[:2]
+        k = (scale[0] * sx, scale[1] * sy)
+        add_finger_areas(o.get("children", []), k)
+        pressed = any(c["type"] in PRESSED_BY_FINGER for c in o.get("components", []))
+        if not pressed or "size" not in o:
+            continue
+        w, h = abs(o["size"][0] * k[0] * 100), abs(o["size"][1] * k[1] * 100)
+        if w >= FINGER and h >= FINGER:
+            continue
+        area = (max(o["size"][0], FINGER / (k[0] * 100)), max(o["size"][1], FINGER / (k[1] * 100)))
+        o.setdefault("children", []).append(
+            obj("fingerArea", size=[round(area[0], 2), round(area[1], 2)], comps=[image(None, color=[255, 255, 255, 0])]))
+
+
 # --- checks ---------------------------------------------------------------------------------
 
 REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife", "homeCanvas",
@@ -1099,7 +1132,7 @@ REF_FIELDS = {"spawnObjs", "spawnerParent", "LoginBtn", "selfLife", "enemyLife",
 ASSET_FIELDS = {"sprite", "clip", "All_Sprites", "Dark_Img", "Green_Img", "DeffaultDp", "SelfProfile",
                 "EnemyProfile", "onSoundSprite", "offSoundSprite", "unknownRivalDp", "enemySprites", "buttonClip", "prepareClip",
                 "completePrepareClip", "bullSpawnClip", "bullHitClip", "superClip", "eatGrassClip", "winClip",
-                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite"}
+                "lostClip", "Nonet", "spawnCompleteClip", "chosenSprite", "otherSprite", "cursorSprite"}
 
 
 def index_paths(objects, prefix="", out=None):
@@ -1140,6 +1173,7 @@ def write_json(file, doc):
 
 def main():
     doc = scene()
+    add_finger_areas(doc["objects"])
     check(doc)
     write_json(OUT, doc)
     print(f"wrote {os.path.relpath(OUT, ROOT)}")

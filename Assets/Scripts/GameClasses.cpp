@@ -16,6 +16,7 @@
 #include "Assets/Scripts/selfSpawner.h"
 #include "Assets/Scripts/spaceChecker.h"
 #include "engine/assets/ClassRegistry.h"
+#include "engine/ui/UiSystem.h"
 
 void registerGameClasses(eng::ClassRegistry& registry) {
     GameManager::registerClass(registry);
@@ -33,4 +34,9 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     ToastMessage::registerClass(registry);
     prepareManager::registerClass(registry);
     fetchingData::registerClass(registry);
+}
+
+void useGameKeys(eng::UiSystem& ui) {
+    ui.setPauseOperation(kPauseOperation);
+    ui.setLaneTag(kLaneTag);
 }

@@ -85,6 +85,8 @@ public:
     virtual float subtreeAlpha() const { return 1; }
     // Applied by the drawer to everything drawn in this object's subtree, this object included.
     virtual SubtreeLook subtreeLook() const { return {}; }
+    // Before every drawable of the object (a focus ring behind a button's own picture).
+    virtual void drawUnder(const DrawFrame&, DrawSink&) const {}
     // Before the object's children.
     virtual void draw(const DrawFrame&, DrawSink&) const {}
     // After the object's children (a caret over the field's own text).

@@ -21,9 +21,13 @@ struct InputEvent {
     std::string text;  // Text: the typed characters; Key: the key's name ("Backspace", "Escape", ...)
 };
 
-// The keys that reach the game as key events, by the engine's names.
-inline constexpr std::array<std::string_view, 10> kKeyNames{"Backspace", "Escape", "Enter", "Tab",  "Delete",
-                                                            "Left",      "Right",  "Up",    "Down", "Space"};
+// The keys that reach the game as key events, by the engine's names. "1" to "5" tap the lanes,
+// "P" pauses and resumes; "Pause" only pauses (what a pad unplugged mid-match sends). A pad's
+// buttons come as the keys they stand for (A as Enter, B as Escape, Start as P, the d-pad and
+// stick as arrows), so that a match played on one replays as exactly as a keyboard's.
+inline constexpr std::array<std::string_view, 17> kKeyNames{
+    "Backspace", "Escape", "Enter", "Tab", "Delete", "Left", "Right", "Up",   "Down",
+    "Space",     "1",      "2",     "3",   "4",      "5",    "P",     "Pause"};
 
 inline bool isKeyName(std::string_view name) {
     return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();

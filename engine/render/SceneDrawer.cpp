@@ -88,6 +88,7 @@ public:
             sink_.look_ = sink_.look_.through(drawables_[i]->subtreeLook());
         }
         frame_.alpha = alpha;
+        for (size_t i = first; i < last; ++i) drawables_[i]->drawUnder(frame_, sink_);
         for (size_t i = first; i < last; ++i) drawables_[i]->draw(frame_, sink_);
         for (const auto& child : o.children()) object(*child, alpha);
         frame_.alpha = alpha;

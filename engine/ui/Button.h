@@ -11,8 +11,8 @@ namespace eng {
 
 class SceneObject;
 
-// What the pointer is doing to a button, as the player sees it.
-enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
+// What the pointer or the keys are doing to a button, as the player sees it.
+enum class ButtonState { Normal, Highlighted, Pressed, Disabled, Focused };
 
 // How a button answers the pointer: a tint that multiplies the colour of everything drawn inside
 // it, and a scale about its centre. Pressed shrinks it a little, as a key that goes in.
@@ -22,7 +22,7 @@ struct ButtonLook {
 };
 
 // Calls a registered operation ("Class.operation") with an optional argument when clicked.
-class Button : public Selectable, public Drawable {
+class Button : public Selectable {
 public:
     static void registerClass(ClassRegistry& registry);
 
@@ -39,15 +39,19 @@ public:
     // active ones first.
     Component* receiver() const;
 
+    // Where the keys' focus starts on a screen, before the first in reading order.
+    bool focusFirst() const { return focusFirst_; }
+
     // Disabled when not interactable; pressed while the press that began on it is held over it;
-    // highlighted while a mouse rests on it.
+    // highlighted while a mouse rests on it; else focused while the keys' focus is on it.
     ButtonState state() const;
     ButtonLook look() const { return look(state()); }
     ButtonLook look(ButtonState state) const;
 
-    const Drawable* drawable() const override { return this; }
     // The look of the current state, about the button's centre.
     SubtreeLook subtreeLook() const override;
+    // Focused, a gold ring round the button, behind its own picture.
+    void drawUnder(const DrawFrame& frame, DrawSink& out) const override;
 
 private:
     OperationRef onClick_;
@@ -59,6 +63,9 @@ private:
     Color disabledColor_{200, 200, 200, 0.5f};
     float highlightedScale_ = 1.04f;
     float pressedScale_ = 0.94f;
+    bool focusFirst_ = false;
+    // Of the focus ring's corners; below 0, half the button's shorter side (a pill or a circle).
+    float focusRadius_ = -1;
 };
 
 }  // namespace eng

@@ -15,7 +15,7 @@ class Text;
 
 // An editable line of text. The shown Text, the placeholder and the character count (a Text
 // reading "7/16", in another colour once the limit is reached) follow every change.
-class InputField : public Selectable, public Drawable {
+class InputField : public Selectable {
 public:
     static void registerClass(ClassRegistry& registry);
 
@@ -39,7 +39,6 @@ public:
     Text* shownText() const;
 
     void awake() override;
-    const Drawable* drawable() const override { return this; }
     // The caret: blinks at the end of the shown text while the field is selected.
     void drawOver(const DrawFrame& frame, DrawSink& out) const override;
 

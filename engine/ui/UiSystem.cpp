@@ -6,7 +6,6 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EscapeKey.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 
@@ -52,11 +51,15 @@ void UiSystem::followPointer() {
 
 void UiSystem::endFixedStep(Scene&) { released_ = false; }
 
+// What the keys do starts over with the scene, as a replay of the match starts.
 void UiSystem::beforeReload(Scene&) {
     pressed_.reset();
     under_.reset();
     held_ = false;
+    navigation_.reset();
 }
+
+void UiSystem::endFrame(Scene&) { navigation_.refresh(); }
 
 void UiSystem::handle(const InputEvent& event) {
     switch (event.kind) {
@@ -104,6 +107,13 @@ void UiSystem::press(Vec2 point) {
     selected_ = selectable ? selectable->object().ref() : Ref<SceneObject>();
     auto* button = dynamic_cast<Button*>(selectable);
     pressed_ = button ? button->ref<Button>() : Ref<Button>();
+    navigation_.pointerPressed(selected_.get());
+}
+
+void UiSystem::tap(Selectable& selectable) {
+    selected_ = selectable.object().ref();
+    pressed_.reset();
+    released_ = true;
 }
 
 void UiSystem::release(Vec2 point) {
@@ -124,20 +134,24 @@ void UiSystem::typeText(const std::string& text) {
     if (InputField* field = selectedField()) field->type(text);
 }
 
-bool UiSystem::reachable(const Button& button) {
-    if (!button.isActiveAndEnabled() || !button.interactable()) return false;
-    const Rect rect = button.object().transform().worldRect();
+bool UiSystem::reachable(const Selectable& selectable) {
+    if (!selectable.isActiveAndEnabled() || !selectable.interactable()) return false;
+    const Rect rect = selectable.object().transform().worldRect();
     const Vec2 centre{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
-    return interactableAt(centre) == &button;
+    return interactableAt(centre) == &selectable;
 }
 
+// While a field takes typing, the keys that type a character type it and do nothing else.
 void UiSystem::pressKey(const std::string& key) {
-    if (key == "Escape") {
-        pressEscape(scene_, pauseOperation_, [this](const Button& button) { return reachable(button); });
+    InputField* field = selectedField();
+    if (key == "Backspace") {
+        if (field) field->backspace();
         return;
     }
-    if (key != "Backspace") return;
-    if (InputField* field = selectedField()) field->backspace();
+    if (field && field->isActiveAndEnabled() &&
+        (key == "Space" || key == "P" || (key.size() == 1 && key[0] >= '0' && key[0] <= '9')))
+        return;
+    navigation_.press(key);
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
+#include "engine/ui/KeyNavigation.h"
 
 namespace eng {
 
@@ -27,11 +28,12 @@ public:
         int sortOrder = 0;
     };
 
-    explicit UiSystem(Scene& scene) : scene_(scene) {}
+    explicit UiSystem(Scene& scene) : scene_(scene), navigation_(*this, scene) {}
 
     void processInput(Scene& scene) override;
     void endFixedStep(Scene& scene) override;
     void beforeReload(Scene& scene) override;
+    void endFrame(Scene& scene) override;
 
     // True from the first fixed step after a release until the end of that step.
     bool pointerReleased() const { return released_; }
@@ -46,10 +48,19 @@ public:
     bool hasMouse() const { return hasMouse_; }
     bool pointerHeld() const { return held_; }
 
-    // The operation ("Class.operation") that Escape calls in a running match; the game's to name.
-    void setPauseOperation(std::string operation) { pauseOperation_ = std::move(operation); }
-    // Whether a player could click the button now: the topmost hit at its centre leads to it.
-    bool reachable(const Button& button);
+    // The operation ("Class.operation") that Escape and P call in a running match, and the tag of
+    // the lanes that the digit keys and the lane cursor tap; the game's to name.
+    void setPauseOperation(std::string operation) { navigation_.setPauseOperation(std::move(operation)); }
+    void setLaneTag(std::string tag) { navigation_.setLaneTag(std::move(tag)); }
+    // Whether a player could press the element now: the topmost hit at its centre leads to it.
+    bool reachable(const Selectable& selectable);
+    // A press and release on the element, as the pointer's would be: it becomes the current
+    // selection and the release is latched for the next fixed step. Lane taps by key and pad come
+    // in here; so can taps from anywhere else that the game should take as the player's.
+    void tap(Selectable& selectable);
+    // The lane that the keys' cursor is shown on, and the button they focus; empty while hidden.
+    const Ref<SceneObject>& cursorLane() const { return navigation_.cursorLane(); }
+    const Ref<Button>& focusedButton() const { return navigation_.focusedButton(); }
 
     // Every raycast target under the point (reference units), topmost first.
     std::vector<Hit> hitTest(Vec2 referencePoint);
@@ -74,7 +85,7 @@ private:
     bool released_ = false;
     bool hasMouse_ = false;
     bool held_ = false;
-    std::string pauseOperation_;
+    KeyNavigation navigation_;
 };
 
 }  // namespace eng

@@ -205,6 +205,39 @@ TEST_F(ProgramTest, KeysGoThroughTheRealKeyPath) {
     EXPECT_EQ(session.finish(), 0);
 }
 
+// The program's own driver, as the window passes the keys on: a match begun from the focused
+// button, lanes tapped by digit and by the cursor, paused by P.
+TEST_F(ProgramTest, TheLaneAndPauseKeysGoThroughTheDriversKeyOp) {
+    ProgramSession session(data_.path());
+    const auto key = [&](const char* name) {
+        Json answer = session.ask(Json{{"op", "key"}, {"name", name}});
+        EXPECT_EQ(answer["ok"], true) << answer;
+    };
+    const auto tappedLane = [&] {
+        const Json marker =
+            session.ask(R"({"op":"field","type":"GameManager","field":"objTOFade"})")["value"];
+        return marker.is_string() ? marker.get<std::string>().substr(0, marker.get<std::string>().rfind('/'))
+                                  : "";
+    };
+    key("Down");
+    key("Enter");
+    session.ask(R"({"op":"run","seconds":1})");
+    EXPECT_EQ(get(session, "HomeCanvas")["activeInHierarchy"], false);
+    key("4");
+    EXPECT_EQ(tappedLane(), "BattleCanvas/playArea/Lane4");
+    key("Up");
+    key("Space");
+    EXPECT_EQ(tappedLane(), "BattleCanvas/playArea/Lane3");
+    key("P");
+    session.ask(R"({"op":"run","seconds":1})");
+    EXPECT_EQ(get(session, directorField(session, "pauseCanvas"))["activeInHierarchy"], true);
+    const Json unknown = session.ask(R"({"op":"key","name":"6"})");
+    EXPECT_EQ(unknown["ok"], false);
+    EXPECT_NE(unknown["error"].get<std::string>().find("1, 2, 3, 4, 5, P, Pause"), std::string::npos)
+        << unknown;
+    EXPECT_EQ(session.finish(), 0);
+}
+
 // Each failure the simulated platform can produce, set through the driver, reaches the player's
 // path: a toast the phone hides, a share no app takes, an ad that cannot open, a refused sign-in.
 TEST_F(ProgramTest, TheDriverSetsEveryFailureOfThePlatform) {

@@ -49,7 +49,7 @@ protected:
         auto settings = network().settings();
         settings.latency = 0;
         network().setSettings(settings);
-        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        useGameKeys(*runtime().system<eng::UiSystem>());
         for (const auto& [key, value] : launchOptions_) runtime().device().setLaunchOption(key, value);
         ASSERT_EQ(runtime().loadScene(kScene).error(), "");
         rt_->runFrames(1);

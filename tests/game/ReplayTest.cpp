@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Assets/Scripts/GameClasses.h"
@@ -33,7 +35,7 @@ public:
         InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(seed);
         registerGameClasses(runtime().registry());
-        runtime().system<eng::UiSystem>()->setPauseOperation(kPauseOperation);
+        useGameKeys(*runtime().system<eng::UiSystem>());
         if (!difficulty.empty()) runtime().device().setLaunchOption("difficulty", difficulty);
         replays_ = std::make_unique<Replays>(runtime(), "");
         loaded_ = runtime().loadScene("Scenes/Game.scene.json");
@@ -166,6 +168,43 @@ TEST(ReplayTest, OneTapMovedByOneStepChangesTheDigest) {
 
 // A pause is an input like a tap, and the difficulty comes with the recording: a HARD match paused
 // midway replays step for step where NORMAL is what is stored.
+// A match played on the keys alone, as a keyboard or a pad player plays it (a pad's buttons come as
+// these keys): started from the focused button, the lanes tapped by digit and by cursor, paused
+// and resumed.
+TEST(ReplayTest, AMatchPlayedOnTheKeysReplaysExactly) {
+    const std::vector<std::string> keys{"Down", "Enter", "Up", "Enter", "4",  "Down",  "Space", "1",
+                                        "P",    "P",     "5",  "Up",    "Up", "Enter", "2",     "3"};
+    eng::Replay recorded;
+    {
+        ReplayRun run(21);
+        ASSERT_TRUE(run.loaded());
+        for (long long frame = 0; run.replays().recorded() == 0 && frame < 200000; ++frame) {
+            if (frame % 40 == 0)
+                run.runtime().input().key(keys[static_cast<size_t>(frame / 40) % keys.size()]);
+            run.runtime().frame(eng::Runtime::kFrame);
+        }
+        ASSERT_EQ(run.replays().recorded(), 1);
+        recorded = *run.system().lastRecorded();
+    }
+    const auto keyed = [&](const std::string& name) {
+        return std::count_if(recorded.inputs.begin(), recorded.inputs.end(), [&](const eng::ReplayInput& in) {
+            return in.event.kind == eng::InputEvent::Kind::Key && in.event.text == name;
+        });
+    };
+    EXPECT_GT(keyed("4"), 0);
+    EXPECT_GT(keyed("Enter"), 0);
+    EXPECT_GT(keyed("P"), 0);
+    EXPECT_EQ(
+        std::count_if(recorded.inputs.begin(), recorded.inputs.end(),
+                      [](const eng::ReplayInput& in) { return in.event.kind != eng::InputEvent::Kind::Key; }),
+        0);
+    ReplayRun run(999);
+    run.watch(recorded);
+    ASSERT_TRUE(run.system().playbackEnded());
+    EXPECT_FALSE(run.system().drift()) << run.system().drift()->what;
+    EXPECT_EQ(run.system().lastDigest(), recorded.finalDigest);
+}
+
 TEST(ReplayTest, APausedMatchReplaysAtItsOwnDifficulty) {
     eng::Replay recorded;
     {

@@ -1,41 +1,6 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
-#include "engine/core/Input.h"
-
 namespace eng {
-
-namespace {
-
-// The engine's names of the keys that game code and the user interface listen to.
-const char* keyName(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_BACKSPACE:
-            return "Backspace";
-        case SDLK_ESCAPE:
-            return "Escape";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return "Enter";
-        case SDLK_TAB:
-            return "Tab";
-        case SDLK_DELETE:
-            return "Delete";
-        case SDLK_LEFT:
-            return "Left";
-        case SDLK_RIGHT:
-            return "Right";
-        case SDLK_UP:
-            return "Up";
-        case SDLK_DOWN:
-            return "Down";
-        case SDLK_SPACE:
-            return "Space";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
 
 Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -104,75 +69,25 @@ void SdlWindow::leaveFullscreen() {
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
 }
 
-WindowEvents SdlWindow::pumpEvents(Input& input) {
+// The window answers quitting, F11 and F12 itself; the rest is input.
+WindowEvents SdlWindow::pumpEvents(Input& input, SdlInput& hands) {
     WindowEvents out;
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const Letterbox box = Letterbox::fit(outputWidth, outputHeight);
-    auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
-        return box.toReference({f.x * outputWidth, f.y * outputHeight});
-    };
-    auto mouseAt = [&](int x, int y) {
-        return box.toReference(windowToPixels(static_cast<float>(x), static_cast<float>(y)));
-    };
-
+    SdlInput::View view;
+    SDL_GetRendererOutputSize(renderer_, &view.outputWidth, &view.outputHeight);
+    SDL_GetWindowSize(window_, &view.windowWidth, &view.windowHeight);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                out.quit = true;
-                break;
-            // Touches come as finger events; SDL's copies of them as mouse events are dropped.
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    input.pointerDown(mouseAt(event.button.x, event.button.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-                    input.pointerUp(mouseAt(event.button.x, event.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID)
-                    input.pointerMove(mouseAt(event.motion.x, event.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-                input.pointerDown(fingerAt(event.tfinger));
-                break;
-            case SDL_FINGERUP:
-                input.pointerUp(fingerAt(event.tfinger));
-                break;
-            case SDL_FINGERMOTION:
-                input.pointerMove(fingerAt(event.tfinger));
-                break;
-            case SDL_TEXTINPUT:
-                input.text(event.text.text);
-                break;
-            case SDL_KEYDOWN:
-                handleKey(event.key, input, out);
-                break;
-            default:
-                break;
-        }
+        if (event.type == SDL_QUIT) out.quit = true;
+        if (event.type == SDL_KEYDOWN) windowKey(event.key, out);
+        hands.handle(event, view, input);
     }
     return out;
 }
 
-// Mouse positions are in window points; on high-density screens the output has more pixels.
-Vec2 SdlWindow::windowToPixels(float x, float y) const {
-    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
-    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    if (windowWidth <= 0 || windowHeight <= 0) return {x, y};
-    return {x * outputWidth / windowWidth, y * outputHeight / windowHeight};
-}
-
-void SdlWindow::handleKey(const SDL_KeyboardEvent& key, Input& input, WindowEvents& out) {
-    const SDL_Keycode code = key.keysym.sym;
-    if (code == SDLK_F11 && !key.repeat) toggleFullscreen();
-    if (code == SDLK_F12 && !key.repeat) out.screenshot = true;
-    // Held, Escape would pause and resume by turns; typing keys repeat as they should.
-    if (code == SDLK_ESCAPE && key.repeat) return;
-    if (const char* name = keyName(code)) input.key(name);
+void SdlWindow::windowKey(const SDL_KeyboardEvent& key, WindowEvents& out) {
+    if (key.repeat) return;
+    if (key.keysym.sym == SDLK_F11) toggleFullscreen();
+    if (key.keysym.sym == SDLK_F12) out.screenshot = true;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/backend/sdl/Letterbox.h"
+#include "engine/backend/sdl/SdlInput.h"
 #include "engine/core/Result.h"
 
 namespace eng {
@@ -19,7 +20,7 @@ struct WindowEvents {
 };
 
 // The game's desktop window with its SDL renderer (vsync when the driver has it). F11 toggles
-// fullscreen here; pointer, touch, text and keys go to the engine's input in reference units.
+// fullscreen here; pointer, touch, text, keys and pads go through `SdlInput` to the engine's input.
 class SdlWindow {
 public:
     static constexpr int kDefaultWidth = 1280;
@@ -33,14 +34,13 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_; }
     void toggleFullscreen();
-    WindowEvents pumpEvents(Input& input);
+    WindowEvents pumpEvents(Input& input, SdlInput& hands);
     void present() { SDL_RenderPresent(renderer_); }
 
 private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
-    Vec2 windowToPixels(float x, float y) const;
-    void handleKey(const SDL_KeyboardEvent& key, Input& input, WindowEvents& out);
+    void windowKey(const SDL_KeyboardEvent& key, WindowEvents& out);
     void enterFullscreen();
     void leaveFullscreen();
 
