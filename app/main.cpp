@@ -1,9 +1,5 @@
 #include <SDL.h>
-#include <box2d/b2_timer.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -41,13 +37,6 @@
 #include "engine/device/Preferences.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/ui/UiSystem.h"
-
-// Box2D times every phase of a step, per island too, for a profile (b2World::GetProfile) that the
-// game never reads, and each timing reads the clock. Debian's libbox2d calls its timer through the
-// PLT, so the program's own definitions stand in for it: the steps themselves are untouched.
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0; }
 
 namespace {
 
@@ -362,16 +351,6 @@ int startSdlVideo(const eng::ProgramOptions& options) {
 
 void preferPresentDisplays();
 
-// The threads that parse the scene each get an allocator arena of their own, which glibc grows
-// by the page as it is asked: an mprotect each time, under the address-space lock that every
-// other thread's mapping and faulting waits on (some 300 calls in a start). A megabyte of
-// headroom per growth makes that a handful; pages not written are not memory used.
-void leaveAllocatorHeadroom() {
-#ifdef __GLIBC__
-    mallopt(M_TOP_PAD, 1 << 20);
-#endif
-}
-
 // Video for a window, or for the offscreen driver when only a picture is wanted; the driver needs
 // no SDL until it takes a screenshot.
 int startSdl(const eng::ProgramOptions& options) {
@@ -436,7 +415,6 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    leaveAllocatorHeadroom();
     // Ours, not SDL's: SDL's handlers only queue a quit event that a loop without events never sees.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     eng::StopSignals::install();

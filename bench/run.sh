@@ -13,8 +13,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target floorbench stampede -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
-table=$("$build/floorbench" --pairs "$pairs")
-command="bench/run.sh $pairs   (floorbench --pairs $pairs)"
+# One core for every row, the last by default (the first ones take most of the other work).
+core=${CORE:-$(($(nproc) - 1))}
+table=$(taskset -c "$core" "$build/floorbench" --pairs "$pairs")
+command="bench/run.sh $pairs   (taskset -c $core floorbench --pairs $pairs)"
 cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
 box2d=$(dpkg-query -W -f '${Version}' libbox2d-dev 2>/dev/null || echo unknown)
 sdl=$(dpkg-query -W -f '${Version}' libsdl2-dev 2>/dev/null || echo unknown)
@@ -27,9 +29,11 @@ cat >bench/RESULTS.md <<RESULTS
 
 Each row times the game against a floor that does the same work with the bare library, in the
 same process and run (processes for the start rows), in alternation (game, floor, floor, game,
-...). The ratio is the median of the per-pair ratios, with the first and third quartiles; the
-game and floor columns are median times of one unit of work. The check column says how the
-floor was held to the same work.
+...), all on one core (\`taskset\`; the programs a row starts inherit it). The ratio is the median
+of the per-pair ratios, with the first and third quartiles; the game and floor columns are median
+wall times of one unit of work, the CPU columns the same for CPU time (every thread's, the
+programs' own for the process rows). The check column says how the floor was held to the same
+work.
 
 - Machine: ${cpu:-unknown}, $(nproc) cores, $(uname -sr); load average $(cut -d' ' -f1-3 /proc/loadavg) when it ran (shared with other builds)
 - Libraries: Box2D $box2d, SDL2 $sdl; software renderer, offscreen, 1920 × 1080
@@ -41,16 +45,23 @@ $table
 
 - Physics: the floor builds the same bodies (same definitions, fixtures and masses, in the same
   order), writes the same velocities and steps with the same time step and iterations; the two
-  worlds are compared body by body, position and velocity to the bit. The match frame's floor is
-  a bare Box2D world replaying every call the engine made to its world (bodies and fixtures made
-  and destroyed, shapes, masses, velocities, placements, steps), journaled in an earlier run of the
-  same seed (\`PhysicsSystem::journal\`, unset in the game); the worlds are compared the same way.
-- Box2D's step timers: \`b2World::Step\` always times itself (b2Timer, gettimeofday, per island
-  too) into \`b2Profile\`, and Debian's build (a shared libbox2d, 2.4.1) has no switch for that.
-  It can still be avoided: the library calls its timer through the PLT, so the game's program
-  defines \`b2Timer\` itself with a timer that never reads the clock (the game never reads the
-  profile). That helps the autoplay row, which runs the program; \`floorbench\` keeps Box2D's own
-  timers on both sides, so the physics and frame ratios are neither flattered nor hurt by them.
+  worlds are compared body by body, position and velocity to the bit.
+- Match frames, whole matches and crowded frames: the floor is a bare Box2D world replaying every
+  call the engine made to its world (bodies and fixtures made and destroyed, shapes, masses,
+  velocities, placements, steps), journaled in a first run of the same match by an observer the
+  benchmark hands to that runtime's physics (\`PhysicsSystem::setJournal\`); the worlds are
+  compared the same way. The bot's matches (\`app/Autoplay\`, seed 1 for the frame rows, seeds 1
+  to 3 of NORMAL and HARD for the whole matches) are played again without the bot, its taps given
+  at the same frames. A match frame is timed only where the match is busy: 30 frames in a row with
+  both sides' bulls in the lanes, 10 to 20 of them, the batches spread over the whole match. The
+  crowded frames place the bulls from the real templates (half a side, over the five lanes from
+  both ends) in an offline match whose lives cannot run out; the game's own cost is its CPU time
+  less the replay's, a bull the mean number of bulls in the lanes while timed.
+- Box2D's step timers: \`b2World::Step\` times every phase of itself (b2Timer, per island too)
+  into \`b2Profile\`, which nothing reads, and Debian's build has no switch for it. The library
+  calls its timer through the PLT, so the physics (\`engine/physics/PhysicsSystem.cpp\`) defines
+  \`b2Timer\` with a timer that never reads the clock, for every program that has the physics:
+  the game, the tests and both sides of every benchmark.
 - Drawing: the floor draws the game's own copies, fills and shapes of that frame with SDL calls
   alone, every texture made by SDL_image and SDL_ttf at the size the game drew it (so each copy is
   at its texture's own size); the two pictures are compared pixel for pixel. The warm rows draw

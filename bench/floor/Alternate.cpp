@@ -1,5 +1,7 @@
 #include "bench/floor/Alternate.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -8,10 +10,12 @@ namespace bench {
 
 namespace {
 
-double seconds(const std::function<void()>& batch) {
+Timing timed(const std::function<void()>& batch) {
+    const double cpu = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     batch();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(end - start).count(), processCpuSeconds() - cpu};
 }
 
 // The value at fraction `at` of the sorted values, interpolated.
@@ -25,21 +29,57 @@ double quantile(std::vector<double> values, double at) {
     return values[below] * (1 - part) + values[above] * part;
 }
 
-}  // namespace
+// The median per-pair ratio and its quartiles.
+struct Spread {
+    double ratio, q1, q3;
+    int pairs;
+};
 
-double median(std::vector<double> values) { return quantile(std::move(values), 0.5); }
-
-Figure figureOf(const std::vector<double>& game, const std::vector<double>& floor) {
+Spread spreadOf(const std::vector<double>& game, const std::vector<double>& floor) {
     std::vector<double> ratios;
     for (size_t i = 0; i < game.size() && i < floor.size(); ++i)
         if (floor[i] > 0) ratios.push_back(game[i] / floor[i]);
+    return {quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75),
+            static_cast<int>(ratios.size())};
+}
+
+std::vector<double> walls(const std::vector<Timing>& timings) {
+    std::vector<double> out;
+    for (const Timing& t : timings) out.push_back(t.wall);
+    return out;
+}
+
+std::vector<double> cpus(const std::vector<Timing>& timings) {
+    std::vector<double> out;
+    for (const Timing& t : timings) out.push_back(t.cpu);
+    return out;
+}
+
+}  // namespace
+
+double processCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) { return quantile(std::move(values), 0.5); }
+
+Figure figureOf(const std::vector<Timing>& game, const std::vector<Timing>& floor) {
+    const Spread wall = spreadOf(walls(game), walls(floor));
+    const Spread cpu = spreadOf(cpus(game), cpus(floor));
     Figure f;
-    f.game = median(game);
-    f.floor = median(floor);
-    f.ratio = quantile(ratios, 0.5);
-    f.q1 = quantile(ratios, 0.25);
-    f.q3 = quantile(ratios, 0.75);
-    f.pairs = static_cast<int>(ratios.size());
+    f.game = median(walls(game));
+    f.floor = median(walls(floor));
+    f.ratio = wall.ratio;
+    f.q1 = wall.q1;
+    f.q3 = wall.q3;
+    f.gameCpu = median(cpus(game));
+    f.floorCpu = median(cpus(floor));
+    f.cpuRatio = cpu.ratio;
+    f.cpuQ1 = cpu.q1;
+    f.cpuQ3 = cpu.q3;
+    f.pairs = wall.pairs;
     return f;
 }
 
@@ -66,16 +106,18 @@ Figure alternate(int pairs, const std::function<void()>& game, const std::functi
 }
 
 Figure alternateSteps(int pairs, int steps, const Steps& game, const Steps& floor) {
-    std::vector<double> g, f;
-    auto time = [&](const Steps& side, std::vector<double>& into) {
+    std::vector<Timing> g, f;
+    auto time = [&](const Steps& side, std::vector<Timing>& into) {
         if (gameOnly() && &side == &floor) {
-            into.push_back(1);
+            into.push_back({1, 1});
             return;
         }
-        double total = 0;
+        Timing total;
         for (int i = 0; i < steps; ++i) {
             if (side.before) side.before();
-            total += seconds(side.timed);
+            const Timing step = timed(side.timed);
+            total.wall += step.wall;
+            total.cpu += step.cpu;
             if (side.after) side.after();
         }
         into.push_back(total);

@@ -1,34 +1,21 @@
-// Whole matches played by the bot on the headless runtime, as fast as the machine goes: game
-// seconds per wall second. There is no floor; the figure is the speed itself. Also the runner of
-// the program's bot that the win-rate rows share.
+// Whole matches the bot played on the headless runtime against the bare Box2D replay of their own
+// world journals, each match played again from its home screen to its result screen with the
+// bot's taps at the same frames. Also the runner of the program's bot that the win-rate rows share.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <regex>
 
+#include "bench/floor/Journal.h"
 #include "bench/floor/Rows.h"
 
 namespace bench {
 
 namespace {
 
-constexpr int kMatches = 3;
-
-struct Played {
-    double wall = 0, game = 0;
-    int matches = 0;
-};
-
-Played playMatches(const Settings& settings, int run) {
-    Played p;
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<BotMatch> matches = playBotMatches(settings, "autoplay-" + std::to_string(run),
-                                                         kMatches, "--seed " + std::to_string(run + 1));
-    p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const BotMatch& m : matches) p.game += m.gameTime;
-    p.matches = static_cast<int>(matches.size());
-    return p;
-}
+constexpr std::uint64_t kSeeds = 3;
+constexpr long long kLongestMatch = 60LL * 60 * 60;  // frames
 
 }  // namespace
 
@@ -54,36 +41,55 @@ std::vector<BotMatch> playBotMatches(const Settings& settings, const std::string
 }
 
 Row autoplayRow(const Settings& settings) {
-    std::vector<double> speeds;
-    double wall = 0, game = 0;
-    int matches = 0;
-    const int runs = std::max(3, settings.pairs / 10);
-    for (int run = 0; run < runs; ++run) {
-        const Played p = playMatches(settings, run);
-        if (p.matches != kMatches || p.wall <= 0) continue;
-        speeds.push_back(p.game / p.wall);
-        wall += p.wall;
-        game += p.game;
-        matches += p.matches;
-    }
-    Figure f;
-    f.ratio = median(speeds);
-    std::vector<double> sorted = speeds;
-    std::sort(sorted.begin(), sorted.end());
-    f.q1 = sorted.empty() ? 0 : sorted[sorted.size() / 4];
-    f.q3 = sorted.empty() ? 0 : sorted[sorted.size() * 3 / 4];
-    f.pairs = static_cast<int>(speeds.size());
+    std::vector<std::unique_ptr<JournaledMatch>> matches;
+    for (const char* difficulty : {"NORMAL", "HARD"})
+        for (std::uint64_t seed = 1; seed <= kSeeds; ++seed)
+            if (auto match = playJournaledMatch(seed, difficulty, kLongestMatch); match && match->ended)
+                matches.push_back(std::move(match));
+    // Each match against its replay once for every 30 pairs asked for.
+    const int rounds = std::max(1, settings.pairs / 30);
+    const int pairs = static_cast<int>(matches.size()) * rounds;
+    std::unique_ptr<MatchAgain> game;
+    std::unique_ptr<Replay> floor;
+    size_t gamePair = 0, floorPair = 0;
+    bool same = true;
+    double frames = 0, gameTime = 0;
+    // Whichever side of a pair runs second holds its world against the other's.
+    const auto checkPair = [&] {
+        if (gamePair == floorPair) same = same && sameWorlds(game->world(), floor->world());
+    };
+    const Steps gameSide{[&] { game = std::make_unique<MatchAgain>(*matches[gamePair % matches.size()]); },
+                         [&] { game->runTo(matches[gamePair % matches.size()]->frames()); },
+                         [&] {
+                             const JournaledMatch& m = *matches[gamePair % matches.size()];
+                             frames += static_cast<double>(m.frames());
+                             gameTime += m.gameTime;
+                             ++gamePair;
+                             checkPair();
+                         }};
+    const Steps floorSide{
+        [&] { floor = std::make_unique<Replay>(matches[floorPair % matches.size()]->recorder.journal); },
+        [&] { floor->run(0, matches[floorPair % matches.size()]->recorder.journal.ops.size()); },
+        [&] {
+            ++floorPair;
+            checkPair();
+        }};
+    const Figure f = matches.empty() ? Figure{} : alternateSteps(pairs, 1, gameSide, floorSide);
     Row row;
     row.name = "whole match, headless autoplay";
-    char text[96];
-    std::snprintf(text, sizeof text, "%d matches, %.0f s of game in %.2f s", matches, game, wall);
+    char text[160];
+    const double gameSeconds = frames * eng::Runtime::kFrame / std::max(pairs, 1);
+    std::snprintf(text, sizeof text, "%.1f ms a match (%.0f s of game: %.0f × real time)", f.game * 1e3,
+                  gameSeconds, f.game > 0 ? gameSeconds / f.game : 0);
     row.game = text;
-    row.floor = "none: game seconds per wall second";
+    row.floor = milliseconds(f.floor) + " a match";
     row.figure = f;
-    row.goal = "≥ 2000 ×";
-    row.met = !speeds.empty() && f.ratio >= 2000;
-    row.check = std::to_string(runs) + " runs of " + std::to_string(kMatches) + " matches, seeds 1.." +
-                std::to_string(runs) + (speeds.size() == static_cast<size_t>(runs) ? "" : "; A RUN FAILED");
+    row.goal = "≤ 1.5 ×";
+    row.met = same && pairs > 0 && f.ratio <= 1.5 && f.cpuRatio <= 1.5;
+    row.check = (same ? "worlds bit-identical at the end of every match; " : "WORLDS DIFFER; ") +
+                std::to_string(matches.size()) + " matches (NORMAL and HARD, seeds 1.." +
+                std::to_string(kSeeds) + "), each " + std::to_string(rounds) + " times; " +
+                std::to_string(static_cast<int>(gameTime / rounds)) + " s of play to the result screens";
     return row;
 }
 

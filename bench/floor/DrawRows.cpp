@@ -330,6 +330,7 @@ Row frameRow(const std::string& name, const Figure& f, bool same, const std::str
     row.game = milliseconds(frame);
     row.floor = milliseconds(f.floor / kFramesPerBatch);
     row.figure = f;
+    row.unitsPerBatch = kFramesPerBatch;
     row.goal = kGoal;
     row.met = same && f.ratio <= 1.2 && frame < 0.008;
     row.check = check;

@@ -60,7 +60,7 @@ Row sceneLoadRow(const Settings& settings) {
     row.floor = milliseconds(f.floor);
     row.figure = f;
     row.goal = "≤ 1.5 ×";
-    row.met = loaded && f.ratio <= 1.5;
+    row.met = loaded && f.ratio <= 1.5 && f.cpuRatio <= 1.5;
     row.check = loaded ? "the floor parses the file the game loads; " + std::to_string(inFile) +
                              " objects in it, " + std::to_string(built) + " in the loaded scene"
                        : "THE SCENE DOES NOT LOAD";

@@ -2,11 +2,10 @@
 #include <box2d/box2d.h>
 #include <unistd.h>
 
-#include <bit>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "bench/floor/Journal.h"
 #include "bench/floor/Rows.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Body.h"
@@ -123,24 +122,7 @@ private:
     std::vector<float> speeds_;
 };
 
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
-bool sameBits(const b2Vec2& a, const b2Vec2& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y); }
-
 }  // namespace
-
-// Every body of the two worlds, in list order, at the same position and velocity to the bit.
-bool sameWorlds(const b2World& a, const b2World& b) {
-    if (a.GetBodyCount() != b.GetBodyCount() || a.GetContactCount() != b.GetContactCount()) return false;
-    const b2Body* x = a.GetBodyList();
-    const b2Body* y = b.GetBodyList();
-    for (; x && y; x = x->GetNext(), y = y->GetNext()) {
-        if (!sameBits(x->GetPosition(), y->GetPosition()) ||
-            !sameBits(x->GetLinearVelocity(), y->GetLinearVelocity()) || x->GetType() != y->GetType())
-            return false;
-    }
-    return !x && !y;
-}
 
 std::vector<Row> physicsRows(const Settings& settings) {
     std::vector<Row> rows;
@@ -162,6 +144,7 @@ std::vector<Row> physicsRows(const Settings& settings) {
         row.game = microseconds(f.game / batch) + " (" + microseconds(f.game / batch / bulls) + " a bull)";
         row.floor = microseconds(f.floor / batch) + " (" + microseconds(f.floor / batch / bulls) + " a bull)";
         row.figure = f;
+        row.unitsPerBatch = batch;
         row.goal = "≤ 1.10 ×";
         row.met = same && f.ratio <= 1.10;
         row.check =

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,13 @@ namespace {
 
 struct Run {
     double seconds = 0;
+    double cpu = 0;  // the program's own, all its threads
     int status = -1;
 };
+
+double secondsOf(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // Runs a program to its end with `input` as its standard input; its output goes nowhere.
 Run runProcess(const std::vector<std::string>& args, const std::filesystem::path& input) {
@@ -43,7 +49,9 @@ Run runProcess(const std::vector<std::string>& args, const std::filesystem::path
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        waitpid(pid, &run.status, 0);
+        rusage used{};
+        wait4(pid, &run.status, 0, &used);
+        run.cpu = secondsOf(used.ru_utime) + secondsOf(used.ru_stime);
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&files);
@@ -71,12 +79,12 @@ struct Timed {
 };
 
 Timed alternateProcesses(int pairs, const std::function<Run()>& game, const std::function<Run()>& floor) {
-    std::vector<double> g, f;
+    std::vector<Timing> g, f;
     Timed t;
-    auto one = [&](const std::function<Run()>& side, std::vector<double>& times) {
+    auto one = [&](const std::function<Run()>& side, std::vector<Timing>& times) {
         const Run run = side();
         t.allSucceeded = t.allSucceeded && succeeded(run);
-        times.push_back(run.seconds);
+        times.push_back({run.seconds, run.cpu});
     };
     inAlternation(
         pairs, [&] { one(game, g); }, [&] { one(floor, f); });

@@ -21,17 +21,23 @@ struct Row {
     std::string check;  // how the floor was checked to do the same work
     // A plain measurement shows this in the ratio and quartiles columns instead of the figure.
     std::string measured = {};
+    // Units of work in a batch (frames, steps): the CPU columns show the time of one.
+    double unitsPerBatch = 1;
+    // The scaling rows: the game's own CPU seconds a bull in a frame.
+    double ownPerBull = 0;
 };
 
 struct Settings {
     int pairs = 60;
+    int core = -1;                   // the one core every row runs on; -1: the first this process may use
     std::filesystem::path stampede;  // the program, for the process rows
     std::filesystem::path self;      // this program, whose floor modes the process rows start
     std::filesystem::path scratch;   // a folder for data, caches and pictures
 };
 
 std::vector<Row> physicsRows(const Settings& settings);
-Row matchFrameRow(const Settings& settings);
+std::vector<Row> matchFrameRows(const Settings& settings);
+std::vector<Row> scaleRows(const Settings& settings);
 Row sceneLoadRow(const Settings& settings);
 std::vector<Row> drawRows(const Settings& settings);
 std::vector<Row> processRows(const Settings& settings);
@@ -69,5 +75,7 @@ int floorStart(int argc, char** argv);
 
 std::string microseconds(double seconds);
 std::string milliseconds(double seconds);
+// Microseconds below a millisecond, else milliseconds.
+std::string duration(double seconds);
 
 }  // namespace bench

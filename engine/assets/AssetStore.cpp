@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "engine/assets/FileHead.h"
 #include "engine/device/FileIo.h"
@@ -21,19 +20,6 @@
 namespace eng {
 
 namespace {
-
-// A text this large is a scene: the picture and sound files it names are read ahead.
-constexpr size_t kPrefetchingText = 16 * 1024;
-
-int cores() { return static_cast<int>(std::thread::hardware_concurrency()); }
-
-// Threads that parse parts of such a text while the caller builds from the first; more would
-// wait on the largest part anyway.
-int parseHelpers() { return std::clamp(cores() - 2, 0, 3); }
-
-// Threads that read the heads of the files it names: opening files is most of their time, and
-// the caller soon asks for them.
-int headReaders() { return std::clamp(cores() / 4, 1, 3); }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool isDigitOrDot(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -167,12 +153,6 @@ bool hasParentStep(std::string_view path) {
         path.remove_prefix(slash + 1);
     }
     return false;
-}
-
-// A path checkedPath accepts: relative, without NUL and without a ".." step.
-bool isPlainRelative(const std::string& path) {
-    return !path.empty() && path.front() != '/' && path.find('\0') == std::string::npos &&
-           !hasParentStep(path);
 }
 
 // Control characters shown escaped, so that a message stays one readable line.
@@ -323,63 +303,20 @@ Result<AudioClip> AssetStore::clip(const std::string& path) {
     return AudioClip(asset);
 }
 
-// A head read ahead is of a path the store would open itself (checked), below its folder.
 Result<FileHead> AssetStore::headOf(const std::string& path) {
-    if (std::optional<FileHead> ahead = prefetch_.take(path)) return std::move(*ahead);
     const auto file = checkedPath(path);
     if (!file) return Failure{file.error()};
     return FileHead::read(file.value(), FileHead::headBytesFor(file.value()));
 }
 
-// Only paths the store would open itself: below the Assets folder.
-void AssetStore::prefetchNamedIn(std::shared_ptr<const std::string> text) {
-    const std::filesystem::path root = root_;
-    prefetch_.start(
-        std::move(text), {".svg", ".png", ".wav"},
-        [root](const std::string& path) -> std::optional<std::filesystem::path> {
-            if (!isPlainRelative(path)) return std::nullopt;
-            return root / path;
-        },
-        headReaders());
-}
-
-void AssetStore::forgetPrefetched() { prefetch_.clear(); }
-
-Result<std::shared_ptr<const std::string>> AssetStore::readText(const std::string& path) {
+Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
     const auto file = locate(path);
     if (!file) return Failure{file.error()};
-    Result<std::string> read = readTextFile(file.value());
-    if (!read) return Failure{path + ": " + read.error()};
-    auto text = std::make_shared<const std::string>(std::move(read.value()));
-    if (text->size() >= kPrefetchingText) prefetchNamedIn(text);
-    return text;
-}
-
-Result<nlohmann::json> AssetStore::parseWhole(const std::string& path, const std::string& text) {
-    Result<nlohmann::json> parsed = parseJsonText(text);
+    const Result<std::string> text = readTextFile(file.value());
+    if (!text) return Failure{path + ": " + text.error()};
+    Result<nlohmann::json> parsed = parseJsonText(text.value());
     if (!parsed) return Failure{path + ": " + parsed.error()};
     return parsed;
-}
-
-Result<nlohmann::json> AssetStore::readJson(const std::string& path) {
-    const Result<std::shared_ptr<const std::string>> text = readText(path);
-    if (!text) return Failure{text.error()};
-    const std::string& read = *text.value();
-    if (read.size() < kPrefetchingText) return parseWhole(path, read);
-    Result<nlohmann::json> parsed = parseJsonTextInParallel(read, parseHelpers());
-    if (!parsed) return Failure{path + ": " + parsed.error()};
-    return parsed;
-}
-
-Result<AssetStore::JsonReading> AssetStore::readJsonInGroups(const std::string& path) {
-    Result<std::shared_ptr<const std::string>> text = readText(path);
-    if (!text) return Failure{text.error()};
-    if (text.value()->size() >= kPrefetchingText)
-        if (std::unique_ptr<JsonInGroups> groups = JsonInGroups::start(text.value(), parseHelpers()))
-            return JsonReading{std::nullopt, std::move(groups)};
-    Result<nlohmann::json> parsed = parseWhole(path, *text.value());
-    if (!parsed) return Failure{parsed.error()};
-    return JsonReading{std::move(parsed.value()), nullptr};
 }
 
 Result<const Template*> AssetStore::templ(const std::string& path) {

@@ -10,7 +10,6 @@
 
 #include "engine/assets/FileHead.h"
 #include "engine/core/Result.h"
-#include "engine/device/JsonText.h"
 
 namespace eng {
 
@@ -53,20 +52,8 @@ public:
     Result<AudioClip> clip(const std::string& path);
     // Templates are parsed once; the loader checks their objects when they are first used.
     Result<const Template*> templ(const std::string& path);
-    // A large text (a scene) also has the picture and sound files it names read ahead, on a
-    // helper thread while it is parsed, for the sprites and clips its loading asks for.
+    // A JSON file (a scene, a template) read and parsed in one pass on the caller's thread.
     Result<nlohmann::json> readJson(const std::string& path);
-    // Read as readJson reads, a large text with a long list (a scene) left in groups of that
-    // list's items, parsed on helper threads while the caller uses the first ones.
-    struct JsonReading {
-        std::optional<nlohmann::json> whole;  // where the text is not in groups
-        std::unique_ptr<JsonInGroups> groups;
-    };
-    Result<JsonReading> readJsonInGroups(const std::string& path);
-    // The text parsed in one piece, or what is wrong with it, named as readJson names it.
-    static Result<nlohmann::json> parseWhole(const std::string& path, const std::string& text);
-    // What was read ahead and not asked for, forgotten once the text is loaded.
-    void forgetPrefetched();
 
     static Result<double> wavLength(const std::filesystem::path& file);
 
@@ -74,17 +61,13 @@ private:
     // The file an asset path names, below the Assets folder; not checked to exist.
     Result<std::filesystem::path> checkedPath(const std::string& path) const;
     Result<std::filesystem::path> locate(const std::string& path) const;
-    // The head of the file an asset path names: read ahead, or read now.
+    // The head of the file an asset path names.
     Result<FileHead> headOf(const std::string& path);
-    void prefetchNamedIn(std::shared_ptr<const std::string> text);
-    // The file's text; a large one (a scene) also has the files it names read ahead.
-    Result<std::shared_ptr<const std::string>> readText(const std::string& path);
 
     std::filesystem::path root_;
     std::map<std::string, Sprite> sprites_;
     std::map<std::string, AudioClip> clips_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
-    HeadPrefetch prefetch_;
 };
 
 }  // namespace eng

@@ -30,22 +30,9 @@ Failure at(const std::string& file, const std::string& path, const std::string& 
 }  // namespace
 
 Result<void> SceneLoader::loadScene(const std::string& path) {
-    // What was read ahead for the file is dropped however its loading ends.
-    struct Forget {
-        AssetStore& assets;
-        ~Forget() { assets.forgetPrefetched(); }
-    } forget{assets_};
-    Result<AssetStore::JsonReading> read = assets_.readJsonInGroups(path);
+    const Result<nlohmann::json> read = assets_.readJson(path);
     if (!read) return Failure{read.error()};
-    AssetStore::JsonReading& reading = read.value();
-    if (reading.groups) {
-        if (std::optional<Result<void>> loaded = loadInGroups(*reading.groups, path)) return *loaded;
-        // A piece that does not parse: the whole text says what is wrong, or loads after all.
-        Result<nlohmann::json> whole = AssetStore::parseWhole(path, reading.groups->text());
-        if (!whole) return Failure{whole.error()};
-        reading.whole = std::move(whole.value());
-    }
-    return loadTree(*reading.whole, path);
+    return loadTree(read.value(), path);
 }
 
 Result<void> SceneLoader::loadTree(const nlohmann::json& root, const std::string& path) {
@@ -61,36 +48,6 @@ Result<void> SceneLoader::loadTree(const nlohmann::json& root, const std::string
     if (!builtAll) return builtAll;
     adopt(built, std::move(settings));
     return {};
-}
-
-// The objects are built group by group as their text is parsed; nothing where a piece does not
-// parse. A fault found on the way counts only where every piece parses: otherwise the text's own
-// fault is the one to name.
-std::optional<Result<void>> SceneLoader::loadInGroups(JsonInGroups& parse, const std::string& path) {
-    const std::optional<nlohmann::json> root = parse.takeRest();
-    if (!root || parse.listKey() != "objects") return std::nullopt;
-    std::map<std::string, std::string> settings;
-    Result<void> loaded = readSettings(*root, path, settings);
-    Forest built;
-    if (loaded) {
-        scene_.beginConstruction();
-        loaded = buildGroups(parse, path, built);
-        scene_.endConstruction();
-    }
-    if (!parse.whole()) return std::nullopt;
-    if (loaded) adopt(built, std::move(settings));
-    return loaded;
-}
-
-Result<void> SceneLoader::buildGroups(JsonInGroups& parse, const std::string& file, Forest& out) {
-    LoadContext ctx = contextFor(file, out);
-    for (size_t g = 0; g < parse.groups(); ++g) {
-        const std::optional<nlohmann::json> items = parse.takeGroup(g);
-        if (!items) return Failure{"a piece of the text does not parse"};  // the caller names the fault
-        const Result<void> b = buildObjects(items->get_ref<const nlohmann::json::array_t&>(), ctx, out);
-        if (!b) return b;
-    }
-    return link(ctx);
 }
 
 // Built objects join the scene as its roots, and wake, with the file's settings.

@@ -37,8 +37,6 @@ private:
     using Forest = std::vector<std::unique_ptr<SceneObject>>;
 
     Result<void> loadTree(const nlohmann::json& root, const std::string& path);
-    std::optional<Result<void>> loadInGroups(JsonInGroups& parse, const std::string& path);
-    Result<void> buildGroups(JsonInGroups& parse, const std::string& file, Forest& out);
     void adopt(Forest& built, std::map<std::string, std::string> settings);
 
     static Result<void> readSettings(const nlohmann::json& root, const std::string& file,

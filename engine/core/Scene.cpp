@@ -148,8 +148,39 @@ Component* Scene::findComponentWhere(const std::function<bool(const Component&)>
     return found ? found : inactive;
 }
 
+// A name that several objects have is looked for in tree order, for the first active one.
 SceneObject* Scene::findByName(const std::string& name) const {
+    const auto found = named_.find(name);
+    if (found == named_.end()) return nullptr;
+    if (found->second.size() == 1) {
+        SceneObject* only = found->second.front();
+        return inTree(*only) && only->activeInHierarchy() ? only : nullptr;
+    }
     return findFirstActive([&](const SceneObject& o) { return o.name() == name; });
+}
+
+void Scene::nameTaken(SceneObject& object) {
+    std::vector<SceneObject*>& same = named_[object.name()];
+    object.nameSlot_ = same.size();
+    same.push_back(&object);
+}
+
+// The last of the same name takes the place of the one that leaves: a bull's parts share their
+// names with every other bull's.
+void Scene::nameDropped(const SceneObject& object) {
+    const auto found = named_.find(object.name());
+    if (found == named_.end()) return;
+    std::vector<SceneObject*>& same = found->second;
+    same[object.nameSlot_] = same.back();
+    same[object.nameSlot_]->nameSlot_ = object.nameSlot_;
+    same.pop_back();
+    if (same.empty()) named_.erase(found);
+}
+
+bool Scene::inTree(const SceneObject& object) const {
+    const SceneObject* top = &object;
+    while (top->parent()) top = top->parent();
+    return std::any_of(roots_.begin(), roots_.end(), [&](const auto& root) { return root.get() == top; });
 }
 
 SceneObject* Scene::findWithTag(const std::string& tag) const {

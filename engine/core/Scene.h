@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Lifecycle.h"
@@ -187,6 +188,11 @@ private:
     void clearForReload();
 
     SceneObject* findFirstActive(const std::function<bool(const SceneObject&)>& match) const;
+    // Told by every object made for this scene of its name, as long as it has it.
+    void nameTaken(SceneObject& object);
+    void nameDropped(const SceneObject& object);
+    // Under one of the roots (not a loader's object still being built, nor a destroyed one).
+    bool inTree(const SceneObject& object) const;
     Component* findComponentWhere(const std::function<bool(const Component&)>& match) const;
 
     struct DelayedDestroy {
@@ -203,6 +209,10 @@ private:
     SceneHost& host_;
     Services services_;
     Lifecycle lifecycle_;
+    // Every object made for the scene by name, so that a look-up of a name only one object has
+    // walks no tree: a match's bulls stand before the labels a bull looks up as it arrives. Before
+    // the objects, which leave it as they are freed.
+    std::unordered_map<std::string, std::vector<SceneObject*>> named_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> removedComponents_;

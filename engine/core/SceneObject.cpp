@@ -8,9 +8,20 @@
 namespace eng {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(scene), name_(std::move(name)), transform_(*this) {
+    scene_.nameTaken(*this);
+}
 
-SceneObject::~SceneObject() { life_->alive = false; }
+SceneObject::~SceneObject() {
+    life_->alive = false;
+    scene_.nameDropped(*this);
+}
+
+void SceneObject::setName(std::string name) {
+    scene_.nameDropped(*this);
+    name_ = std::move(name);
+    scene_.nameTaken(*this);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)

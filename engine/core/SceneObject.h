@@ -25,7 +25,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -117,6 +117,7 @@ private:
     bool destroyed_ = false;  // what the handles' token says, read here without reaching it
     Transform transform_;
     SceneObject* parent_ = nullptr;
+    size_t nameSlot_ = 0;  // its place among the scene's objects of its name
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Life life_ = std::make_shared<LifeToken>();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
@@ -33,7 +32,7 @@ public:
     // Emitting, or particles still alive.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     // The live particles as they are now.
-    const std::vector<Particle>& particles() const;
+    const std::vector<Particle>& particles() const { return particles_; }
     // A particle's size and alpha as drawn now (alpha before the object's colour and groups):
     // worked out when asked for, as a frame that is not drawn has no use for them.
     float sizeOf(const Particle& p) const;
@@ -55,25 +54,6 @@ private:
     // How far through its life a particle is, 0 to 1. With no lifetime a particle lives until the
     // first update after its emission, drawn as emitted.
     float progress(const Particle& p) const;
-    // Ages and moves every particle through the steps it has not been through yet, and drops the
-    // ones that ended on the way.
-    void catchUp() const;
-    // Whether particle i is still alive after the held steps (its age alone).
-    bool livesThroughHeld(size_t i) const;
-    // A step taken at once, for a frame time that could break the particles' order of age.
-    void stepNow(float dt);
-
-    // A step the particles have yet to go through: a frame that is not drawn, or asked about, has
-    // no use for where they are, and most particles end before anyone asks. Ages grow alike, so
-    // the older of two particles is never the younger: the newest alone, followed at every step,
-    // tells when every particle has ended, and the ended ones are always the oldest.
-    struct Step {
-        float dt;
-        float gravity;
-        float lifetime;
-    };
-    // Steps held back at the most; then the particles catch up, so that the list stays short.
-    static constexpr size_t kMostHeldSteps = 256;
 
     Sprite sprite_;
     int count_ = 10;
@@ -91,15 +71,7 @@ private:
     bool loop_ = false;
     bool playOnAwake_ = false;
 
-    // particles_[i] has been through the held steps before heldFrom_[i] (those before its birth);
-    // some at the front may have ended since.
-    mutable std::vector<Particle> particles_;
-    mutable std::vector<std::uint32_t> heldFrom_;
-    mutable std::vector<Step> held_;
-    float newestAge_ = 0;  // of particles_.back(), at every step
-    // A frame time below zero (or not a number) may leave an older particle younger: from then on
-    // until none is left, every step is taken at once.
-    bool stepsAtOnce_ = false;
+    std::vector<Particle> particles_;
     bool emitting_ = false;
     float emittedFor_ = 0;
     float owed_ = 0;  // fractional particles carried between frames

@@ -45,9 +45,7 @@ void Body::registerClass(ClassRegistry& registry) {
 void Body::setType(BodyType type) {
     type_ = type;
     if (!anchor_.handle) return;
-    if (PhysicsSystem::journal)
-        PhysicsSystem::journal->typeSet(*anchor_.handle, PhysicsSystem::b2TypeOf(type));
-    anchor_.handle->SetType(PhysicsSystem::b2TypeOf(type));
+    world_->setType(*anchor_.handle, type);
     applyMass();
 }
 
@@ -60,8 +58,7 @@ void Body::applyMass() const {
     if (!anchor_.handle || type_ != BodyType::Dynamic) return;
     // Box2D takes a mass that is not positive as 1.
     const b2MassData data{mass_, b2Vec2(0, 0), 0};
-    if (PhysicsSystem::journal) PhysicsSystem::journal->massSet(*anchor_.handle, data);
-    anchor_.handle->SetMassData(&data);
+    world_->setMass(*anchor_.handle, data);
 }
 
 Vec2 Body::velocity() const {
@@ -73,9 +70,7 @@ Vec2 Body::velocity() const {
 void Body::setVelocity(Vec2 velocity) {
     velocity_ = velocity;
     if (!anchor_.handle) return;
-    if (PhysicsSystem::journal)
-        PhysicsSystem::journal->velocitySet(*anchor_.handle, b2Vec2(velocity.x, velocity.y));
-    anchor_.handle->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    world_->setVelocity(*anchor_.handle, velocity);
 }
 
 void Body::onEnable() {

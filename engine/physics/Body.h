@@ -41,6 +41,7 @@ private:
     // Kept while the body is out of the world, and handed to it when it enters.
     Vec2 velocity_;
     BodyAnchor anchor_;
+    PhysicsSystem* world_ = nullptr;  // while in the world: the one whose b2Body it has
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <box2d/b2_timer.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -7,6 +9,14 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+
+// Box2D times every phase of a step, per island too, for a profile (b2World::GetProfile) that
+// nothing here reads, each timing a read of the clock: about a tenth of a match's CPU time.
+// Debian's libbox2d calls its timer through the PLT, so these definitions stand in for it in every
+// program that has the physics, and so on both sides of every benchmark; the steps are untouched.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
 
 namespace eng {
 
@@ -109,8 +119,7 @@ void PhysicsSystem::afterFixedUpdate(Scene& scene) {
     placeMovedBodies();
     recorder_.startStep();
     world_->Step(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
-    if (journal)
-        journal->stepped(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
+    journal_->stepped(static_cast<float>(Clock::kFixedStep), kVelocityIterations, kPositionIterations);
     const std::vector<ContactEvent> events = recorder_.finishStep();
     followBodies();
     dispatch(events);
@@ -133,7 +142,7 @@ void PhysicsSystem::bodyDisabled(Body& body, long long step) {
         colliderOf(f).fixture_ = nullptr;
         colliderOf(f).serial_ = 0;
     }
-    if (journal) journal->bodyDestroyed(*handle);
+    journal_->bodyDestroyed(*handle);
     world_->DestroyBody(handle);
     body.anchor_.handle = nullptr;
     dropStalePairs();
@@ -142,6 +151,21 @@ void PhysicsSystem::bodyDisabled(Body& body, long long step) {
 }
 
 void PhysicsSystem::colliderDisabled(Collider& collider) { leaveWorld(collider); }
+
+void PhysicsSystem::setType(b2Body& body, BodyType type) {
+    journal_->typeSet(body, b2TypeOf(type));
+    body.SetType(b2TypeOf(type));
+}
+
+void PhysicsSystem::setMass(b2Body& body, const b2MassData& mass) {
+    journal_->massSet(body, mass);
+    body.SetMassData(&mass);
+}
+
+void PhysicsSystem::setVelocity(b2Body& body, Vec2 velocity) {
+    journal_->velocitySet(body, b2Vec2(velocity.x, velocity.y));
+    body.SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+}
 
 void PhysicsSystem::enterPending(long long step) {
     auto takeDue = [step](std::vector<Pending>& list) {
@@ -167,8 +191,9 @@ void PhysicsSystem::enterBody(Body& body) {
     b2BodyDef def = bodyDef(b2TypeOf(body.type_), position, body.anchor_);
     if (body.type_ != BodyType::Static) def.linearVelocity.Set(body.velocity_.x, body.velocity_.y);
     body.anchor_ = {&object, world_->CreateBody(&def), &body, position, object.transform().worldChanges()};
+    body.world_ = this;
     object.transform().countChangesIn(&followedChanges_);
-    if (journal) journal->bodyCreated(*body.anchor_.handle, def);
+    journal_->bodyCreated(*body.anchor_.handle, def);
     for (const auto& c : object.components()) {
         auto* collider = dynamic_cast<Collider*>(c.get());
         if (!collider || !collider->isActiveAndEnabled()) continue;
@@ -193,7 +218,7 @@ void PhysicsSystem::enterCollider(Collider& collider) {
     collider.ownAnchor_ = {&object, world_->CreateBody(&def), nullptr, position,
                            object.transform().worldChanges()};
     object.transform().countChangesIn(&followedChanges_);
-    if (journal) journal->bodyCreated(*collider.ownAnchor_.handle, def);
+    journal_->bodyCreated(*collider.ownAnchor_.handle, def);
     attachFixture(collider, *collider.ownAnchor_.handle);
 }
 
@@ -209,7 +234,7 @@ void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
     def.isSensor = collider.isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = host.CreateFixture(&def);
-    if (journal) journal->fixtureCreated(*collider.fixture_, def);
+    journal_->fixtureCreated(*collider.fixture_, def);
     collider.builtBox_ = box;
     collider.serial_ = nextSerial_++;
 }
@@ -217,12 +242,12 @@ void PhysicsSystem::attachFixture(Collider& collider, b2Body& host) {
 void PhysicsSystem::leaveWorld(Collider& collider) {
     if (!collider.fixture_) return;
     if (b2Body* own = collider.ownAnchor_.handle) {
-        if (journal) journal->bodyDestroyed(*own);
+        journal_->bodyDestroyed(*own);
         world_->DestroyBody(own);
         collider.ownAnchor_.handle = nullptr;
     } else {
         b2Body* host = collider.fixture_->GetBody();
-        if (journal) journal->fixtureDestroyed(*collider.fixture_);
+        journal_->fixtureDestroyed(*collider.fixture_);
         host->DestroyFixture(collider.fixture_);
         if (Body* owner = anchorOf(host).owner) owner->applyMass();
     }
@@ -262,7 +287,7 @@ void PhysicsSystem::placeMovedBodies() {
         // Placing the body again also brings the broad phase up to date with new shapes.
         if (!moved && !reshaped) continue;
         const b2Vec2 placed = moved ? b2Vec2(position.x, position.y) : body->GetPosition();
-        if (journal) journal->transformSet(*body, placed);
+        journal_->transformSet(*body, placed);
         body->SetTransform(placed, 0);
     }
 }
@@ -277,7 +302,7 @@ bool PhysicsSystem::refreshShapes(b2Body& body) {
         static_cast<b2PolygonShape*>(f->GetShape())
             ->SetAsBox(box.halfSize.x, box.halfSize.y, b2Vec2(box.centre.x, box.centre.y), 0);
         collider.builtBox_ = box;
-        if (journal) journal->shapeChanged(*f);
+        journal_->shapeChanged(*f);
         changed = true;
     }
     return changed;

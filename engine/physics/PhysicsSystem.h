@@ -51,8 +51,8 @@ public:
 
     static b2BodyType b2TypeOf(BodyType type);
 
-    // Told of every change to the world while set (benchmarks replay it); nullptr in the game.
-    static inline WorldJournal* journal = nullptr;
+    // Told of every change to this world from now on (a benchmark replays it); nullptr: none.
+    void setJournal(WorldJournal* journal) { journal_ = journal ? journal : &unjournaled_; }
 
 private:
     struct Pending {
@@ -83,6 +83,12 @@ private:
 
     void makeWorld();
 
+    // What a Body changes on its b2Body, so that the journal sees it.
+    friend class Body;
+    void setType(b2Body& body, BodyType type);
+    void setMass(b2Body& body, const b2MassData& mass);
+    void setVelocity(b2Body& body, Vec2 velocity);
+
     std::unique_ptr<b2World> world_;
     ContactRecorder recorder_;
     std::vector<Pending> pendingBodies_;
@@ -92,6 +98,8 @@ private:
     unsigned long long followedChanges_ = 0, placedChanges_ = 0;
     bool walkingOverlaps_ = false;
     unsigned nextSerial_ = 1;
+    WorldJournal unjournaled_;
+    WorldJournal* journal_ = &unjournaled_;
 };
 
 }  // namespace eng

@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "engine/assets/FileHead.h"
 #include "tests/engine/CoreFixture.h"
 
 namespace {
@@ -123,9 +121,9 @@ TEST_F(AssetStoreTest, WhatIsNoReadableFileIsNamedAsBefore) {
               "sprite 'Art/locked.svg': cannot open: Permission denied");
 }
 
-// A scene large enough that the files it names are read ahead while it is parsed: what is read
-// ahead serves that load only, and a path the store would refuse is never opened ahead.
-class PrefetchTest : public AssetStoreTest {
+// A scene of some size naming sprites: each is the file as it stands when it is asked for, and a
+// path the store would refuse is never opened.
+class LargeSceneTest : public AssetStoreTest {
 protected:
     struct Holder : eng::Component {
         eng::Sprite sprite;
@@ -140,8 +138,7 @@ protected:
             .field("label", &Holder::label);
     }
 
-    // Objects holding the sprites, then one labelled with each text, padded past the size at
-    // which a scene's files are read ahead.
+    // Objects holding the sprites, then one labelled with each text, and a long one.
     std::string load(const std::vector<std::string>& sprites, const std::vector<std::string>& labels = {}) {
         std::string objects;
         for (const std::string& sprite : sprites)
@@ -160,20 +157,20 @@ protected:
     }
 };
 
-TEST_F(PrefetchTest, SpritesReadAheadAreTheFilesAsTheyStandAtTheLoad) {
+TEST_F(LargeSceneTest, SpritesAreTheFilesAsTheyStandWhenAskedFor) {
     write("Art/a.svg", R"(<svg width="1" height="1"/>)");
     write("Art/b.svg", R"(<svg width="2" height="2"/>)");
     write("Art/named.svg", R"(<svg width="3" height="3"/>)");
-    // An escaped path is not read ahead, and is loaded all the same.
+    // An escaped path is loaded as the plain one.
     ASSERT_EQ(load({R"("Art/a.svg")", R"("Art\/b.svg")"}, {R"("Art/named.svg")"}), "");
     EXPECT_EQ(widthOf("Art/a.svg"), 1);
     EXPECT_EQ(widthOf("Art/b.svg"), 2);
-    // Read ahead but not used by the load: forgotten, so a later look-up reads the file anew.
+    // Named by the scene but not as a sprite: a later look-up reads the file as it is then.
     write("Art/named.svg", R"(<svg width="30" height="30"/>)");
     EXPECT_EQ(widthOf("Art/named.svg"), 30);
 }
 
-TEST_F(PrefetchTest, ABrokenOrRefusedFileInALargeSceneIsNamedAsInASmallOne) {
+TEST_F(LargeSceneTest, ABrokenOrRefusedFileInALargeSceneIsNamedAsInASmallOne) {
     write("Art/dot.svg", R"(<svg width="." height=".">)");
     const struct {
         const char* sprite;
@@ -188,38 +185,6 @@ TEST_F(PrefetchTest, ABrokenOrRefusedFileInALargeSceneIsNamedAsInASmallOne) {
         SCOPED_TRACE(c.sprite);
         const std::string error = load({c.sprite});
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    }
-}
-
-// Shared out among any number of readers, every file the text names is read ahead, once.
-TEST_F(AssetStoreTest, EveryNamedFileIsReadAheadWhateverTheNumberOfReaders) {
-    std::string text = "[";
-    for (int i = 0; i < 20; ++i) {
-        write("Art/f" + std::to_string(i) + ".svg", "<svg id='" + std::to_string(i) + "'/>");
-        text += "\"Art/f" + std::to_string(i) + ".svg\", ";
-    }
-    text += "\"Art/absent.svg\"]";
-    const std::filesystem::path root = assets().root();
-    for (const int readers : {1, 2, 3, 7}) {
-        SCOPED_TRACE(std::to_string(readers) + " readers");
-        eng::HeadPrefetch prefetch;
-        prefetch.start(
-            std::make_shared<const std::string>(text), {".svg"},
-            [&](const std::string& path) { return std::optional(root / path); }, readers);
-        for (int i = 0; i < 20; ++i) {
-            const std::string path = "Art/f" + std::to_string(i) + ".svg";
-            std::optional<eng::FileHead> head;
-            for (int tries = 0; !head && tries < 10'000'000; ++tries) {
-                head = prefetch.take(path);
-                if (!head) std::this_thread::yield();
-            }
-            ASSERT_TRUE(head.has_value()) << path << " was never read ahead";
-            EXPECT_EQ(head->read(0, 64), "<svg id='" + std::to_string(i) + "'/>");
-            EXPECT_FALSE(prefetch.take(path).has_value()) << "taken twice: " << path;
-        }
-        EXPECT_FALSE(prefetch.take("Art/unnamed.svg").has_value());
-        prefetch.clear();
-        EXPECT_FALSE(prefetch.take("Art/f0.svg").has_value());
     }
 }
 

@@ -273,8 +273,7 @@ TEST_F(FxParticleTest, ParticlesFlyFallGrowAndFade) {
     EXPECT_NEAR(effect().alphaOf(p), 0.5, 0.01);
 }
 
-// Particles age and move only when looked at (drawn, or asked for), then through every step they
-// missed with the same arithmetic: looked at once in a while, past the longest hold, across
+// Particles age at every step whether or not anyone looks: looked at once in a while, across
 // changes of gravity and lifetime and frames of no time (or less than none), they are exactly
 // the ones, and exactly where, looking every frame gives; and looked at every frame, the ones
 // left are those whose age stays below the lifetime, aged by the frame's time.

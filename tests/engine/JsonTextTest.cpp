@@ -87,7 +87,7 @@ std::string sceneText(int items, const std::string& inner = "0") {
     return "{\"settings\": {\"k\": [\"v\", 2]}, \"objects\": [" + objects + "], \"after\": [3]}";
 }
 
-TEST(JsonTextTest, GivesInParallelWhatOnePassGives) {
+TEST(JsonTextTest, GivesForASceneLikeTextWhatTheTwoPassesGive) {
     const std::string cases[] = {
         sceneText(40),
         sceneText(2),
@@ -112,12 +112,11 @@ TEST(JsonTextTest, GivesInParallelWhatOnePassGives) {
         R"({"a": "[1, 2, 3]", "b": [1, 2]})",
         "",
     };
-    for (const std::string& text : cases)
-        for (const int helpers : {0, 1, 3}) {
-            SCOPED_TRACE(text.substr(0, 80) + " with " + std::to_string(helpers) + " helpers");
-            const eng::Result<nlohmann::json> parsed = eng::parseJsonTextInParallel(text, helpers);
-            EXPECT_EQ(parsed ? parsed.value().dump() : parsed.error(), inTwoPasses(text));
-        }
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        const eng::Result<nlohmann::json> parsed = eng::parseJsonText(text);
+        EXPECT_EQ(parsed ? parsed.value().dump() : parsed.error(), inTwoPasses(text));
+    }
 }
 
 }  // namespace
@@ -139,13 +138,11 @@ TEST(JsonTextTest, ANumberBeyondTheRangeOfDoubleIsAFaultOfTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
-        for (const int helpers : {0, 2}) {
-            const eng::Result<nlohmann::json> parsed = eng::parseJsonTextInParallel(c.text, helpers);
-            ASSERT_FALSE(parsed);
-            EXPECT_EQ(parsed.error().rfind("a number too large to hold (", 0), 0u) << parsed.error();
-            EXPECT_NE(parsed.error().find(c.says), std::string::npos) << parsed.error();
-            EXPECT_LT(parsed.error().size(), 200u) << parsed.error();
-        }
+        const eng::Result<nlohmann::json> parsed = eng::parseJsonText(c.text);
+        ASSERT_FALSE(parsed);
+        EXPECT_EQ(parsed.error().rfind("a number too large to hold (", 0), 0u) << parsed.error();
+        EXPECT_NE(parsed.error().find(c.says), std::string::npos) << parsed.error();
+        EXPECT_LT(parsed.error().size(), 200u) << parsed.error();
     }
 }
 
