@@ -2,8 +2,9 @@
 # Checks the format and that the generated assets are what their generators write, then builds
 # and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
 # and UndefinedBehaviorSanitizer (clang, in a build that holds the fuzz targets too) and under
-# ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, so that a machine
-# with two cores runs it well inside its budget.
+# ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, each with its heavy
+# headers precompiled and its libraries compiled in batches, so that a machine with two cores runs
+# it well inside its budget (bench/RESULTS.md, "Test time on two cores").
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
