@@ -55,3 +55,13 @@ stampede_build() {
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$target"
 }
+
+# In a git checkout, commits go through tools/hooks (commit-msg refuses subjects past 72
+# characters). A hooks folder the developer chose is left as it is.
+stampede_install_hooks() {
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+  local had
+  had=$(git config --get core.hooksPath || true)
+  [ -z "$had" ] || [ "$had" = tools/hooks ] || return 0
+  git config core.hooksPath tools/hooks
+}
