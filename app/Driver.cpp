@@ -16,7 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Quoted.h"
 #include "engine/device/Device.h"
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 #include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"

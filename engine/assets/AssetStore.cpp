@@ -15,7 +15,7 @@
 
 #include "engine/assets/FileHead.h"
 #include "engine/device/FileIo.h"
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/device/FileIo.h"
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Quoted.h"
 #include "engine/device/FileIo.h"
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/device/JsonText.h"
+#include "engine/json/JsonText.h"
 
 #include <algorithm>
 
