@@ -10,25 +10,16 @@ AdsSystem::AdsSystem(Log& log, const Clock& clock, Input& input)
 // The network first catches up with the frame's time, so that a close button due by now takes the tap.
 void AdsSystem::takeInput() {
     network_.advanceTo(clock_.now);
-    if (!network_.showing()) {
-        pressedOnAd_ = false;
-        return;
-    }
     // The ad covers the game: nothing reaches the scene while it shows.
-    for (const InputEvent& event : input_.take()) handle(event);
+    covering_.take(
+        input_, network_.showing().has_value(), [this] { network_.closeShowing(); },
+        [this](Vec2 at) { tap(at); });
 }
 
 // A tap on the close button (once it shows) ends the ad; a tap anywhere else on it is a click.
-void AdsSystem::handle(const InputEvent& event) {
-    if (event.kind == InputEvent::Kind::Key && event.text == "Escape") {
-        network_.closeShowing();
-        return;
-    }
-    if (event.kind == InputEvent::Kind::PointerDown) pressedOnAd_ = true;
-    if (event.kind != InputEvent::Kind::PointerUp || !pressedOnAd_) return;
-    pressedOnAd_ = false;
+void AdsSystem::tap(Vec2 at) {
     const auto shown = network_.showing();
-    if (shown && shown->closeShown && SimulatedAdNetwork::closeButtonRect().contains(event.position))
+    if (shown && shown->closeShown && SimulatedAdNetwork::closeButtonRect().contains(at))
         network_.closeShowing();
     else
         network_.clickShowing();

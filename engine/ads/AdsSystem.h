@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/ads/AdsOverlay.h"
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CoveringInput.h"
 #include "engine/core/Input.h"
 #include "engine/core/System.h"
 
@@ -26,15 +28,17 @@ public:
     // While an interstitial shows it takes the frame's input events.
     void takeInput();
     void afterUpdate(Scene&) override;
+    const Drawable* overlay() const override { return &overlay_; }
 
 private:
-    void handle(const InputEvent& event);
+    void tap(Vec2 at);
 
     const Clock& clock_;
     Input& input_;
-    bool pressedOnAd_ = false;
+    CoveringInput covering_;
     std::string frameNote_;
     SimulatedAdNetwork network_;
+    AdsOverlay overlay_{network_, frameNote_};
 };
 
 }  // namespace eng

@@ -7,33 +7,14 @@ namespace eng {
 AndroidSystem::AndroidSystem(Log& log, const Clock& clock, Input& input, bool onAndroid)
     : clock_(clock), input_(input), android_(log, onAndroid) {}
 
-void AndroidSystem::takeInput() {
-    if (!android_.shareSheet()) {
-        pressedOnSheet_ = false;
-        return;
-    }
-    // The sheet covers the game: nothing reaches the scene while it is open.
-    for (const InputEvent& event : input_.take()) handle(event);
-}
-
 // A tap on the close button or outside the sheet dismisses it, as does the back key.
-void AndroidSystem::handle(const InputEvent& event) {
-    switch (event.kind) {
-        case InputEvent::Kind::PointerDown:
-            pressedOnSheet_ = true;
-            return;
-        case InputEvent::Kind::PointerUp:
-            if (pressedOnSheet_ &&
-                (sheetCloseRect().contains(event.position) || !sheetRect().contains(event.position)))
-                android_.closeShareSheet();
-            pressedOnSheet_ = false;
-            return;
-        case InputEvent::Kind::Key:
-            if (event.text == "Escape") android_.closeShareSheet();
-            return;
-        default:
-            return;
-    }
+void AndroidSystem::takeInput() {
+    // The sheet covers the game: nothing reaches the scene while it is open.
+    covering_.take(
+        input_, android_.shareSheet().has_value(), [this] { android_.closeShareSheet(); },
+        [this](Vec2 at) {
+            if (sheetCloseRect().contains(at) || !sheetRect().contains(at)) android_.closeShareSheet();
+        });
 }
 
 void AndroidSystem::afterUpdate(Scene&) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/android/AndroidOverlay.h"
 #include "engine/android/AndroidRuntime.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CoveringInput.h"
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
@@ -22,6 +24,7 @@ public:
     // While the share sheet is open it takes the frame's input events.
     void takeInput();
     void afterUpdate(Scene&) override;
+    const Drawable* overlay() const override { return &overlay_; }
 
     // Where a toast shows, at its widest: a strip along the screen's bottom edge, between the
     // play screen's card rows.
@@ -32,12 +35,11 @@ public:
     static Rect sheetCloseRect();
 
 private:
-    void handle(const InputEvent& event);
-
     const Clock& clock_;
     Input& input_;
-    bool pressedOnSheet_ = false;
+    CoveringInput covering_;
     AndroidRuntime android_;
+    AndroidOverlay overlay_{android_};
 };
 
 }  // namespace eng

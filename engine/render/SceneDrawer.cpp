@@ -6,7 +6,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
 #include "engine/core/System.h"
-#include "engine/render/PlatformOverlays.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
@@ -135,7 +134,6 @@ void drawScene(Scene& scene, Renderer& renderer) {
     frame.textWidth = [&renderer](const std::string& text, float fontSize, bool bold) {
         return renderer.textWidth(text, fontSize, bold);
     };
-    const PlatformOverlays overlays(services.systems);
     frame.lineHeight = [&renderer](float fontSize, bool bold) { return renderer.lineHeight(fontSize, bold); };
     Walk walk(renderer, frame);
     for (const Canvas* canvas : Canvas::inDrawOrder(scene))
@@ -144,7 +142,6 @@ void drawScene(Scene& scene, Renderer& renderer) {
     services.systems.each([&](const System& system) {
         if (const Drawable* shown = system.overlay()) shown->draw(frame, sink);
     });
-    overlays.draw(frame, sink);
 }
 
 }  // namespace eng
