@@ -100,7 +100,7 @@ std::optional<SpriteTextures::Raster> SpriteTextures::find(const Request& reques
             return was.raster;
     }
     if (failed_.contains(key.file)) return Raster{};
-    const Entry* cached = textures_.find(key);
+    const Entry* cached = textures_.find(key.file, key.width, key.height, key.mirrored);
     if (!cached) return std::nullopt;
     recent_[request.sprite] = {std::string(key.file), key.width, key.height, key.mirrored, rasterOf(*cached)};
     return rasterOf(*cached);
@@ -144,24 +144,21 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
         mirror(*turned);
     }
     SDL_Surface* surface = turned ? turned.get() : const_cast<SDL_Surface*>(&raster);
-    Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface)), fullyOpaque(surface),
-                nextTextureSerial()};
+    Entry entry = Textures::make(renderer_, *surface, fullyOpaque(surface));
     if (!entry.texture) {
         fail(sprite, SDL_GetError());
         return;
     }
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    entry.width = surface->w, entry.height = surface->h;
     // An insertion may let a raster go: the recent ones are marked used first (their look-ups went
     // round the cache), then forgotten, so that none points at a texture that went.
     for (const auto& [drawn, was] : recent_)
-        textures_.find(Probe{was.file, was.width, was.height, was.mirrored});
+        textures_.find(was.file, was.width, was.height, was.mirrored);
     recent_.clear();
-    textures_.insert(Key{std::string(key.file), key.width, key.height, key.mirrored}, std::move(entry));
+    textures_.insert(key.file, key.width, key.height, key.mirrored, std::move(entry));
 }
 
 SpriteTextures::Raster SpriteTextures::rasterOf(const Entry& entry) {
-    return {entry.texture.get(), entry.opaque, entry.serial, entry.width, entry.height};
+    return {entry.texture.get(), entry.extra, entry.serial, entry.width, entry.height};
 }
 
 const std::string* SpriteTextures::fileBytes(const SpriteAsset& sprite) {

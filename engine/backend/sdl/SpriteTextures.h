@@ -1,20 +1,17 @@
 #pragma once
 
-#include <compare>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
-#include "engine/backend/sdl/LruCache.h"
 #include "engine/backend/sdl/RasterCache.h"
-#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/TextureCache.h"
 
 namespace eng {
 
@@ -62,34 +59,16 @@ public:
     static std::string sizedSvg(const std::string& text, int width, int height);
 
 private:
-    struct Key {
-        std::string file;
-        int width, height;
-        bool mirrored;
-    };
-    // A key for look-ups at every frame: the file name seen where it lies, not copied.
+    // What a request comes to: the file, the raster's size (0 x 0: the picture's own) and whether
+    // it is turned round; the file name seen where it lies, not copied.
     struct Probe {
         std::string_view file;
         int width, height;
         bool mirrored;
     };
-    struct Order {
-        using is_transparent = void;
-        template <class K>
-        static std::tuple<std::string_view, int, int, bool> parts(const K& k) {
-            return {k.file, k.width, k.height, k.mirrored};
-        }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return parts(a) < parts(b);
-        }
-    };
-    struct Entry {
-        TextureHandle texture;
-        bool opaque = false;
-        std::uint64_t serial = 0;
-        int width = 0, height = 0;
-    };
+    // Beside each texture: whether it is fully opaque.
+    using Textures = TextureCache<bool, int, int, bool>;
+    using Entry = Textures::Entry;
     // The raster a sprite was last found with, so that a sprite drawn as in the frame before needs
     // no look-up by its file's name.
     struct Recent {
@@ -110,7 +89,7 @@ private:
     SDL_Renderer* renderer_;
     Log& log_;
     RasterCache disk_;
-    LruCache<Key, Entry, Order> textures_{kCapacity};
+    Textures textures_{kCapacity};
     std::unordered_map<const SpriteAsset*, Recent> recent_;
     std::map<std::string, std::string, std::less<>> bytes_;
     std::set<std::string, std::less<>> failed_;

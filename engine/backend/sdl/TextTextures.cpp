@@ -28,8 +28,8 @@ TextTextures::~TextTextures() {
 TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, int pixelSize, int wrapWidth,
                                             int align) {
     if (text.empty() || pixelSize <= 0) return {};
-    if (Entry* cached = textures_.find(Probe{text, bold, pixelSize, wrapWidth, align}))
-        return {cached->texture.get(), cached->width, cached->height, &cached->text, cached->serial};
+    if (Entry* cached = textures_.find(text, bold, pixelSize, wrapWidth, align))
+        return {cached->texture.get(), cached->width, cached->height, &cached->extra, cached->serial};
 
     TTF_Font* face = font(bold, pixelSize);
     if (!face) return {};
@@ -38,12 +38,10 @@ TextTextures::Rendered TextTextures::render(const std::string& text, bool bold, 
     const SurfaceHandle surface(
         TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(wrapWidth)));
     if (!surface) return {};
-    Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface.get())), surface->w, surface->h,
-                text, nextTextureSerial()};
+    Entry entry = Textures::make(renderer_, *surface, text);
     if (!entry.texture) return {};
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    const Entry& stored = textures_.insert(Key{text, bold, pixelSize, wrapWidth, align}, std::move(entry));
-    return {stored.texture.get(), stored.width, stored.height, &stored.text, stored.serial};
+    const Entry& stored = textures_.insert(text, bold, pixelSize, wrapWidth, align, std::move(entry));
+    return {stored.texture.get(), stored.width, stored.height, &stored.extra, stored.serial};
 }
 
 int TextTextures::measure(const std::string& text, bool bold, int pixelSize) {

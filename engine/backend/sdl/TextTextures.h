@@ -1,16 +1,14 @@
 #pragma once
 
-#include <compare>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "engine/backend/sdl/LruCache.h"
-#include "engine/backend/sdl/SdlBlit.h"
 #include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/TextureCache.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -49,34 +47,10 @@ public:
     int lineSkip(bool bold, int pixelSize);
 
 private:
-    struct Key {
-        std::string text;
-        bool bold;
-        int pixelSize, wrapWidth, align;
-    };
-    // A key for look-ups at every frame: the text seen where it lies, not copied.
-    struct Probe {
-        std::string_view text;
-        bool bold;
-        int pixelSize, wrapWidth, align;
-    };
-    struct Order {
-        using is_transparent = void;
-        template <class K>
-        static std::tuple<std::string_view, bool, int, int, int> parts(const K& k) {
-            return {k.text, k.bold, k.pixelSize, k.wrapWidth, k.align};
-        }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return parts(a) < parts(b);
-        }
-    };
-    struct Entry {
-        TextureHandle texture;
-        int width = 0, height = 0;
-        std::string text;
-        std::uint64_t serial = 0;
-    };
+    // Keyed by the text, whether bold, the pixel size, the wrap width and the alignment; beside
+    // each texture the cache's copy of its text.
+    using Textures = TextureCache<std::string, bool, int, int, int>;
+    using Entry = Textures::Entry;
     struct FontCloser {
         void operator()(TTF_Font* font) const;
     };
@@ -88,7 +62,7 @@ private:
     bool ready_ = false;
     std::string files_[2];  // regular, bold
     LruCache<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_{kOpenFonts};
-    LruCache<Key, Entry, Order> textures_{kCapacity};
+    Textures textures_{kCapacity};
     bool reportedFailure_ = false;
 };
 
