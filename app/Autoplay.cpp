@@ -6,6 +6,7 @@
 
 #include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/SpawnerCard.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "engine/Runtime.h"
 #include "engine/ads/AdsSystem.h"
@@ -210,7 +211,7 @@ void Autoplay::countNewBulls() {
 
 eng::SceneObject* Autoplay::chooseLane(const GameManager& director, const selfSpawner& card) {
     const std::vector<LaneAssessment> lanes = readLanes(director);
-    const BullWeight sent = weightOfIcon(card.object().child(1));
+    const BullWeight sent = weightOfIcon(card.object().child(SpawnerCard::kIcon));
     const size_t chosen = pickLane(lanes, sent, rng_);
     return chosen < lanes_.size() ? lanes_[chosen].get() : nullptr;
 }

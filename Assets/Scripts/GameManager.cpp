@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
 #include "Assets/Scripts/ShareIntent.h"
 #include "Assets/Scripts/SoundManager.h"
+#include "Assets/Scripts/SpawnerCard.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "Assets/Scripts/Utils_.h"
 #include "Assets/Scripts/selfSpawner.h"
@@ -1008,7 +1009,7 @@ void GameManager::readFrontCardBull() {
     if (!row) return;
     for (const auto& child : row->children()) {
         const auto* card = child->getComponent<selfSpawner>();
-        const eng::SceneObject* icon = child->child(1);
+        const eng::SceneObject* icon = child->child(SpawnerCard::kIcon);
         if (card && card->SelfInt == 1 && icon) hintString = icon->name();
     }
 }
