@@ -64,8 +64,13 @@ void playBlocking(eng::SceneObject& part) {
 }  // namespace
 
 void GameManager::registerClass(eng::ClassRegistry& registry) {
-    registry.add<GameManager>("GameManager")
-        .field("spawnObjs", &GameManager::spawnObjs)
+    eng::ClassBuilder<GameManager> described = registry.add<GameManager>("GameManager");
+    describeFields(described);
+    describeOperations(described);
+}
+
+void GameManager::describeFields(eng::ClassBuilder<GameManager>& described) {
+    described.field("spawnObjs", &GameManager::spawnObjs)
         .field("spawnerParent", &GameManager::spawnerParent)
         .field("lane1Bulls", &GameManager::lane1Bulls)
         .field("lane2Bulls", &GameManager::lane2Bulls)
@@ -115,8 +120,11 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .field("offSoundSprite", &GameManager::offSoundSprite)
         .field("soundBtn", &GameManager::soundBtn)
         .field("musicBtn", &GameManager::musicBtn)
-        .field("unknownRivalDp", &GameManager::unknownRivalDp)
-        .operation("playOffline", &GameManager::playOffline)
+        .field("unknownRivalDp", &GameManager::unknownRivalDp);
+}
+
+void GameManager::describeOperations(eng::ClassBuilder<GameManager>& described) {
+    described.operation("playOffline", &GameManager::playOffline)
         .operation("playOnline", &GameManager::playOnline)
         .operation("fetchingComplete", &GameManager::fetchingComplete)
         .operation("setUp", &GameManager::setUp)

@@ -241,6 +241,9 @@ public:
     eng::Routine isshowads();
 
 private:
+    // registerClass in two parts: the fields the scene sets, the operations its buttons call.
+    static void describeFields(eng::ClassBuilder<GameManager>& described);
+    static void describeOperations(eng::ClassBuilder<GameManager>& described);
     // Until the rival arrives the play screen shows the player, and "Player2" with no face.
     void showWaitingForRival();
     void openWithToggles(const eng::Ref<eng::SceneObject>& popup);
