@@ -40,12 +40,22 @@ std::vector<BotMatch> playBotMatches(const Settings& settings, const std::string
     return out;
 }
 
-Row autoplayRow(const Settings& settings) {
+namespace {
+
+// The matches of the row, journaled: every seed at both difficulties, those that ended.
+std::vector<std::unique_ptr<JournaledMatch>> endedMatches() {
     std::vector<std::unique_ptr<JournaledMatch>> matches;
     for (const char* difficulty : {"NORMAL", "HARD"})
         for (std::uint64_t seed = 1; seed <= kSeeds; ++seed)
             if (auto match = playJournaledMatch(seed, difficulty, kLongestMatch); match && match->ended)
                 matches.push_back(std::move(match));
+    return matches;
+}
+
+}  // namespace
+
+Row autoplayRow(const Settings& settings) {
+    const std::vector<std::unique_ptr<JournaledMatch>> matches = endedMatches();
     // Each match against its replay once for every 30 pairs asked for.
     const int rounds = std::max(1, settings.pairs / 30);
     const int pairs = static_cast<int>(matches.size()) * rounds;

@@ -79,6 +79,45 @@ std::set<std::string> split(const std::string& list) {
     return out;
 }
 
+// The flags after the first: false, with a line on the error stream, on one it does not know.
+bool readFlags(int argc, char** argv, Settings& settings, std::set<std::string>& rows) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--pairs")
+            settings.pairs = std::stoi(value);
+        else if (flag == "--rows")
+            rows = split(value);
+        else if (flag == "--stampede")
+            settings.stampede = value;
+        else if (flag == "--core")
+            settings.core = std::stoi(value);
+        else {
+            std::cerr << "floorbench: unknown flag " << flag << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows asked for, in the order of the table.
+void printRows(const Settings& settings, const std::set<std::string>& rows) {
+    if (rows.contains("physics"))
+        for (const Row& row : physicsRows(settings)) print(row);
+    if (rows.contains("frame"))
+        for (const Row& row : matchFrameRows(settings)) print(row);
+    if (rows.contains("scale"))
+        for (const Row& row : scaleRows(settings)) print(row);
+    if (rows.contains("load")) print(sceneLoadRow(settings));
+    if (rows.contains("draw"))
+        for (const Row& row : drawRows(settings)) print(row);
+    if (rows.contains("process"))
+        for (const Row& row : processRows(settings)) print(row);
+    if (rows.contains("autoplay")) print(autoplayRow(settings));
+    if (rows.contains("winrate"))
+        for (const Row& row : winRateRows(settings)) print(row);
+    if (rows.contains("soak")) print(soakRow(settings));
+}
+
 }  // namespace
 
 }  // namespace bench
@@ -94,21 +133,7 @@ int main(int argc, char** argv) {
                                   "process", "autoplay", "winrate", "soak"};
     settings.self = std::filesystem::canonical("/proc/self/exe");
     settings.stampede = settings.self.parent_path() / "stampede";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--pairs")
-            settings.pairs = std::stoi(value);
-        else if (flag == "--rows")
-            rows = bench::split(value);
-        else if (flag == "--stampede")
-            settings.stampede = value;
-        else if (flag == "--core")
-            settings.core = std::stoi(value);
-        else {
-            std::cerr << "floorbench: unknown flag " << flag << "\n";
-            return 1;
-        }
-    }
+    if (!bench::readFlags(argc, argv, settings, rows)) return 1;
     settings.scratch = std::filesystem::temp_directory_path() / ("floorbench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(settings.scratch);
 
@@ -122,21 +147,7 @@ int main(int argc, char** argv) {
         << "| row | game | floor | ratio | quartiles | CPU: game | CPU: floor | CPU ratio | CPU quartiles "
            "| pairs | goal | | check |\n"
         << "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |" << std::endl;
-    if (rows.contains("physics"))
-        for (const bench::Row& row : bench::physicsRows(settings)) bench::print(row);
-    if (rows.contains("frame"))
-        for (const bench::Row& row : bench::matchFrameRows(settings)) bench::print(row);
-    if (rows.contains("scale"))
-        for (const bench::Row& row : bench::scaleRows(settings)) bench::print(row);
-    if (rows.contains("load")) bench::print(bench::sceneLoadRow(settings));
-    if (rows.contains("draw"))
-        for (const bench::Row& row : bench::drawRows(settings)) bench::print(row);
-    if (rows.contains("process"))
-        for (const bench::Row& row : bench::processRows(settings)) bench::print(row);
-    if (rows.contains("autoplay")) bench::print(bench::autoplayRow(settings));
-    if (rows.contains("winrate"))
-        for (const bench::Row& row : bench::winRateRows(settings)) bench::print(row);
-    if (rows.contains("soak")) bench::print(bench::soakRow(settings));
+    bench::printRows(settings, rows);
     std::error_code ec;
     std::filesystem::remove_all(settings.scratch, ec);
     return 0;
