@@ -151,8 +151,7 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
     }
     // An insertion may let a raster go: the recent ones are marked used first (their look-ups went
     // round the cache), then forgotten, so that none points at a texture that went.
-    for (const auto& [drawn, was] : recent_)
-        textures_.find(was.file, was.width, was.height, was.mirrored);
+    for (const auto& [drawn, was] : recent_) textures_.find(was.file, was.width, was.height, was.mirrored);
     recent_.clear();
     textures_.insert(key.file, key.width, key.height, key.mirrored, std::move(entry));
 }

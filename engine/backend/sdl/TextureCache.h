@@ -51,7 +51,11 @@ private:
     struct Order {
         using is_transparent = void;
         static Probe view(const Key& key) {
-            return std::apply([](const std::string& name, const Rest&... rest) { return Probe{name, rest...}; }, key);
+            return std::apply(
+                [](const std::string& name, const Rest&... rest) {
+                    return Probe{name, rest...};
+                },
+                key);
         }
         static const Probe& view(const Probe& probe) { return probe; }
         template <class A, class B>
