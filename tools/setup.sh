@@ -5,7 +5,7 @@ STAMPEDE_PACKAGES=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev libenet-dev libsodium-dev)
 
 stampede_missing_packages() {
   local missing=()
