@@ -70,6 +70,13 @@ double Autoplay::now() const { return runtime_.clock().now; }
 
 double Autoplay::sinceLastResult() const { return now() - resultAt_; }
 
+void Autoplay::clockRestarted() {
+    inMatch_ = false;
+    matchStart_ = resultAt_ = 0;
+    nextTapFrame_ = lastLaneTapFrame_ = reactionFrames_ = 0;
+    fullSinceFrame_ = -1;
+}
+
 void Autoplay::beforeFrame() {
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
     if (onInterstitial()) return;
@@ -107,6 +114,8 @@ void Autoplay::onResult(const GameManager& director) {
         resultAt_ = now();
     }
     inMatch_ = false;
+    // Against a second player the program asks for the rematch, both sides at once.
+    if (GameManager::isNetwork) return;
     if (now() - resultAt_ < kResultPause) return;
     const eng::Ref<eng::SceneObject>& screen =
         shown(director.winCanvas) ? director.winCanvas : director.lostCanvas;
@@ -258,9 +267,13 @@ bool Autoplay::tapAt(const eng::Rect& rect) {
     return true;
 }
 
+// The joiner of a network match plays the right side's cards.
 selfSpawner* Autoplay::frontCard(const GameManager& director) {
-    if (!director.spawnerParent) return nullptr;
-    for (const auto& child : director.spawnerParent->children())
+    const eng::SceneObject* row = GameManager::isNetwork && GameManager::isJoiner
+                                      ? director.scene().findByName("enemyCards")
+                                      : director.spawnerParent.get();
+    if (!row) return nullptr;
+    for (const auto& child : row->children())
         if (auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1) return card;
     return nullptr;
 }

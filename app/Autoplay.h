@@ -42,6 +42,9 @@ public:
     const std::vector<MatchSummary>& finished() const { return finished_; }
     // Game time since the last match ended (or since the bot began).
     double sinceLastResult() const;
+    // The game clock started again from 0 (a network match reloads at a clock both programs
+    // share): what the bot timed on the old clock is forgotten.
+    void clockRestarted();
 
 private:
     bool onInterstitial();

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace eng {
@@ -71,9 +72,60 @@ Result<void> parseDifficulty(const std::string& text, ProgramOptions& out) {
     return {};
 }
 
-constexpr std::array<std::string_view, 10> kValueFlags{
-    "--seed",    "--after",  "--data-dir", "--assets",   "--screenshot",
-    "--matches", "--record", "--replay",   "--platform", "--difficulty"};
+constexpr std::array<std::string_view, 12> kValueFlags{
+    "--seed",   "--after",  "--data-dir", "--assets",     "--screenshot", "--matches",
+    "--record", "--replay", "--platform", "--difficulty", "--join",       "--code"};
+
+constexpr int kGamePort = 47815;
+
+std::optional<int> portOf(const std::string& text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+// A numeric IPv4 address, with the port after a colon or the game's own.
+Result<void> parseJoin(const std::string& text, ProgramOptions& out) {
+    const size_t colon = text.find(':');
+    out.joinAddress = text.substr(0, colon);
+    out.joinPort = kGamePort;
+    if (colon != std::string::npos) {
+        const std::optional<int> port = portOf(text.substr(colon + 1));
+        if (!port)
+            return Failure{"--join needs ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not '" + text +
+                           "'"};
+        out.joinPort = *port;
+    }
+    if (out.joinAddress.empty()) return Failure{"--join needs an address, not '" + text + "'"};
+    return {};
+}
+
+// Six digits, as the host shows them.
+Result<void> parseCode(const std::string& text, ProgramOptions& out) {
+    if (text.size() != 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return Failure{"--code needs the six digits the host shows, not '" + text + "'"};
+    out.code = text;
+    return {};
+}
+
+// --host takes a port only when one follows: "--host --headless" hosts on the game's port, and
+// "--host 0" on one the system picks (the line that gives the code names it).
+size_t readHost(const std::vector<std::string>& args, size_t i, ProgramOptions& out) {
+    out.hostPort = kGamePort;
+    if (i + 1 >= args.size()) return i;
+    if (args[i + 1] == "0") {
+        out.hostPort = 0;
+        return i + 1;
+    }
+    if (const std::optional<int> port = portOf(args[i + 1])) {
+        out.hostPort = *port;
+        return i + 1;
+    }
+    return i;
+}
 
 bool takesValue(const std::string& flag) {
     return std::find(kValueFlags.begin(), kValueFlags.end(), flag) != kValueFlags.end();
@@ -89,6 +141,8 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     if (flag == "--replay") return notEmpty("--replay", value, out.replay);
     if (flag == "--platform") return parsePlatform(value, out);
     if (flag == "--difficulty") return parseDifficulty(value, out);
+    if (flag == "--join") return parseJoin(value, out);
+    if (flag == "--code") return parseCode(value, out);
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
@@ -123,7 +177,19 @@ Result<void> checkReplayFlags(const ProgramOptions& options) {
     return {};
 }
 
+Result<void> checkNetworkFlags(const ProgramOptions& options) {
+    if (options.hostPort && !options.joinAddress.empty())
+        return Failure{"--host and --join do not go together"};
+    if (!options.joinAddress.empty() && options.code.empty()) return Failure{"--join needs --code CODE"};
+    if (!options.network() && !options.code.empty()) return Failure{"--code goes with --host or --join"};
+    if (options.network() && (!options.replay.empty() || options.drive))
+        return Failure{"--host and --join do not go with --replay or --drive"};
+    if (options.network() && !options.headless) return Failure{"--host and --join go with --headless"};
+    return {};
+}
+
 Result<void> checkCombination(const ProgramOptions& options, bool afterGiven) {
+    if (const Result<void> network = checkNetworkFlags(options); !network) return network;
     if (afterGiven && options.screenshot.empty()) return Failure{"--after goes with --screenshot FILE"};
     if (options.drive && !options.screenshot.empty())
         return Failure{"--drive and --screenshot do not go together"};
@@ -144,6 +210,10 @@ Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (readSwitch(arg, options)) continue;
+        if (arg == "--host") {
+            i = readHost(args, i, options);
+            continue;
+        }
         if (!takesValue(arg)) return Parsed::failure("unknown flag '" + arg + "' (see --help)");
         if (i + 1 >= args.size()) return Parsed::failure(arg + " needs a value");
         if (const Result<void> read = readValue(arg, args[++i], options); !read) return Failure{read.error()};
@@ -171,6 +241,13 @@ std::string programUsage() {
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
            "  --drive             answer JSON requests on standard input, one a line\n"
+           "  --host [PORT]       host a match on the local network (UDP port 47815 unless given)\n"
+           "                      and print the code a player joins with\n"
+           "  --join ADDRESS[:PORT] --code CODE\n"
+           "                      join the host at ADDRESS with the code it shows\n"
+           "  --code CODE         with --host: this code instead of a drawn one\n"
+           "                      (with --screenshot FILE: the picture after --after SECONDS of\n"
+           "                      the first match, or of its result screen if it ends sooner)\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
            "  --help              this text\n"
@@ -181,7 +258,9 @@ std::string programUsage() {
            "  F12                 write a screenshot into the data folder\n"
            "exit status: 0 done; 1 a bad flag, scene, screenshot or replay file (a full disk\n"
            "  included, and a --record target that is no regular file); 2 no display; 3 a replay\n"
-           "  drifted; 4 the player's records could not all be saved; 128 + N ended by signal N\n";
+           "  drifted; 4 the player's records could not all be saved; 5 a network match failed (wrong\n"
+           "  code, different version, host gone, connection lost, out of step); 128 + N ended by\n"
+           "  signal N\n";
 }
 
 }  // namespace eng

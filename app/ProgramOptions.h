@@ -31,6 +31,15 @@ struct ProgramOptions {
     // --difficulty: "EASY", "NORMAL" or "HARD" for this run, over the stored choice; empty: the stored.
     std::string difficulty;
 
+    // --host [PORT]: wait for a second player on the local network (the port: the game's own when
+    // not given). --join ADDRESS[:PORT] --code CODE: play the host at that address. --code on the
+    // host fixes its code instead of drawing one.
+    std::optional<int> hostPort;
+    std::string joinAddress;
+    int joinPort = 0;
+    std::string code;
+    bool network() const { return hostPort.has_value() || !joinAddress.empty(); }
+
     bool wantsWindow() const { return !headless && !drive && screenshot.empty(); }
 };
 

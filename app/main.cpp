@@ -20,6 +20,9 @@
 #include "Assets/Scripts/GameManager.h"
 #include "app/Autoplay.h"
 #include "app/Driver.h"
+#include "app/Fingerprint.h"
+#include "app/Lobby.h"
+#include "app/NetRun.h"
 #include "app/ProgramOptions.h"
 #include "app/Replays.h"
 #include "app/SignalAwareInput.h"
@@ -130,10 +133,15 @@ private:
 
 // Runs the frames that are due, each with the bot's turn before it; between two frames a
 // watch-again request starts its replay, and a closed replay runs to its end.
-void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames) {
+// The lobby runs each frame: through the match between two programs while one is on.
+void runDueFrames(eng::Runtime& runtime, Replays& replays, Autoplay* bot, int frames,
+                  Lobby* lobby = nullptr) {
     for (int i = 0; i < frames && !runtime.quitRequested(); ++i) {
         botTurn(bot);
-        runtime.frame(kFrameSeconds);
+        if (lobby)
+            lobby->frame();
+        else
+            runtime.frame(kFrameSeconds);
         replays.betweenFrames();
     }
 }
@@ -161,11 +169,13 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
     FrameClock clock;
     std::optional<bool> neverSleep;
     eng::SdlInput hands(runtime.log());
+    const eng::RuntimeOptions fingerprintOptions = runtimeOptions(options);
+    Lobby lobby(runtime, [&] { return buildFingerprint(fingerprintOptions, Replays::programVersion()); });
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
         const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input(), hands);
         if (events.quit) break;
-        runDueFrames(runtime, replays, bot, clock.due(replays));
+        runDueFrames(runtime, replays, bot, clock.due(replays), &lobby);
         applyScreenSleep(runtime, neverSleep);
         renderer.beginFrame();
         eng::drawScene(runtime.scene(), renderer);
@@ -277,7 +287,7 @@ void attachSound(eng::Runtime& runtime) {
 // The window, the driver, the bot's matches and a plain headless run record every match (for
 // watching again, and for --record); the screenshot does not.
 std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOptions& options) {
-    if (!options.screenshot.empty()) return nullptr;
+    if (!options.screenshot.empty() && !options.network()) return nullptr;
     return std::make_unique<Replays>(runtime, options.record);
 }
 
@@ -293,9 +303,11 @@ int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
 }
 
 int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
-            const std::optional<eng::Replay>& replay, eng::SdlWindow* window, Replays& replays) {
+            const std::optional<eng::Replay>& replay, eng::SdlWindow* window, Replays& replays,
+            const std::string& fingerprint) {
     if (replay) replays.play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (options.network()) return runNetworkMatches(runtime, bot.get(), options, fingerprint);
     if (bot && options.matches) return runMatches(runtime, replays, *bot, *options.matches);
     if (options.drive) return runDriver(runtime, replays);
     if (window) return runWindow(runtime, *window, replays, bot.get(), options);
@@ -304,6 +316,9 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
 }
 
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
+    // Before the program's own scene: it plays a match of its own on the game's class-wide flags.
+    const std::string fingerprint =
+        options.network() ? buildFingerprint(runtimeOptions(options), Replays::programVersion()) : "";
     eng::Runtime runtime(runtimeOptions(options));
     // Only the driver reads the log back; other runs echo it and keep none (a long run would grow).
     if (!options.drive) runtime.log().keepRecent(0);
@@ -325,7 +340,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
         const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
         return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
     }
-    const int code = runMode(runtime, options, replay, window.get(), *replays);
+    const int code = runMode(runtime, options, replay, window.get(), *replays, fingerprint);
     return checkRecordsSaved(runtime, replays.get(), code);
 }
 
@@ -406,7 +421,7 @@ int checkRecordTarget(const eng::ProgramOptions& options) {
 // Headless with neither the driver, the bot nor a screenshot would run unseen until killed.
 int checkHeadlessWork(const eng::ProgramOptions& options) {
     if (!options.headless || options.drive || options.autoplay || !options.screenshot.empty() ||
-        !options.replay.empty())
+        !options.replay.empty() || options.network())
         return 0;
     return fail(
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);

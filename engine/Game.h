@@ -34,6 +34,7 @@
 
 // User interface: images, texts, buttons, input fields, the pointer.
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Pointer.h"

@@ -472,6 +472,19 @@ def enemy_spawners():
     ])
 
 
+def enemy_cards():
+    """The right side's three cards, for a match against a second player: shown instead of the
+    opponent's spawners, mirrored slot for slot."""
+    cards = [charge_card(f"enemyCard{slot}", (-x, CARD_Y), scale, "enemy",
+                         {"type": "selfSpawner", "SelfInt": slot, "xPos": -x, "scaleAmount": scale,
+                          "isEnemy": True})
+             for slot, x, scale in CARD_SLOTS]
+    return obj("enemyCardRow", active=False, children=[
+        card_tray("enemyCardTray", ENEMY_SPAWNER_ROW, -CARD_SLOTS[0][1], -CARD_SLOTS[2][1]),
+        obj("enemyCards", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards),
+    ])
+
+
 # The emotion templates the player's tray offers, each button showing the face it sends
 # (tools/emotion_templates.py draws the same faces).
 PLAYER_EMOTIONS = [("emoji3", "happy"), ("emoji5", "laugh"), ("emoji1", "sad"), ("emoji2", "cry"),
@@ -508,6 +521,7 @@ def play_canvas():
         next_tag(),
         enemy_spawners(),
         emoji_container(),
+        enemy_cards(),
     ])
 
 
@@ -781,13 +795,46 @@ def profile_popup():
     return popup("profileCanvas", "PROFILE", panel_children)
 
 
+WIFI_PANEL = "PopupCanvas/Wifi_Multicanvas/panel"
+GREY = [120, 110, 120]
+
+
+def entry_field(name, pos, placeholder, limit, width=520):
+    """A one-line field of the lobby: what the player types, or the hint while empty."""
+    field = f"{WIFI_PANEL}/joinPanel/{name}"
+    shown = {**text("", LABEL, INK, "left", True), "bestFit": True, "minFontSize": 24, "singleLine": True}
+    return obj(name, pos, size=(width, 90), comps=[
+        image("Art/ui/input_field.svg"),
+        {"type": "InputField", "text": "", "characterLimit": limit,
+         "textComponent": f"{field}/text", "placeholder": f"{field}/placeholder"}], children=[
+        obj("text", (0, 0), size=(width - 60, 62), comps=[shown]),
+        label("placeholder", placeholder, (0, 0), LABEL, width - 60, GREY, "left", fit="line"),
+    ])
+
+
 def wifi_popup():
+    """The lobby for two players on one network: host (the code to give, and the wait) or join
+    (the host's address and its code). The words of a failure show under both."""
     return popup("Wifi_Multicanvas", "WIFI MULTIPLAYER", [
-        pic("icon", "Art/ui/icon_wifi.svg", (0, 80), (170, 170)),
-        label("note", "Friends on the same Wi-Fi can battle soon!", (0, -60), SMALL_LABEL, 940, INK),
-        label("note2", "Until then, sign in and play rivals online!", (0, -125), SMALL_LABEL, 940, INK),
+        label("note", "Same Wi-Fi: one player hosts, the other joins.", (0, 150), SMALL_LABEL, 940, INK, fit="line"),
+        obj("choice", (0, 30), children=[
+            wide_button("hostBtn", "HOST A MATCH", "Art/ui/btn_green.svg", (-230, 0), "GameManager.hostLocalMatch"),
+            wide_button("joinBtn", "JOIN", "Art/ui/btn_blue.svg", (230, 0), "GameManager.showJoinEntry"),
+        ]),
+        obj("hostPanel", (0, -130), active=False, children=[
+            label("caption", "YOUR CODE", (0, 70), SMALL_LABEL, 600, INK, bold=True),
+            label("code", "------", (0, 0), 72, 600, INK, bold=True, fit="line"),
+            label("waiting", "waiting for a player", (0, -70), SMALL_LABEL, 700, GREY),
+        ]),
+        obj("joinPanel", (0, -120), active=False, children=[
+            entry_field("address", (-140, 40), "Host address (192.168.1.20)", 21),
+            entry_field("code", (-140, -60), "Code", 6),
+            wide_button("playBtn", "PLAY", "Art/ui/btn_green.svg", (300, -10), "GameManager.joinLocalMatch",
+                        size=(200, 116)),
+        ]),
+        label("status", "", (0, -250), SMALL_LABEL, 900, [200, 40, 40], bold=True),
         close_button((460, 250), "GameManager.wifi_multiplayertBack"),
-    ], (1020, 600))
+    ], (1020, 640))
 
 
 AVATAR_POPUP = "PopupCanvas/Profile_Popup/panel"

@@ -37,7 +37,7 @@ void ArtificialIntelligence::update() {
     if (image->fillAmount() != 1.0f || !settleTarget(*gm)) return;
     if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(true);
     if (loopOnce) return;
-    schedule("enemySpwanWaiter", random().range(kShortestWait, kLongestWait));
+    schedule("enemySpwanWaiter", matchRandom().range(kShortestWait, kLongestWait));
     SoundManager::playIn(scene(), &SoundManager::onSpawnComplete);
     loopOnce = true;
 }
@@ -56,7 +56,7 @@ bool ArtificialIntelligence::settleTarget(GameManager& director) {
         if (entry && !GameManager::spawnBlocked(entry->parent(), GameManager::kEnemySpawn))
             free.push_back(entry.get());
     if (free.empty()) return false;
-    director.aiObj = free[static_cast<size_t>(random().range(0, static_cast<int>(free.size())))]->ref();
+    director.aiObj = free[static_cast<size_t>(matchRandom().range(0, static_cast<int>(free.size())))]->ref();
     return true;
 }
 

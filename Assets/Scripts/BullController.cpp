@@ -70,7 +70,8 @@ int BullController::bullType() const {
 
 void BullController::awake() {
     if (!GameManager::isSound) return;
-    if (!InfoManager::isGuest && !device().networkReachable()) return;
+    // Two players' match never asks the device (both programs run the same sounds' logic).
+    if (!GameManager::isNetwork && !InfoManager::isGuest && !device().networkReachable()) return;
     SoundManager::playIn(scene(), &SoundManager::onBullSpawn, bullType());
 }
 

@@ -143,6 +143,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
         .operation("helpBack", &GameManager::helpBack)
         .operation("Wifi_Multiplayer_Btn", &GameManager::Wifi_Multiplayer_Btn)
         .operation("wifi_multiplayertBack", &GameManager::wifi_multiplayertBack)
+        .operation("hostLocalMatch", &GameManager::hostLocalMatch)
+        .operation("showJoinEntry", &GameManager::showJoinEntry)
+        .operation("joinLocalMatch", &GameManager::joinLocalMatch)
         .operation("ProfileBtn", &GameManager::ProfileBtn)
         .operation("ProfileBack", &GameManager::ProfileBack)
         .operation("OnSocialLogin", &GameManager::OnSocialLogin)
@@ -164,7 +167,9 @@ void GameManager::registerClass(eng::ClassRegistry& registry) {
 void GameManager::awake() {
     device().setTargetFrameRate(60);
     device().setNeverSleep(true);
-    if (isRestart) {
+    if (isNetwork) {
+        playNetwork();
+    } else if (isRestart) {
         eng::setActive(homeCanvas, false);
         if (InfoManager::isGuest) {
             playOffline();
@@ -175,12 +180,13 @@ void GameManager::awake() {
     } else {
         eng::setActive(homeCanvas, true);
     }
-    selfInt = random().range(1, 3);
-    enemyInt = random().range(1, 3);
+    selfInt = matchRandom().range(1, 3);
+    enemyInt = matchRandom().range(1, 3);
 }
 
 void GameManager::start() {
     if (signedInNow()) takeSignedInPlayer();
+    if (isNetwork) showNetworkPlayers();
     // The play screen shows under the waiting popup of an online restart from its first frame.
     if (isRestart && !InfoManager::isGuest) showWaitingForRival();
 }
@@ -193,6 +199,47 @@ void GameManager::playOffline() {
     eng::setActive(homeCanvas, false);
     eng::setText(playerName, "Guest_635849");
     eng::setText(enemyName, "Guest_" + std::to_string(random().range(658349, 695874)));
+}
+
+void GameManager::playNetwork() {
+    InfoManager::isGuest = false;
+    eng::setActive(homeCanvas, false);
+    // Emotions do not cross to the other program yet.
+    if (eng::SceneObject* emoji = scene().findByName("EmojiContainer")) emoji->setActive(false);
+    if (eng::SceneObject* spawners = scene().findByName("enemySpawners")) spawners->setActive(false);
+    for (const char* tray : {"enemyTray", "enemyTrayWide"})
+        if (eng::SceneObject* shown = scene().findByName(tray)) shown->setActive(false);
+    // Hidden until now, so not found by name: the play screen's own child.
+    if (playCanvas)
+        for (const auto& child : playCanvas->children())
+            if (child->name() == "enemyCardRow") child->setActive(true);
+    for (const eng::Ref<eng::SceneObject>& shown : {playCanvas, battleCanvas()})
+        if (auto* canvas = eng::componentOn<eng::Canvas>(shown.get())) canvas->setDrawnMirrored(isJoiner);
+}
+
+std::string GameManager::ownName(const eng::Scene& scene) {
+    const InfoManager* info = InfoManager::instance.get();
+    if (info && !info->SelfName.empty()) return info->SelfName;
+    const std::string stored = scene.services().prefs.getString("Profile_Name", "");
+    return stored.empty() ? "Player" : stored;
+}
+
+// After the avatar picker's start, which shows its own choice.
+void GameManager::showNetworkPlayers() {
+    // The host's name on the left; the joiner draws both screens of the match mirrored, so that
+    // each player sees its own side, name and life on the left.
+    if (const InfoManager* info = InfoManager::instance.get()) {
+        eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
+        eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
+        // The peer's picture is not sent: it shows as the rival's face.
+        eng::setSprite(playerDp.get(), isJoiner ? unknownRivalDp : info->SelfProfile);
+        eng::setSprite(enemyDp.get(), isJoiner ? info->SelfProfile : unknownRivalDp);
+    }
+}
+
+eng::Ref<eng::SceneObject> GameManager::battleCanvas() const {
+    eng::SceneObject* battle = scene().findByName("BattleCanvas");
+    return battle ? battle->ref() : eng::Ref<eng::SceneObject>();
 }
 
 void GameManager::playOnline() {
@@ -266,9 +313,14 @@ void GameManager::playerWait() {
 void GameManager::fixedUpdate() {
     easeBar(selfLife, selfLifeValue);
     easeBar(enemyLife, enemyLifeValue);
-    if (selfLifeValue <= 0) GameLost();
-    if (enemyLifeValue <= 0) GameWon();
+    detectResult();
     laneTap();
+}
+
+// The left side's loss first: on the joiner's side that is a win, so that both programs agree.
+void GameManager::detectResult() {
+    if (selfLifeValue <= 0) isJoiner ? GameWon() : GameLost();
+    if (enemyLifeValue <= 0) isJoiner ? GameLost() : GameWon();
 }
 
 void GameManager::easeBar(const eng::Ref<eng::SceneObject>& bar, float lifeValue) {
@@ -427,17 +479,19 @@ void GameManager::resultDisplay(eng::SceneObject& canvasObj) {
         return;
     }
 
-    const auto* shownPlayer = shownName(playerDp, 2);
-    const auto* shownEnemy = shownName(enemyDp, 1);
+    // The joiner's own side is the right one.
+    const bool ownRight = isJoiner && isNetwork;
+    const auto* shownPlayer = ownRight ? shownName(enemyDp, 1) : shownName(playerDp, 2);
+    const auto* shownEnemy = ownRight ? shownName(playerDp, 2) : shownName(enemyDp, 1);
     playerNameTxt->setText(shownPlayer ? shownPlayer->text() : "");
     enemyNameTxt->setText(shownEnemy ? shownEnemy->text() : "");
     playerWonTxt->setText(counterText("win"));
     playerLostTxt->setText(counterText("lose"));
     enemyWonTxt->setText(counterText(enemyNameTxt->text() + "win"));
     enemyLostTxt->setText(counterText(enemyNameTxt->text() + "lose"));
-    if (const eng::Image* image = eng::componentOn<eng::Image>(playerDp.get()))
+    if (const eng::Image* image = eng::componentOn<eng::Image>((ownRight ? enemyDp : playerDp).get()))
         playerProfile->setSprite(image->sprite());
-    if (const eng::Image* image = eng::componentOn<eng::Image>(enemyDp.get()))
+    if (const eng::Image* image = eng::componentOn<eng::Image>((ownRight ? playerDp : enemyDp).get()))
         enemyProfile->setSprite(image->sprite());
     const std::string opponent = recordName();
     ratioTxt->setText(counterText(opponent + "selfWon") + " : " + counterText(opponent + "selfLost"));
@@ -508,7 +562,53 @@ void GameManager::helpBack() { closePopup(helpCanvas); }
 
 void GameManager::Wifi_Multiplayer_Btn() { openWithToggles(Wifi_Multicanvas); }
 
-void GameManager::wifi_multiplayertBack() { closePopup(Wifi_Multicanvas); }
+void GameManager::wifi_multiplayertBack() {
+    closePopup(Wifi_Multicanvas);
+    // Leaving the lobby leaves what it began.
+    lobbyRequest_ = "leave";
+}
+
+void GameManager::hostLocalMatch() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyPart("joinPanel", false);
+    showLobbyPart("hostPanel", true);
+    showLobbyStatus("");
+    lobbyRequest_ = "host";
+}
+
+void GameManager::showJoinEntry() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyPart("hostPanel", false);
+    showLobbyPart("joinPanel", true);
+    showLobbyStatus("");
+}
+
+void GameManager::joinLocalMatch() {
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    showLobbyStatus("");
+    lobbyRequest_ = "join";
+}
+
+std::string GameManager::lobbyEntry(const std::string& name) const {
+    const auto* field = eng::componentOn<eng::InputField>(lobbyPart("joinPanel/" + name));
+    return field ? field->text() : std::string();
+}
+
+void GameManager::showLobbyCode(const std::string& code) {
+    eng::setText(eng::componentRef<eng::Text>(lobbyPart("hostPanel/code")), code);
+}
+
+void GameManager::showLobbyStatus(const std::string& words) {
+    eng::setText(eng::componentRef<eng::Text>(lobbyPart("status")), words);
+}
+
+void GameManager::showLobbyPart(const std::string& path, bool shown) {
+    if (eng::SceneObject* part = lobbyPart(path)) part->setActive(shown);
+}
+
+eng::SceneObject* GameManager::lobbyPart(const std::string& path) const {
+    return Wifi_Multicanvas ? scene().find(Wifi_Multicanvas->path() + "/panel/" + path) : nullptr;
+}
 
 void GameManager::ProfileBtn() { openWithToggles(Profile_Popup); }
 
@@ -746,6 +846,7 @@ InfoManager* GameManager::identity() const {
 // Offline play counts against the guest name on the play screen, so that the result screen, the
 // score line and the stored keys agree and no online opponent's record changes.
 std::string GameManager::recordName() const {
+    if (isNetwork) return networkPeerName;
     if (InfoManager::isGuest && enemyName) return enemyName->text();
     const InfoManager* info = identity();
     return info ? info->EnemyName : std::string();
@@ -782,24 +883,74 @@ void GameManager::laneTap() {
     if (!eng::pointerReleased(*this)) return;
     eng::SceneObject* lane = eng::currentSelected(*this);
     if (!lane || lane->tag() != "lane") return;
-    eng::SceneObject* marker = lane->child(2);
+    // Against a second player a tap acts on the frame both programs apply it.
+    if (isNetwork) {
+        localTap_ = laneNumber(*lane);
+        return;
+    }
+    tapSelfLane(*lane, true);
+}
+
+void GameManager::tapLane(bool rightSide, int lane) {
+    if (lane < 1 || lane > 5) return;
+    eng::SceneObject* tapped = nullptr;
+    for (eng::SceneObject* candidate : scene().findAllWithTag("lane"))
+        if (laneNumber(*candidate) == lane) tapped = candidate;
+    if (!tapped) return;
+    if (rightSide)
+        tapEnemyLane(*tapped);
+    else
+        tapSelfLane(*tapped, false);
+}
+
+std::string GameManager::pendingLane(bool rightSide) const {
+    const eng::Ref<eng::SceneObject>& pending = rightSide ? aiObj : objTOFade;
+    const eng::SceneObject* lane = pending ? pending->parent() : nullptr;
+    return lane ? lane->name() : std::string();
+}
+
+// "Lane1" to "Lane5"; 0 for any other name.
+int GameManager::laneNumber(const eng::SceneObject& lane) {
+    const std::string& name = lane.name();
+    if (name.size() != 5 || name.compare(0, 4, "Lane") != 0 || name[4] < '1' || name[4] > '5') return 0;
+    return name[4] - '0';
+}
+
+// Against the game's own opponent the tap also names the lane it answers in.
+void GameManager::tapSelfLane(eng::SceneObject& lane, bool namesTarget) {
+    eng::SceneObject* marker = lane.child(2);
     if (!marker) return;
-    aiObj = marker->ref();
-    objTOFade = aiObj;
+    if (namesTarget) aiObj = marker->ref();
+    objTOFade = marker->ref();
     // Off and on again, so that its appearance starts over.
     marker->setActive(false);
     marker->setActive(true);
-    if (spawnBlocked(lane, kSelfSpawn)) {
-        if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) {
+    if (spawnBlocked(&lane, kSelfSpawn)) {
+        if (eng::SceneObject* alert = lane.descendant({kSelfSpawn, 0})) {
             alert->setActive(false);
             alert->setActive(true);
         }
-        showBlocked(*lane);
+        showBlocked(lane);
         return;
     }
     hintUpdate(*marker);
-    armFrontCard();
-    flashLane(*lane, kTapFlash);
+    armFrontCard(spawnerParent.get());
+    flashLane(lane, kTapFlash);
+}
+
+// The right side's pending lane is the target the opponent would use: its cards send into it.
+void GameManager::tapEnemyLane(eng::SceneObject& lane) {
+    eng::SceneObject* marker = lane.child(2);
+    if (!marker) return;
+    aiObj = marker->ref();
+    if (spawnBlocked(&lane, kEnemySpawn)) {
+        if (eng::SceneObject* alert = lane.descendant({kEnemySpawn, 0})) {
+            alert->setActive(false);
+            alert->setActive(true);
+        }
+        return;
+    }
+    armFrontCard(scene().findByName("enemyCards"));
 }
 
 // The lane's start says it is blocked, and the bulls that block it show it.
@@ -830,9 +981,9 @@ eng::Routine GameManager::hideWhenPlayed(eng::Ref<eng::SceneObject> flash) {
     eng::setActive(flash, false);
 }
 
-void GameManager::armFrontCard() {
-    if (!spawnerParent) return;
-    for (const auto& child : spawnerParent->children())
+void GameManager::armFrontCard(const eng::SceneObject* row) {
+    if (!row) return;
+    for (const auto& child : row->children())
         if (auto* card = child->getComponent<selfSpawner>()) card->readyForSpawn = card->SelfInt == 1;
 }
 
@@ -867,13 +1018,21 @@ void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject
     const eng::SceneObject* lane = objTOFade ? objTOFade->parent() : nullptr;
     // Blocked: the armed card calls again on its next step. An ended match takes no more bulls.
     if (!lane || spawnBlocked(lane, kSelfSpawn) || matchOver()) return;
-    createBull("Self/" + std::to_string(selfInt), currentBullName, *lane, kSelfSpawn);
+    sendCardBull("Self/" + std::to_string(selfInt), currentBullName, objTOFade, kSelfSpawn, crntSpawner);
+    objTOFade.reset();
+}
+
+// The bull, the queue moving on, and the lane's alert at the card's end for a while.
+void GameManager::sendCardBull(const std::string& templateFolder, const std::string& bullName,
+                               const eng::Ref<eng::SceneObject>& laneChild, size_t spawnPoint,
+                               eng::SceneObject& crntSpawner) {
+    const eng::SceneObject* lane = laneChild->parent();
+    createBull(templateFolder, bullName, *lane, spawnPoint);
     if (const eng::SceneObject* row = crntSpawner.parent())
         for (const auto& child : row->children())
             if (auto* card = child->getComponent<selfSpawner>()) card->checkSelfIntVal();
-    if (eng::SceneObject* alert = lane->descendant({kSelfSpawn, 0})) alert->setActive(true);
-    startRoutine(alertFalseWait(objTOFade));
-    objTOFade.reset();
+    if (eng::SceneObject* alert = lane->descendant({spawnPoint, 0})) alert->setActive(true);
+    startRoutine(hideAlertAfter(laneChild, spawnPoint));
     if (auto* card = crntSpawner.getComponent<selfSpawner>()) card->afterSpawn();
 }
 
@@ -883,12 +1042,19 @@ eng::Routine GameManager::alertFalseWait(eng::Ref<eng::SceneObject> parentObj) {
 
 void GameManager::spawnEnemy(const std::string& currentBullName) {
     if (!aiObj && !spawnObjs.empty())
-        aiObj = spawnObjs[static_cast<size_t>(random().range(0, static_cast<int>(spawnObjs.size())))];
+        aiObj = spawnObjs[static_cast<size_t>(matchRandom().range(0, static_cast<int>(spawnObjs.size())))];
     const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
     if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
     createBull("Enemy/" + std::to_string(enemyInt), currentBullName, *lane, kEnemySpawn);
     if (eng::SceneObject* alert = lane->descendant({kEnemySpawn, 0})) alert->setActive(true);
     startRoutine(enemyAlertFalseWait(aiObj));
+    aiObj.reset();
+}
+
+void GameManager::spawnEnemyCard(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
+    const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
+    if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
+    sendCardBull("Enemy/" + std::to_string(enemyInt), currentBullName, aiObj, kEnemySpawn, crntSpawner);
     aiObj.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Game.h"
@@ -34,6 +35,15 @@ public:
     static inline bool isRestart = false;
     static inline bool isMusic = true;
     static inline bool isSound = true;
+    // A match between two programs on one network: the host plays the left side, the joiner the
+    // right; both run the whole match from one seed and the same lane taps. Each counts its own
+    // side's result, and draws its own name and life on the left.
+    static inline bool isNetwork = false;
+    static inline bool isJoiner = false;
+    // The names the two players gave each other at pairing: this one's and the other's, by which
+    // the records of the match are kept.
+    static inline std::string networkSelfName;
+    static inline std::string networkPeerName;
 
     std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
     eng::Ref<eng::SceneObject> spawnerParent;
@@ -152,6 +162,25 @@ public:
     void spawnEnemy(const std::string& currentBullName);
     eng::Routine enemyAlertFalseWait(eng::Ref<eng::SceneObject> parentObj);
 
+    // A lane tap of one side of a match between two programs, applied by both on the same frame:
+    // `lane` 1 to 5, `rightSide` for the joiner's. Another lane number is ignored.
+    void tapLane(bool rightSide, int lane);
+    // The right side's card asks for its bull: into its pending lane (the target `aiObj`), unless
+    // the right end of it is blocked; then the right side's queue moves on.
+    void spawnEnemyCard(const std::string& currentBullName, eng::SceneObject& crntSpawner);
+    // The lane (1 to 5) the player here tapped in a match between two programs, for the program
+    // to pass on; 0 when none since the last call. Such a tap acts only once passed back.
+    int takeLocalTap() { return std::exchange(localTap_, 0); }
+    // The name this player goes by against a second player: the identity holder's, else the one
+    // the avatar picker stored, else "Player"; never empty, since the other side keys its
+    // records by it.
+    static std::string ownName(const eng::Scene& scene);
+    // The waiting popup while the frame waits for the other program's taps (presentation only:
+    // the match itself stands still meanwhile).
+    void showWaitingForPeer(bool shown) { eng::setActive(waitingOpponetPop, shown); }
+    // The lane a side's next bull goes to ("Lane1" to "Lane5"), or "" while none is pending.
+    std::string pendingLane(bool rightSide) const;
+
     // A lane's spawn points by child position: the player's, then the opponent's.
     static constexpr size_t kSelfSpawn = 0;
     static constexpr size_t kEnemySpawn = 1;
@@ -175,6 +204,18 @@ public:
     void helpBack();
     void Wifi_Multiplayer_Btn();
     void wifi_multiplayertBack();
+    // The lobby of a match between two programs on one network: hosting shows the code to give
+    // and the wait; joining takes the host's address and its code. The program does the rest.
+    void hostLocalMatch();
+    void showJoinEntry();
+    void joinLocalMatch();
+    // The lobby's request to the program, taken between frames: "host", "join", "leave" or "".
+    std::string takeLobbyRequest() { return std::exchange(lobbyRequest_, std::string()); }
+    // What the join panel's field `name` ("address", "code") holds.
+    std::string lobbyEntry(const std::string& name) const;
+    void showLobbyCode(const std::string& code);
+    // A failure's words ("wrong code", "host gone", ...), or "" to clear them.
+    void showLobbyStatus(const std::string& words);
     void ProfileBtn();
     void ProfileBack();
     // The login popup while signed out, else the signed-in profile.
@@ -243,7 +284,20 @@ private:
     // A tap on a lane: it becomes the pending lane and the opponent's target, and arms the
     // front card when the player's end of it is free.
     void laneTap();
-    void armFrontCard();
+    void tapSelfLane(eng::SceneObject& lane, bool namesTarget);
+    void tapEnemyLane(eng::SceneObject& lane);
+    static int laneNumber(const eng::SceneObject& lane);
+    void armFrontCard(const eng::SceneObject* row);
+    // Against a second player: the right side's cards instead of the opponent's spawners.
+    void playNetwork();
+    eng::Ref<eng::SceneObject> battleCanvas() const;
+    void showNetworkPlayers();
+    void detectResult();
+    int localTap_ = 0;
+    std::string lobbyRequest_;
+    // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
+    eng::SceneObject* lobbyPart(const std::string& path) const;
+    void showLobbyPart(const std::string& path, bool shown);
     // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
     static constexpr size_t kTapFlash = 7;
     static constexpr size_t kBlockedFlash = 8;
@@ -254,5 +308,8 @@ private:
     void readFrontCardBull();
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
+    void sendCardBull(const std::string& templateFolder, const std::string& bullName,
+                      const eng::Ref<eng::SceneObject>& laneChild, size_t spawnPoint,
+                      eng::SceneObject& crntSpawner);
     eng::Routine hideAlertAfter(eng::Ref<eng::SceneObject> laneChild, size_t spawnPoint);
 };

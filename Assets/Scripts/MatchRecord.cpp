@@ -11,6 +11,8 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/selfSpawner.h"
 #include "engine/Game.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Services.h"
 
 namespace {
 
@@ -76,6 +78,21 @@ void addBulls(const std::vector<const eng::SceneObject*>& bulls, Fnv& hash) {
     }
 }
 
+// What two programs must also agree on, though it shows nowhere yet: the match generator, the
+// lanes both sides' next bulls go to, the armed cards and the calls and routines waiting to run.
+// Only there, so that recordings of ordinary matches keep their digests.
+void addNetworkParts(const eng::Scene& scene, const DigestParts& parts, Fnv& hash) {
+    const std::uint64_t generator = scene.services().random.match().stateDigest();
+    hash.add(&generator, sizeof generator);
+    if (const GameManager* director = scene.findObjectOfType<GameManager>()) {
+        hash.add(director->pendingLane(false));
+        hash.add(director->pendingLane(true));
+    }
+    for (const selfSpawner* card : parts.cards) hash.add(card->readyForSpawn ? 1 : 0);
+    hash.add(static_cast<int>(scene.services().scheduler.pendingCalls()));
+    hash.add(static_cast<int>(scene.services().scheduler.pendingRoutines()));
+}
+
 bool shown(const eng::Ref<eng::SceneObject>& screen) { return eng::isShown(screen); }
 
 bool flag(const nlohmann::json& setup, const char* key, bool fallback) {
@@ -109,6 +126,7 @@ std::uint64_t MatchRecord::digest(eng::Scene& scene) {
         hash.add(card->charged());
     }
     for (const ArtificialIntelligence* spawner : parts.spawners) hash.add(spawner->charged());
+    if (GameManager::isNetwork) addNetworkParts(scene, parts, hash);
     return hash.value();
 }
 
@@ -117,6 +135,8 @@ nlohmann::json MatchRecord::setup(eng::Scene& scene) {
                        {"guest", InfoManager::isGuest},
                        {"music", GameManager::isMusic},
                        {"sound", GameManager::isSound},
+                       {"network", GameManager::isNetwork},
+                       {"joiner", GameManager::isJoiner},
                        {"difficulty", Difficulty::name(Difficulty::current(scene.services()))}};
     if (const InfoManager* info = InfoManager::instance.get()) {
         out["selfName"] = info->SelfName;
@@ -130,6 +150,9 @@ void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
     InfoManager::isGuest = flag(setup, "guest", InfoManager::isGuest);
     GameManager::isMusic = flag(setup, "music", GameManager::isMusic);
     GameManager::isSound = flag(setup, "sound", GameManager::isSound);
+    // Recordings from before two-player matches carry neither flag: they were ordinary ones.
+    GameManager::isNetwork = flag(setup, "network", false);
+    GameManager::isJoiner = flag(setup, "joiner", false);
     // As the program's flag would: for this run, leaving the player's stored choice alone.
     if (const auto it = setup.find("difficulty"); it != setup.end() && it->is_string())
         scene.services().device.setLaunchOption(Difficulty::kLaunchOption, it->get<std::string>());

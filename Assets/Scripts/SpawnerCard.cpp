@@ -50,14 +50,14 @@ bool SpawnerCard::start(eng::Component& spawner, const Side& side, int& artSet) 
         return false;
     }
     artSet = gm->*side.artSet;
-    placeIcon(spawner.object(), side, artSet, spawner.random().range(1, 5));
+    placeIcon(spawner.object(), side, artSet, spawner.matchRandom().range(1, 5));
     return true;
 }
 
 void SpawnerCard::drawIcon(eng::Component& spawner, const Side& side, int artSet) {
     const GameManager* gm = GameManager::find(spawner.scene());
     placeIcon(spawner.object(), side, artSet,
-              drawBullType(spawner.random(), gm ? gm->*side.lifeValue : 1.0f));
+              drawBullType(spawner.matchRandom(), gm ? gm->*side.lifeValue : 1.0f));
 }
 
 eng::Image* SpawnerCard::chargeImage(const eng::SceneObject& spawner) {

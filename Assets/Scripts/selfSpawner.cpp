@@ -39,6 +39,7 @@ void selfSpawner::registerClass(eng::ClassRegistry& registry) {
         .field("SelfInt", &selfSpawner::SelfInt)
         .field("xPos", &selfSpawner::xPos)
         .field("scaleAmount", &selfSpawner::scaleAmount)
+        .field("isEnemy", &selfSpawner::isEnemy)
         .field("idInt", &selfSpawner::idInt)
         .field("loopOnce", &selfSpawner::loopOnce)
         .field("lpOn", &selfSpawner::lpOn)
@@ -55,7 +56,7 @@ void selfSpawner::awake() {
 }
 
 void selfSpawner::start() {
-    if (SpawnerCard::start(*this, SpawnerCard::kSelf, idInt)) checkSelfIntVal();
+    if (SpawnerCard::start(*this, side(), idInt)) checkSelfIntVal();
 }
 
 void selfSpawner::checkSelfIntVal() {
@@ -97,7 +98,11 @@ const selfSpawner::Slot& selfSpawner::slot(int slotNumber) const {
     return home_;
 }
 
-void selfSpawner::selfDefiner() { SpawnerCard::drawIcon(*this, SpawnerCard::kSelf, idInt); }
+void selfSpawner::selfDefiner() { SpawnerCard::drawIcon(*this, side(), idInt); }
+
+const SpawnerCard::Side& selfSpawner::side() const {
+    return isEnemy ? SpawnerCard::kEnemy : SpawnerCard::kSelf;
+}
 
 void selfSpawner::fixedUpdate() {
     const GameManager* gm = GameManager::find(scene());
@@ -118,8 +123,9 @@ void selfSpawner::easeToSlot() {
     t.setLocalPosition(stepTowards(p.x, p.y, xPos, slot(SelfInt).y, kGlideStep));
 }
 
+// Two players' match never asks the device: both programs must charge on the same steps.
 void selfSpawner::charge() {
-    if (device().networkReachable()) {
+    if (GameManager::isNetwork || device().networkReachable()) {
         if (noNet) {
             noNetCount = 0;
             noNet = false;
@@ -160,7 +166,11 @@ void selfSpawner::completion() {
     if (!readyForSpawn) return;
     const eng::SceneObject* icon = object().child(SpawnerCard::kIcon);
     GameManager* gm = GameManager::find(scene());
-    if (icon && gm) gm->spawnBull(icon->name(), object());
+    if (!icon || !gm) return;
+    if (isEnemy)
+        gm->spawnEnemyCard(icon->name(), object());
+    else
+        gm->spawnBull(icon->name(), object());
 }
 
 void selfSpawner::afterSpawn() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/SpawnerCard.h"
 #include "engine/Game.h"
 
 class GameManager;
@@ -19,6 +20,8 @@ public:
     int SelfInt = 0;
     float xPos = 0;
     float scaleAmount = 1;
+    // A card of the right side, played by a second player: the scene mirrors its row's slots.
+    bool isEnemy = false;
 
 private:
     int idInt = 1;
@@ -54,6 +57,7 @@ private:
     void charge();
     void countOutage();
     void completion();
+    const SpawnerCard::Side& side() const;
 
     Slot home_;
 };

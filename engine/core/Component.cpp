@@ -8,6 +8,7 @@
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scheduler.h"
@@ -84,6 +85,8 @@ void Component::stopRoutines() { services().scheduler.stopRoutinesFor(*this); }
 double Component::now() const { return services().clock.now; }
 double Component::deltaTime() const { return services().clock.deltaTime; }
 Random& Component::random() const { return services().random; }
+
+Random& Component::matchRandom() const { return services().random.match(); }
 Log& Component::log() const { return services().log; }
 Preferences& Component::prefs() const { return services().prefs; }
 Device& Component::device() const { return services().device; }

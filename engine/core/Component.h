@@ -127,6 +127,8 @@ public:
     double now() const;
     double deltaTime() const;
     Random& random() const;
+    // The generator of the draws that decide a match (see Random::match).
+    Random& matchRandom() const;
     Log& log() const;
     Preferences& prefs() const;
     Device& device() const;

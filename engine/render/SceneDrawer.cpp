@@ -1,6 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
@@ -20,11 +21,24 @@ struct Look {
     Color tint{255, 255, 255, 1};
     float k = 1;
     Vec2 offset;
+    // Left for right about the screen's centre (a mirrored canvas).
+    bool mirrored = false;
 
     Color color(Color c) const {
         return {c.r * tint.r / 255, c.g * tint.g / 255, c.b * tint.b / 255, c.a * tint.a};
     }
-    Rect place(Rect r) const { return {r.cx * k + offset.x, r.cy * k + offset.y, r.w * k, r.h * k}; }
+    Rect place(Rect r) const {
+        const Rect placed{r.cx * k + offset.x, r.cy * k + offset.y, r.w * k, r.h * k};
+        return mirrored ? Rect{-placed.cx, placed.cy, -placed.w, placed.h} : placed;
+    }
+    // Texts move to their mirrored place but read as ever.
+    TextDraw placeText(TextDraw shown) const {
+        shown.rect = place(shown.rect);
+        shown.rect.w = std::fabs(shown.rect.w);
+        if (mirrored && shown.align != TextAlign::Center)
+            shown.align = shown.align == TextAlign::Left ? TextAlign::Right : TextAlign::Left;
+        return shown;
+    }
 
     // The inner look goes first (about its centre as drawn before this one), then this one.
     Look through(const SubtreeLook& inner) const {
@@ -34,6 +48,7 @@ struct Look {
         const float s = inner.scale;
         out.offset = {offset.x + k * inner.centre.x * (1 - s), offset.y + k * inner.centre.y * (1 - s)};
         out.k = k * s;
+        out.mirrored = mirrored;
         return out;
     }
 };
@@ -47,14 +62,14 @@ public:
             {draw.sprite, look_.place(draw.rect), look_.color(draw.color), draw.fill, draw.fillMethod});
     }
     void text(const TextDraw& draw) override {
-        TextDraw shown = draw;
-        shown.rect = look_.place(draw.rect);
+        TextDraw shown = look_.placeText(draw);
         shown.fontSize = draw.fontSize * look_.k;
         shown.color = look_.color(draw.color);
         renderer_.text(shown);
     }
     void rect(const RectDraw& draw) override {
-        const Rect placed = look_.place(draw.rect);
+        Rect placed = look_.place(draw.rect);
+        placed.w = std::fabs(placed.w);
         if (draw.radius > 0)
             renderer_.roundedRect(placed, draw.radius * look_.k, look_.color(draw.color));
         else
@@ -72,6 +87,12 @@ private:
 class Walk {
 public:
     Walk(Renderer& renderer, DrawFrame frame) : sink_(renderer), frame_(std::move(frame)) {}
+
+    void object(const SceneObject& o, float parentAlpha, bool mirrored) {
+        sink_.look_.mirrored = mirrored;
+        object(o, parentAlpha);
+        sink_.look_.mirrored = false;
+    }
 
     void object(const SceneObject& o, float parentAlpha) {
         if (!o.activeSelf()) return;
@@ -117,7 +138,8 @@ void drawScene(Scene& scene, Renderer& renderer) {
     const PlatformOverlays overlays(services.systems);
     frame.lineHeight = [&renderer](float fontSize, bool bold) { return renderer.lineHeight(fontSize, bold); };
     Walk walk(renderer, frame);
-    for (const Canvas* canvas : Canvas::inDrawOrder(scene)) walk.object(canvas->object(), 1);
+    for (const Canvas* canvas : Canvas::inDrawOrder(scene))
+        walk.object(canvas->object(), 1, canvas->drawnMirrored());
     ToRenderer sink(renderer);
     services.systems.each([&](const System& system) {
         if (const Drawable* shown = system.overlay()) shown->draw(frame, sink);

@@ -25,6 +25,9 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.help) s += "help ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
+        if (o.hostPort) s += "host=" + std::to_string(*o.hostPort) + " ";
+        if (!o.joinAddress.empty()) s += "join=" + o.joinAddress + ":" + std::to_string(o.joinPort) + " ";
+        if (!o.code.empty()) s += "code=" + o.code + " ";
         s += o.wantsWindow() ? "window" : "no-window";
         return s;
     };
@@ -48,6 +51,13 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        {{"--host", "--headless"}, "assets=A headless host=47815 no-window"},
+        {{"--headless", "--host", "5000"}, "assets=A headless host=5000 no-window"},
+        {{"--headless", "--host", "0", "--code", "012345"}, "assets=A headless host=0 code=012345 no-window"},
+        {{"--headless", "--autoplay", "--matches", "2", "--join", "127.0.0.1", "--code", "123456"},
+         "assets=A headless autoplay matches=2 join=127.0.0.1:47815 code=123456 no-window"},
+        {{"--headless", "--join", "10.0.0.2:6000", "--code", "999999"},
+         "assets=A headless join=10.0.0.2:6000 code=999999 no-window"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
@@ -93,6 +103,17 @@ TEST(Options, BadFlagsAreNamedInTheError) {
          "--matches needs a whole number from 1 up, not 'two'"},
         {{"--autoplay", "--matches", "2"}, "--matches goes with --headless --autoplay"},
         {{"--headless", "--matches", "2"}, "--matches goes with --headless --autoplay"},
+        {{"--headless", "--join", "127.0.0.1"}, "--join needs --code CODE"},
+        {{"--headless", "--join", "127.0.0.1:0", "--code", "123456"},
+         "--join needs ADDRESS or ADDRESS:PORT with a port from 1 to 65535, not '127.0.0.1:0'"},
+        {{"--headless", "--join", ":5000", "--code", "123456"}, "--join needs an address, not ':5000'"},
+        {{"--headless", "--host", "--code", "12345"},
+         "--code needs the six digits the host shows, not '12345'"},
+        {{"--headless", "--host", "--join", "127.0.0.1", "--code", "123456"},
+         "--host and --join do not go together"},
+        {{"--headless", "--code", "123456"}, "--code goes with --host or --join"},
+        {{"--host"}, "--host and --join go with --headless"},
+        {{"--headless", "--drive", "--host"}, "--host and --join do not go with --replay or --drive"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");

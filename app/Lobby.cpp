@@ -1,0 +1,117 @@
+#include "app/Lobby.h"
+
+#include <algorithm>
+#include <random>
+
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/ToastMessage.h"
+#include "engine/Runtime.h"
+#include "engine/net/EnetSession.h"
+#include "engine/net/Pairing.h"
+#include "engine/replay/Replay.h"
+
+namespace {
+
+bool sixDigits(const std::string& code) {
+    return code.size() == 6 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+Lobby::Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint)
+    : runtime_(runtime),
+      makeFingerprint_(std::move(fingerprint)),
+      lastFrame_(std::chrono::steady_clock::now()) {}
+
+Lobby::~Lobby() { leave(); }
+
+void Lobby::frame() {
+    takeRequest();
+    if (!match_ || match_->phase() != NetMatch::Phase::Playing) {
+        if (match_) match_->tick(0);
+        // Once the match began the scene is its own: the frame waits for the lockstep.
+        if (!match_ || match_->phase() != NetMatch::Phase::Playing) runtime_.frame(eng::Replay::kFrame);
+        lastFrame_ = std::chrono::steady_clock::now();
+        afterTick();
+        return;
+    }
+    const auto waited = std::chrono::steady_clock::now() - lastFrame_;
+    if (match_->tick(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()))
+        lastFrame_ = std::chrono::steady_clock::now();
+    afterTick();
+}
+
+// A failure before the match shows in the lobby; one during it in a toast over the result.
+void Lobby::afterTick() {
+    if (!match_ || match_->phase() != NetMatch::Phase::Ended) return;
+    const std::string words = match_->failure();
+    const bool played = !match_->outcome().empty() || words == "out of step";
+    leave();
+    if (words.empty()) return;
+    if (played) {
+        ToastMessage::showIn(runtime_.scene(), words);
+    } else if (GameManager* director = GameManager::find(runtime_.scene())) {
+        director->showLobbyStatus(words);
+    }
+}
+
+void Lobby::takeRequest() {
+    GameManager* director = GameManager::find(runtime_.scene());
+    const std::string request = director ? director->takeLobbyRequest() : "";
+    if (request == "host") host();
+    if (request == "join") join();
+    if (request == "leave") leave();
+}
+
+eng::net::Hello Lobby::hello() {
+    if (fingerprint_.empty()) fingerprint_ = makeFingerprint_();
+    return NetMatch::helloFor(runtime_.scene(), fingerprint_);
+}
+
+void Lobby::host() {
+    leave();
+    GameManager* director = GameManager::find(runtime_.scene());
+    const std::string code = eng::net::drawPairingCode();
+    const eng::net::Hello mine = hello();
+    auto hosted = eng::net::hostSession(eng::net::kGamePort, code, mine, time_);
+    if (!hosted) {
+        if (director) director->showLobbyStatus(hosted.error());
+        return;
+    }
+    session_ = std::move(hosted.value().session);
+    match_.emplace(runtime_, *session_, true, NetMatch::drawNonce(), mine.name);
+    if (director) director->showLobbyCode(code);
+}
+
+void Lobby::join() {
+    leave();
+    GameManager* director = GameManager::find(runtime_.scene());
+    if (!director) return;
+    const std::string code = director->lobbyEntry("code");
+    std::string address = director->lobbyEntry("address");
+    std::uint16_t port = eng::net::kGamePort;
+    if (const size_t colon = address.find(':'); colon != std::string::npos) {
+        port = static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1));
+        address.resize(colon);
+    }
+    if (!sixDigits(code)) {
+        director->showLobbyStatus("The code is the six digits the host shows");
+        return;
+    }
+    const eng::net::Hello mine = hello();
+    auto joined = eng::net::joinSession(address, port, code, mine, time_);
+    if (!joined) {
+        director->showLobbyStatus(joined.error());
+        return;
+    }
+    session_ = std::move(joined.value());
+    match_.emplace(runtime_, *session_, false, NetMatch::drawNonce(), mine.name);
+}
+
+void Lobby::leave() {
+    match_.reset();
+    if (session_) session_->close();
+    session_.reset();
+}

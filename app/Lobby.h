@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/NetMatch.h"
+#include "engine/net/Session.h"
+
+namespace eng {
+class Runtime;
+}
+
+// The program's side of the WIFI lobby in the window: it takes the lobby's requests between
+// frames (host, join, leave), opens the session, and runs each game frame through the match
+// while one is on; before it the home screen runs as usual. A failure's words go to the lobby
+// (before the match) or to a toast (during it).
+class Lobby {
+public:
+    // `fingerprint` gives the build's, asked for at the first host or join (it plays a match).
+    Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint);
+    ~Lobby();
+
+    // One game frame of the window's loop.
+    void frame();
+
+private:
+    void takeRequest();
+    void host();
+    void join();
+    void leave();
+    void afterTick();
+    eng::net::Hello hello();
+
+    eng::Runtime& runtime_;
+    std::function<std::string()> makeFingerprint_;
+    std::string fingerprint_;
+    eng::net::SteadyTime time_;
+    std::unique_ptr<eng::net::Session> session_;
+    std::optional<NetMatch> match_;
+    std::chrono::steady_clock::time_point lastFrame_;
+};

@@ -1,0 +1,253 @@
+#include "app/NetMatch.h"
+
+#include <array>
+#include <random>
+#include <utility>
+
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/MatchRecord.h"
+#include "engine/Runtime.h"
+#include "engine/replay/Replay.h"
+
+namespace {
+
+constexpr const char* kOutOfStep = "out of step";
+
+std::array<std::uint8_t, 8> bytesOf(std::uint64_t value) {
+    std::array<std::uint8_t, 8> out{};
+    for (int i = 0; i < 8; ++i) out[static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return out;
+}
+
+std::uint64_t valueOf(const std::vector<std::uint8_t>& bytes, size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | bytes[at + static_cast<size_t>(i)];
+    return value;
+}
+
+// Both nonces into one seed: neither side alone decides the match's draws.
+std::uint64_t seedFrom(std::uint64_t hostNonce, std::uint64_t joinerNonce) {
+    std::uint64_t z = hostNonce ^ (joinerNonce * 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+std::uint64_t NetMatch::drawNonce() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+eng::net::Hello NetMatch::helloFor(const eng::Scene& scene, const std::string& fingerprint) {
+    const std::string name = GameManager::ownName(scene);
+    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
+}
+
+NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
+                   std::string selfName)
+    : runtime_(runtime), session_(session), host_(host), selfName_(std::move(selfName)), nonce_(nonce) {}
+
+bool NetMatch::tick(long long waitedMs) {
+    for (const eng::net::Event& event : session_.poll()) handle(event);
+    if (phase_ != Phase::Playing) return false;
+    if (waitedMs >= kForfeitMs) {
+        fail(eng::net::kConnectionLost);
+        return false;
+    }
+    if (runFrame()) {
+        showWaiting(false);
+        return true;
+    }
+    ++stalls_;
+    if (waitedMs >= kWaitingShownMs) showWaiting(true);
+    return false;
+}
+
+void NetMatch::handle(const eng::net::Event& event) {
+    using eng::net::EventKind;
+    switch (event.kind) {
+        case EventKind::Paired:
+            paired(event.peer);
+            break;
+        case EventKind::Refused:
+        case EventKind::PeerGone:
+            fail(event.reason);
+            break;
+        case EventKind::Message:
+            handleMessage(event);
+            break;
+        case EventKind::InputsArrived:
+            takeInputs(event.inputs);
+            break;
+        default:
+            break;
+    }
+}
+
+// The joiner sends its nonce; the host answers with the start: its own nonce and the delay.
+void NetMatch::paired(const eng::net::Hello& peer) {
+    peer_ = peer;
+    phase_ = Phase::Starting;
+    if (!host_) sendNonce(kNonce, nonce_, 0);
+    answerNonce();
+}
+
+void NetMatch::takeInputs(const std::vector<eng::net::FrameInput>& inputs) {
+    for (const eng::net::FrameInput& input : inputs)
+        if (input.frame > base_) remoteInputs_[input.frame] = input.events;
+    feedLockstep();
+}
+
+// Kept until the next match begins: frames past this match's end are the next one's.
+void NetMatch::feedLockstep() {
+    if (!lockstep_ || phase_ != Phase::Playing) return;
+    for (auto it = remoteInputs_.upper_bound(fedThrough_); it != remoteInputs_.end(); ++it) {
+        if (it->first != fedThrough_ + 1) break;
+        lockstep_->takeRemote(it->first - base_, it->second);
+        fedThrough_ = it->first;
+    }
+}
+
+void NetMatch::rematch() {
+    if (phase_ != Phase::Ended || outcome_.empty() || !failure_.empty()) return;
+    base_ += frame_ - 1;
+    fedThrough_ = base_;
+    remoteInputs_.erase(remoteInputs_.begin(), remoteInputs_.upper_bound(base_));
+    frame_ = 1;
+    givenThrough_ = 0;
+    lastDigestStep_ = 0;
+    outcome_.clear();
+    lockstep_.reset();
+    phase_ = Phase::Starting;
+    if (!host_) sendNonce(kNonce, ++nonce_, 0);
+    answerNonce();
+}
+
+void NetMatch::sendNonce(Message kind, std::uint64_t value, int delay) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b : bytesOf(value)) bytes.push_back(b);
+    bytes.push_back(static_cast<std::uint8_t>(delay));
+    (void)session_.sendReliable(kind, bytes);
+}
+
+void NetMatch::handleMessage(const eng::net::Event& event) {
+    const auto& bytes = event.bytes;
+    if (event.messageKind == kNonce && host_ && bytes.size() == 9) {
+        peerNonce_ = valueOf(bytes, 0);
+        answerNonce();
+    } else if (event.messageKind == kStart && !host_ && phase_ == Phase::Starting && bytes.size() == 9) {
+        startMatch(seedFrom(valueOf(bytes, 0), nonce_), bytes[8]);
+    } else if (event.messageKind == kDigest && lockstep_ && bytes.size() == 16) {
+        lockstep_->noteRemoteDigest(static_cast<long long>(valueOf(bytes, 0)), valueOf(bytes, 8));
+    }
+    // A result the peer claims changes nothing: each side has its own from its own simulation.
+}
+
+// The joiner's nonce may come while the host still plays the last frames of the match before.
+void NetMatch::answerNonce() {
+    if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
+    const eng::net::LinkQuality q = session_.quality();
+    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
+    ++nonce_;
+    sendNonce(kStart, nonce_, delay);
+    startMatch(seedFrom(nonce_, *std::exchange(peerNonce_, std::nullopt)), delay);
+}
+
+// Both programs load the scene afresh at one clock and seed, so nothing before the match (the
+// home screen's frames, the lobby's draws) can tell them apart.
+void NetMatch::startMatch(std::uint64_t seed, int delay) {
+    lockstep_.emplace(!host_, delay);
+    runtime_.reloadAt(eng::Clock{}, seed, [&] {
+        GameManager::isNetwork = true;
+        GameManager::isJoiner = !host_;
+        runtime_.random().splitMatch(seed);
+        GameManager::networkSelfName = selfName_;
+        GameManager::networkPeerName = peer_.name;
+    });
+    stepsAtStart_ = runtime_.clock().fixedSteps;
+    phase_ = Phase::Playing;
+    feedLockstep();
+}
+
+bool NetMatch::runFrame() {
+    if (givenThrough_ < frame_) {
+        const std::vector<std::uint8_t> bytes = lockstep_->giveLocal(frame_, localCommands());
+        (void)session_.sendInputs(base_ + frame_, bytes);
+        givenThrough_ = frame_;
+    }
+    if (!lockstep_->ready(frame_)) return false;
+    applyCommands(lockstep_->commandsOf(frame_));
+    runtime_.frame(eng::Replay::kFrame);
+    ++frame_;
+    checkDigest();
+    finish();
+    return true;
+}
+
+std::vector<NetCommand> NetMatch::localCommands() {
+    std::vector<NetCommand> commands;
+    GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
+    if (const int lane = director ? director->takeLocalTap() : 0)
+        commands.push_back({NetCommand::Kind::Tap, static_cast<std::uint8_t>(lane)});
+    return commands;
+}
+
+void NetMatch::applyCommands(const std::vector<SidedCommand>& commands) {
+    GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
+    if (!director) return;
+    for (const SidedCommand& c : commands)
+        if (c.command.kind == NetCommand::Kind::Tap) director->tapLane(c.rightSide, c.command.value);
+}
+
+void NetMatch::checkDigest() {
+    const long long step = runtime_.clock().fixedSteps - stepsAtStart_;
+    if (step == 0 || step % kDigestEvery != 0 || step == lastDigestStep_) return;
+    lastDigestStep_ = step;
+    lastDigest_ = MatchRecord::digest(runtime_.scene()) + skew_;
+    lockstep_->noteLocalDigest(step, lastDigest_);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b : bytesOf(static_cast<std::uint64_t>(step))) bytes.push_back(b);
+    for (std::uint8_t b : bytesOf(lastDigest_)) bytes.push_back(b);
+    (void)session_.sendReliable(kDigest, bytes);
+}
+
+void NetMatch::showWaiting(bool shown) {
+    if (waitingShown_ == shown) return;
+    waitingShown_ = shown;
+    if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>())
+        director->showWaitingForPeer(shown);
+}
+
+void NetMatch::finish() {
+    if (lockstep_->outOfStepAt()) {
+        fail(kOutOfStep);
+        return;
+    }
+    const std::string result = MatchRecord::result(runtime_.scene());
+    if (result.empty()) return;
+    outcome_ = result;
+    endNetworkRules();
+}
+
+// Whatever the program does next (the home screen, a rematch) loads an ordinary scene.
+void NetMatch::endNetworkRules() {
+    phase_ = Phase::Ended;
+    GameManager::isNetwork = false;
+    GameManager::isJoiner = false;
+    runtime_.random().joinMatch();
+}
+
+void NetMatch::fail(const std::string& words) {
+    if (phase_ == Phase::Ended) return;
+    failure_ = words;
+    showWaiting(false);
+    // The one who stayed wins a match the peer left; a failure before or out of step has no result.
+    if (phase_ == Phase::Playing && words != kOutOfStep) {
+        if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>()) director->GameWon();
+        outcome_ = "win";
+    }
+    endNetworkRules();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Lockstep.h"
+#include "engine/net/Session.h"
+
+namespace eng {
+class Runtime;
+class Scene;
+}  // namespace eng
+
+// A match between two programs over a paired session, one game frame at a time: the start (both
+// nonces make the seed; the host picks the input delay from the round trip), the lockstep gate,
+// the digests both sides compare, and the end (a result of its own, a forfeit, out of step).
+class NetMatch {
+public:
+    enum class Phase { Pairing, Starting, Playing, Ended };
+    // How long a frame may wait for the peer before the waiting popup shows, and before the one
+    // who stayed wins.
+    static constexpr long long kWaitingShownMs = 750;
+    static constexpr long long kForfeitMs = 15000;
+    static constexpr long long kDigestEvery = 50;
+
+    // `selfName`: the name this side's hello gave.
+    NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
+             std::string selfName);
+
+    // A nonce from the system's generator, for the seed both sides make.
+    static std::uint64_t drawNonce();
+    // This player's hello: the build's fingerprint and the identity holder's name.
+    static eng::net::Hello helloFor(const eng::Scene& scene, const std::string& fingerprint);
+
+    // One turn of the program's loop: polls the session and runs the next game frame if both
+    // sides' commands for it are known. `waitedMs`: wall time since the last frame ran (for the
+    // waiting popup and the forfeit). True if a frame ran.
+    bool tick(long long waitedMs);
+
+    Phase phase() const { return phase_; }
+    const std::optional<Lockstep>& lockstep() const { return lockstep_; }
+    // "" while the match goes on; else "win", "loss", or the failure's words.
+    const std::string& outcome() const { return outcome_; }
+    // Why the match ended when no side won: "out of step", "wrong code", "connection lost", ...
+    const std::string& failure() const { return failure_; }
+    long long framesRun() const { return frame_ - 1; }
+    long long stalledTicks() const { return stalls_; }
+    bool waitingShown() const { return waitingShown_; }
+    const eng::net::Hello& peer() const { return peer_; }
+    std::uint64_t lastDigest() const { return lastDigest_; }
+    // A test's desync: this side's digests are reported one off from here on.
+    void skewDigests() { skew_ = 1; }
+    // After a match with a result: the next one, on the same session (REMATCH).
+    void rematch();
+
+private:
+    enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4 };
+
+    void handle(const eng::net::Event& event);
+    void handleMessage(const eng::net::Event& event);
+    void paired(const eng::net::Hello& peer);
+    void startMatch(std::uint64_t seed, int delay);
+    void sendNonce(Message kind, std::uint64_t value, int delay);
+    bool runFrame();
+    std::vector<NetCommand> localCommands();
+    void applyCommands(const std::vector<SidedCommand>& commands);
+    void takeInputs(const std::vector<eng::net::FrameInput>& inputs);
+    void feedLockstep();
+    void answerNonce();
+    void checkDigest();
+    void finish();
+    void showWaiting(bool shown);
+    void fail(const std::string& words);
+    void endNetworkRules();
+
+    eng::Runtime& runtime_;
+    eng::net::Session& session_;
+    bool host_;
+    std::string selfName_;
+    std::uint64_t nonce_;
+    Phase phase_ = Phase::Pairing;
+    eng::net::Hello peer_;
+    std::optional<Lockstep> lockstep_;
+    long long frame_ = 1;
+    // The session numbers input frames across all matches on it; this match's frame 1 is base_ + 1.
+    long long base_ = 0;
+    // The peer's inputs not yet taken by the lockstep (it may start the next match first).
+    std::map<long long, std::vector<std::uint8_t>> remoteInputs_;
+    long long fedThrough_ = 0;
+    std::optional<std::uint64_t> peerNonce_;
+    long long givenThrough_ = 0;
+    long long stepsAtStart_ = 0;
+    long long stalls_ = 0;
+    bool waitingShown_ = false;
+    long long lastDigestStep_ = 0;
+    std::uint64_t lastDigest_ = 0;
+    std::uint64_t skew_ = 0;
+    std::string outcome_;
+    std::string failure_;
+};

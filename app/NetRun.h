@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class Autoplay;
+namespace eng {
+class Runtime;
+struct ProgramOptions;
+}  // namespace eng
+
+// --host / --join without a window: pairs, then plays matches until --matches of them have ended
+// (one by default), the bot playing this program's side with --autoplay. One line per match on
+// standard output, from this side: one's win is the other's loss. A failure before or during a
+// match (wrong code, different version, host gone, connection lost, out of step) is one line on
+// standard error and exit status 5.
+int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOptions& options,
+                      const std::string& fingerprint);

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Assets/Scripts/Ad_Manager_Script.h"
+#include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/GameClasses.h"
+#include "Assets/Scripts/GameManager.h"
+#include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/MatchRecord.h"
+#include "app/NetMatch.h"
+#include "engine/HeadlessRuntime.h"
+#include "engine/Runtime.h"
+#include "engine/net/LinkedSessions.h"
+#include "engine/ui/Graphic.h"
+
+namespace {
+
+constexpr int kFrameMs = 16;
+
+// One of the two programs: the real scene on its own headless runtime. Both run in this process,
+// so the class-wide flags the game keeps (the identity holder, the side) are swapped in for each
+// program's turn, as two processes would each have their own.
+struct Program {
+    std::unique_ptr<eng::HeadlessRuntime> rt;
+    std::optional<NetMatch> match;
+    bool joiner = false;
+    eng::Ref<InfoManager> identity;
+    long long waitedMs = 0;
+
+    std::string selfName, peerName;
+    bool network = false;
+
+    void enter() {
+        InfoManager::instance = identity;
+        GameManager::isJoiner = joiner;
+        GameManager::networkSelfName = selfName;
+        GameManager::networkPeerName = peerName;
+        GameManager::isNetwork = network;
+    }
+    void leave() {
+        identity = InfoManager::instance;
+        selfName = GameManager::networkSelfName;
+        peerName = GameManager::networkPeerName;
+        network = GameManager::isNetwork;
+    }
+    eng::Runtime& runtime() { return rt->runtime(); }
+    GameManager* director() { return runtime().scene().findObjectOfType<GameManager>(); }
+};
+
+}  // namespace
+
+// Two programs on the real scene, paired through the in-process sessions on a manual clock.
+class NetMatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (Program* p : {&host_, &joiner_}) {
+            p->joiner = p == &joiner_;
+            p->enter();
+            GameManager::isRestart = false;
+            GameManager::isNetwork = false;
+            InfoManager::isGuest = false;
+            InfoManager::instance.reset();
+            Ad_Manager_Script::instance.reset();
+            p->rt = std::make_unique<eng::HeadlessRuntime>(p->joiner ? 11 : 7);
+            registerGameClasses(p->runtime().registry());
+            ASSERT_EQ(p->runtime().loadScene("Scenes/Game.scene.json").error(), "");
+            p->rt->runFrames(1);
+            p->leave();
+        }
+    }
+
+    void TearDown() override {
+        GameManager::isNetwork = false;
+        GameManager::isJoiner = false;
+        InfoManager::instance.reset();
+        Ad_Manager_Script::instance.reset();
+    }
+
+    void link(eng::net::LinkedOptions options = {}) {
+        sessions_.emplace(time_, options);
+        host_.match.emplace(host_.runtime(), sessions_->host(), true, 0x1234, options.hostHello.name);
+        joiner_.match.emplace(joiner_.runtime(), sessions_->joiner(), false, 0x9876, options.joinHello.name);
+    }
+
+    // One turn of both programs' loops, then 16 ms of the manual clock.
+    void tick() {
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            const bool ran = p->match->tick(p->waitedMs);
+            p->waitedMs = ran ? 0 : p->waitedMs + kFrameMs;
+            p->leave();
+        }
+        time_.advance(kFrameMs);
+    }
+
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) tick();
+    }
+
+    void untilPlaying() {
+        for (int i = 0; i < 400 && !(playing(host_) && playing(joiner_)); ++i) tick();
+        ASSERT_TRUE(playing(host_) && playing(joiner_));
+    }
+    static bool playing(const Program& p) { return p.match->phase() == NetMatch::Phase::Playing; }
+
+    // A player's tap on lane `lane` through the real input path.
+    void tapLane(Program& p, int lane) {
+        eng::SceneObject* target = p.runtime().scene().findByName("Lane" + std::to_string(lane));
+        const auto* graphic = target ? target->getComponent<eng::Graphic>() : nullptr;
+        ASSERT_NE(graphic, nullptr);
+        const eng::Rect rect = graphic->referenceRect();
+        p.runtime().input().pointerDown({rect.cx, rect.cy});
+        p.runtime().input().pointerUp({rect.cx, rect.cy});
+    }
+
+    int bullsTagged(Program& p, const char* tag) {
+        return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
+    }
+
+    eng::net::ManualTime time_;
+    std::optional<eng::net::LinkedSessions> sessions_;
+    Program host_, joiner_;
+};
+
+TEST_F(NetMatchTest, BothProgramsPlayOneMatchFromEachOthersTaps) {
+    link();
+    untilPlaying();
+    for (int i = 0; i < 900; ++i) {
+        if (i % 120 == 10) tapLane(host_, 2);
+        if (i % 120 == 70) tapLane(joiner_, 4);
+        tick();
+    }
+    EXPECT_GT(host_.match->framesRun(), 800);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_EQ(joiner_.match->failure(), "");
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        // The right side plays by the cards: no opponent spawner runs, and its bulls came.
+        EXPECT_EQ(p->runtime().scene().findObjectOfType<ArtificialIntelligence>(), nullptr);
+        EXPECT_GT(bullsTagged(*p, "selfBull"), 0);
+        EXPECT_GT(bullsTagged(*p, "enemyBull"), 0);
+        p->leave();
+    }
+    EXPECT_NE(host_.match->lastDigest(), 0u);
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+}
+
+TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
+    link();
+    untilPlaying();
+    // Past the new scene's first frames, as a player's finger would be.
+    ticks(5);
+    tapLane(joiner_, 5);
+    // The front card needs 334 steps (about 400 frames) to charge.
+    ticks(480);
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        const auto bulls = p->runtime().scene().findAllWithTag("enemyBull");
+        ASSERT_EQ(bulls.size(), 1u);
+        EXPECT_EQ(bulls[0]->parent()->parent()->name(), "Lane5Bulls");
+        EXPECT_EQ(bullsTagged(*p, "selfBull"), 0);
+        p->leave();
+    }
+}
+
+TEST_F(NetMatchTest, ADeliberateDesyncEndsBothSidesOutOfStepWithinFiftySteps) {
+    link();
+    untilPlaying();
+    joiner_.match->skewDigests();
+    int turns = 0;
+    while (turns < 200 && (playing(host_) || playing(joiner_))) {
+        tick();
+        ++turns;
+    }
+    EXPECT_EQ(host_.match->failure(), "out of step");
+    EXPECT_EQ(joiner_.match->failure(), "out of step");
+    // 50 steps are 60 frames, and the digest needs a trip across.
+    EXPECT_LT(host_.match->framesRun(), 60 + 2 * Lockstep::kMaxDelay);
+}
+
+TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
+    link();
+    untilPlaying();
+    ticks(100);
+    sessions_->cut();
+    ticks(700 / kFrameMs);
+    EXPECT_FALSE(host_.match->waitingShown()) << "a short wait shows nothing";
+    ticks(200 / kFrameMs);
+    EXPECT_TRUE(host_.match->waitingShown());
+    EXPECT_TRUE(host_.runtime().scene().find("PopupCanvas/waitingOpponetPop")->activeInHierarchy());
+    for (int i = 0; i < 15000 / kFrameMs + 10 && playing(host_); ++i) tick();
+    EXPECT_FALSE(host_.match->waitingShown());
+    EXPECT_EQ(host_.match->outcome(), "win");
+    host_.enter();
+    EXPECT_TRUE(eng::isShown(host_.director()->winCanvas)) << "the win is counted and shown";
+    host_.leave();
+}
+
+TEST_F(NetMatchTest, AWrongCodeIsRefusedBeforeTheMatch) {
+    eng::net::LinkedOptions options;
+    options.joinCode = "654321";
+    link(options);
+    ticks(400);
+    EXPECT_EQ(joiner_.match->phase(), NetMatch::Phase::Ended);
+    EXPECT_EQ(joiner_.match->failure(), "wrong code");
+    EXPECT_EQ(joiner_.match->outcome(), "");
+}
+
+TEST_F(NetMatchTest, AnotherBuildsFingerprintIsRefusedAsADifferentVersion) {
+    eng::net::LinkedOptions options;
+    options.joinHello.fingerprint = "1.0.0/0123456789abcdef";
+    link(options);
+    ticks(400);
+    for (Program* p : {&host_, &joiner_}) EXPECT_NE(p->match->phase(), NetMatch::Phase::Playing);
+    EXPECT_EQ(joiner_.match->failure(), "different version");
+}
+
+TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
+    link();
+    untilPlaying();
+    ticks(30);
+    // The match ends on both sides, as the driver's set would end it.
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        p->director()->enemyLifeValue = 0;
+        p->leave();
+    }
+    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    EXPECT_EQ(host_.match->outcome(), "win");
+    EXPECT_EQ(joiner_.match->outcome(), "loss");
+    host_.match->rematch();
+    joiner_.match->rematch();
+    untilPlaying();
+    ticks(120);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_GT(host_.match->framesRun(), 100);
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+}
+
+TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
+    link();
+    untilPlaying();
+    for (Program* p : {&host_, &joiner_}) {
+        p->enter();
+        p->director()->enemyLifeValue = 0;
+        p->leave();
+    }
+    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    struct Case {
+        Program* program;
+        const char* ownKey;
+        std::string opponentKey;
+    };
+    const Case cases[] = {{&host_, "win", "JoinerselfWon"}, {&joiner_, "lose", "HostselfLost"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.program->runtime().prefs().getInt(c.ownKey, 0), 1) << c.ownKey;
+        EXPECT_EQ(c.program->runtime().prefs().getInt(c.opponentKey, 0), 1) << c.opponentKey;
+    }
+}
+
+// Behind a delayed link lockstep plays in about real time: each case plays a bounded stretch
+// (some hundreds of frames on the manual clock), then both sides' digests are compared.
+TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
+    struct Case {
+        int delayMs, jitterMs;
+        double loss;
+    };
+    const Case cases[] = {{0, 0, 0}, {50, 5, 0}, {150, 10, 0}, {150, 10, 0.05}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.toHost = options.toJoiner = {c.delayMs, c.jitterMs, c.loss};
+        options.seed = 5;
+        link(options);
+        untilPlaying();
+        for (int i = 0; i < 720; ++i) {
+            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
+            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
+            tick();
+        }
+        const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
+        EXPECT_EQ(host_.match->failure(), "") << name;
+        EXPECT_EQ(joiner_.match->failure(), "") << name;
+        EXPECT_GE(host_.match->framesRun(), 300) << name;
+        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        EXPECT_NE(host_.match->lastDigest(), 0u) << name;
+        EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+    }
+}
