@@ -18,7 +18,9 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
+#include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/Driver.h"
 #include "app/Fingerprint.h"
 #include "app/Lobby.h"
@@ -27,6 +29,7 @@
 #include "app/Replays.h"
 #include "app/SignalAwareInput.h"
 #include "app/StopSignals.h"
+#include "app/WindowPlacementFile.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -108,6 +111,24 @@ void paceFrame(eng::Runtime& runtime, std::chrono::steady_clock::time_point fram
     std::this_thread::sleep_until(due);  // returns at once when vsync already held the frame
 }
 
+// Window frames are due on a fixed beat: a wait measured from each frame's start would add the
+// wake-up's lateness to every frame and show a little under the rate asked for. A frame later
+// than a whole beat starts the beat afresh instead of hurrying the ones after it.
+class FrameBeat {
+public:
+    void wait(eng::Runtime& runtime) {
+        const auto beat = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / std::max(1, runtime.device().targetFrameRate())));
+        const auto now = std::chrono::steady_clock::now();
+        due_ += beat;
+        if (due_ + beat < now) due_ = now;
+        std::this_thread::sleep_until(due_);  // returns at once when vsync already held the frame
+    }
+
+private:
+    std::chrono::steady_clock::time_point due_;
+};
+
 double secondsSince(std::chrono::steady_clock::time_point& last) {
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - last).count();
@@ -163,16 +184,31 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
+// The rate the player saw, for the window's bench row (and anyone who wonders).
+void reportFrameRate(eng::Runtime& runtime, const eng::SdlWindow& window) {
+    const double seconds = window.secondsShowing();
+    char line[128];
+    std::snprintf(line, sizeof line, "window: %llu pictures shown in %.1f s (%.1f a second)",
+                  static_cast<unsigned long long>(window.presented()), seconds,
+                  seconds > 0 ? static_cast<double>(window.presented() - 1) / seconds : 0.0);
+    runtime.log().info(line);
+}
+
+// Where sprite rasters are kept between runs; none with --no-raster-cache.
+std::filesystem::path rasterCacheOf(const eng::ProgramOptions& options) {
+    return options.rasterCache ? eng::rasterCacheFolder(options.dataDir) : std::filesystem::path();
+}
+
 int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot,
               const eng::ProgramOptions& options) {
-    eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
+    eng::SdlRenderer renderer(window.renderer(), runtime.log(), rasterCacheOf(options));
     FrameClock clock;
+    FrameBeat beat;
     std::optional<bool> neverSleep;
     eng::SdlInput hands(runtime.log());
     const eng::RuntimeOptions fingerprintOptions = runtimeOptions(options);
     Lobby lobby(runtime, [&] { return buildFingerprint(fingerprintOptions, Replays::programVersion()); });
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
-        const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input(), hands);
         if (events.quit) break;
         runDueFrames(runtime, replays, bot, clock.due(replays), &lobby);
@@ -182,8 +218,10 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         renderer.endFrame();
         if (events.screenshot) saveScreenshot(runtime, renderer);
         window.present();
-        paceFrame(runtime, frameStart);
+        if (window.presented() == 1) runtime.log().info("window: the first picture is shown");
+        beat.wait(runtime);
     }
+    reportFrameRate(runtime, window);
     runtime.quit();
     return endStatus(0);
 }
@@ -200,7 +238,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
         runtime.quit();
         return endStatus(0);
     }
-    const std::filesystem::path rasters = eng::rasterCacheFolder(options.dataDir);
+    const std::filesystem::path rasters = rasterCacheOf(options);
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot, rasters);
         !written)
         return fail("screenshot: " + written.error(), 1);
@@ -258,7 +296,7 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     while (printed < static_cast<size_t>(matches) && !eng::StopSignals::received()) {
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
-        if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
+        if (!replays.written()) return fail(replays.written().error(), 1);
         printed = printFinished(bot, printed);
         if (bot.sinceLastResult() > kLongestMatch)
             return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
@@ -295,7 +333,7 @@ std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOp
 // own status, so that a script sees what the log said; a failure or a signal keeps its own.
 int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
     if (code != 0) return code;
-    if (replays && !replays->writeError().empty()) return fail(replays->writeError(), 1);
+    if (replays && !replays->written()) return fail(replays->written().error(), 1);
     if (!runtime.prefs().unsaved()) return 0;
     return fail("the player's records could not all be saved to " + runtime.prefs().file().string() +
                     " (the log above says why)",
@@ -315,6 +353,26 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
     return runHeadless(runtime, replays, bot.get());
 }
 
+// Where the window was last time, fitted to today's screens; a file that cannot be read is said in
+// one line and the window opens at its default place (the next save replaces the file).
+eng::WindowPlacement startingPlacement(const std::optional<std::filesystem::path>& file) {
+    std::optional<eng::WindowPlacement> remembered;
+    if (file) {
+        const auto read = eng::readWindowPlacement(*file);
+        if (read)
+            remembered = read.value();
+        else
+            fail("the window's place: " + read.error() + "; it opens at its default place", 0);
+    }
+    return eng::startingPlacement(remembered, eng::displayAreas());
+}
+
+void rememberPlacement(const std::optional<std::filesystem::path>& file, const eng::SdlWindow& window) {
+    if (!file) return;
+    if (const eng::Result<void> written = eng::writeWindowPlacement(*file, window.placement()); !written)
+        fail("the window's place is not kept: " + file->string() + ": " + written.error(), 0);
+}
+
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     // Before the program's own scene: it plays a match of its own on the game's class-wide flags.
     const std::string fingerprint =
@@ -328,8 +386,9 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     // A check run of a replay leaves the player's records as they are, on disk as well.
     if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;
+    const std::optional<std::filesystem::path> placementFile = eng::windowPlacementFile();
     if (options.wantsWindow()) {
-        auto opened = eng::SdlWindow::open(runtime.device().productName());
+        auto opened = eng::SdlWindow::open(runtime.device().productName(), startingPlacement(placementFile));
         if (!opened) return noDisplay(opened.error());
         window = std::move(opened.value());
         attachSound(runtime);
@@ -341,18 +400,16 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
         return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
     }
     const int code = runMode(runtime, options, replay, window.get(), *replays, fingerprint);
+    if (window) rememberPlacement(placementFile, *window);
     return checkRecordsSaved(runtime, replays.get(), code);
 }
 
 // A replay is read whole and checked before anything starts, so that a broken one touches nothing.
-std::optional<eng::Replay> readReplayFlag(const eng::ProgramOptions& options, std::string& error) {
-    if (options.replay.empty()) return std::nullopt;
+eng::Result<std::optional<eng::Replay>> readReplayFlag(const eng::ProgramOptions& options) {
+    if (options.replay.empty()) return std::optional<eng::Replay>();
     eng::Result<eng::Replay> read = eng::readReplay(options.replay, Replays::programVersion());
-    if (!read) {
-        error = read.error();
-        return std::nullopt;
-    }
-    return std::move(read.value());
+    if (!read) return eng::Failure{read.error()};
+    return std::optional<eng::Replay>(std::move(read.value()));
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
@@ -365,6 +422,14 @@ int startSdlVideo(const eng::ProgramOptions& options) {
 }
 
 void preferPresentDisplays();
+
+// The desktop matches a window to its menu entry (its icon, its name in the dock) by the window's
+// class on X11 and its application id on Wayland, which SDL reads as its video starts: both are
+// the entry's name. Names the user set are kept.
+void nameWindowForDesktop() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+}
 
 // Video for a window, or for the offscreen driver when only a picture is wanted; the driver needs
 // no SDL until it takes a screenshot.
@@ -380,6 +445,7 @@ int startSdl(const eng::ProgramOptions& options) {
     }
     if (!displayPresent()) return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
     preferPresentDisplays();
+    nameWindowForDesktop();
     return startSdlVideo(options);
 }
 
@@ -399,6 +465,11 @@ void preferPresentDisplays() {
 // player sees names the flag.
 int checkAssets(const eng::ProgramOptions& options) {
     const std::filesystem::path folder = options.assetsDir;
+    if (folder.empty())
+        return fail("the game's assets are not installed beside the program (" +
+                        eng::installedAssetsFolder(eng::runningProgram()).string() +
+                        "); name their folder with --assets DIR",
+                    1);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return fail("--assets: '" + folder.string() + "' is not a folder", 1);
@@ -427,6 +498,18 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
+// Without --assets: the installed assets, else the source tree's for a program in its build folder.
+std::string defaultAssets() {
+    const std::optional<std::filesystem::path> found =
+        eng::findAssetsFolder({eng::runningProgram(), STAMPEDE_BUILD_DIR, STAMPEDE_ASSETS_DIR});
+    return found ? found->string() : std::string();
+}
+
+void printVersion(const eng::ProgramOptions& options) {
+    std::printf("stampede %s (build %s)\n", eng::buildVersion(), eng::buildFingerprint());
+    std::printf("assets: %s\n", options.assetsDir.empty() ? "not found" : options.assetsDir.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,20 +517,23 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     eng::StopSignals::install();
     const auto options =
-        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
+        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), defaultAssets());
     if (!options) return fail(options.error(), 1);
     if (options.value().help) {
         std::fputs(eng::programUsage().c_str(), stdout);
         return 0;
     }
+    if (options.value().version) {
+        printVersion(options.value());
+        return 0;
+    }
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
     if (const int bad = checkRecordTarget(options.value())) return bad;
-    std::string replayError;
-    const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
-    if (!replayError.empty()) return fail(replayError, 1);
+    const eng::Result<std::optional<eng::Replay>> replay = readReplayFlag(options.value());
+    if (!replay) return fail(replay.error(), 1);
     const int started = startSdl(options.value());
-    const int code = started != 0 ? started : runGame(options.value(), replay);
+    const int code = started != 0 ? started : runGame(options.value(), replay.value());
     SDL_Quit();
     return code;
 }

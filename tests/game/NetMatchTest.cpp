@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
@@ -27,21 +26,18 @@ struct Program {
     std::unique_ptr<eng::HeadlessRuntime> rt;
     std::optional<NetMatch> match;
     bool joiner = false;
-    eng::Ref<InfoManager> identity;
     long long waitedMs = 0;
 
     std::string selfName, peerName;
     bool network = false;
 
     void enter() {
-        InfoManager::instance = identity;
         GameManager::isJoiner = joiner;
         GameManager::networkSelfName = selfName;
         GameManager::networkPeerName = peerName;
         GameManager::isNetwork = network;
     }
     void leave() {
-        identity = InfoManager::instance;
         selfName = GameManager::networkSelfName;
         peerName = GameManager::networkPeerName;
         network = GameManager::isNetwork;
@@ -62,8 +58,6 @@ protected:
             GameManager::isRestart = false;
             GameManager::isNetwork = false;
             InfoManager::isGuest = false;
-            InfoManager::instance.reset();
-            Ad_Manager_Script::instance.reset();
             p->rt = std::make_unique<eng::HeadlessRuntime>(p->joiner ? 11 : 7);
             registerGameClasses(p->runtime().registry());
             ASSERT_EQ(p->runtime().loadScene("Scenes/Game.scene.json").error(), "");
@@ -75,8 +69,6 @@ protected:
     void TearDown() override {
         GameManager::isNetwork = false;
         GameManager::isJoiner = false;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
     }
 
     void link(eng::net::LinkedOptions options = {}) {
