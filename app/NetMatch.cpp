@@ -9,6 +9,7 @@
 #include "Assets/Scripts/MatchRecord.h"
 #include "engine/Runtime.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplaySystem.h"
 
 namespace {
 
@@ -163,9 +164,12 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
     runtime_.reloadAt(eng::Clock{}, seed, [&] {
         GameManager::isNetwork = true;
         GameManager::isJoiner = !host_;
-        runtime_.random().splitMatch(seed);
         GameManager::networkSelfName = selfName_;
         GameManager::networkPeerName = peer_.name;
+        // The recording starts here, at the match's clock and seed, with the flags just set.
+        if (eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>())
+            replays->beginRecording(runtime_.scene(), seed);
+        runtime_.random().splitMatch(seed);
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
     phase_ = Phase::Playing;
@@ -198,8 +202,11 @@ std::vector<NetCommand> NetMatch::localCommands() {
 void NetMatch::applyCommands(const std::vector<SidedCommand>& commands) {
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
     if (!director) return;
-    for (const SidedCommand& c : commands)
+    eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>();
+    for (const SidedCommand& c : commands) {
+        if (replays) replays->noteCommand(runtime_.scene(), c.rightSide, c.command.encoded());
         if (c.command.kind == NetCommand::Kind::Tap) director->tapLane(c.rightSide, c.command.value);
+    }
 }
 
 void NetMatch::checkDigest() {

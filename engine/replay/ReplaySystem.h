@@ -27,6 +27,8 @@ struct MatchRules {
     std::function<std::string(Scene&)> result;
     // The match's art sets and names, noted when it ends.
     std::function<nlohmann::json(Scene&)> describe;
+    // A recorded command of a match between two programs, put to the game as the network did.
+    std::function<void(Scene&, const ReplayCommand&)> applyCommand;
 };
 
 // Where a replay first differs from its recording.
@@ -52,6 +54,9 @@ public:
     // Plays `replay` from now on: called as the scene reloads at the replay's start, once the old
     // scene is gone.
     void beginPlayback(Scene& scene, Replay replay);
+
+    // A command of a match between two programs, applied by the game just before the coming frame.
+    void noteCommand(const Scene& scene, bool rightSide, std::uint8_t code);
 
     bool recording() const { return mode_ == Mode::Recording; }
     bool playing() const { return mode_ == Mode::Playing; }
@@ -104,6 +109,7 @@ private:
     Replay replay_;
     bool matchBegun_ = false;
     size_t nextInput_ = 0;
+    size_t nextCommand_ = 0;
     std::uint64_t nextSeed_ = 0;
     std::uint64_t lastDigest_ = 0;
     bool playbackEnded_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
 #include "app/NetMatch.h"
+#include "app/Replays.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/Runtime.h"
 #include "engine/net/LinkedSessions.h"
@@ -25,6 +27,7 @@ constexpr int kFrameMs = 16;
 // program's turn, as two processes would each have their own.
 struct Program {
     std::unique_ptr<eng::HeadlessRuntime> rt;
+    std::unique_ptr<Replays> replays;
     std::optional<NetMatch> match;
     bool joiner = false;
     eng::Ref<InfoManager> identity;
@@ -67,6 +70,7 @@ protected:
             p->rt = std::make_unique<eng::HeadlessRuntime>(p->joiner ? 11 : 7);
             registerGameClasses(p->runtime().registry());
             ASSERT_EQ(p->runtime().loadScene("Scenes/Game.scene.json").error(), "");
+            p->replays = std::make_unique<Replays>(p->runtime(), "");
             p->rt->runFrames(1);
             p->leave();
         }
@@ -289,5 +293,47 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+    }
+}
+
+// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
+std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
+    InfoManager::instance.reset();
+    eng::HeadlessRuntime rt(3);
+    registerGameClasses(rt.runtime().registry());
+    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+    Replays replays(rt.runtime(), "");
+    replays.play(recording);
+    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
+    drift = replays.system().drift();
+    return replays.system().lastDigest();
+}
+
+TEST_F(NetMatchTest, EachSidesRecordingHoldsBothSidesTapsAndReplaysExactly) {
+    link();
+    untilPlaying();
+    for (int i = 0; i < 60000 && (playing(host_) || playing(joiner_)); ++i) {
+        if (i % 300 == 10) tapLane(host_, 1 + i / 300 % 5);
+        if (i % 900 == 70) tapLane(joiner_, 2);
+        tick();
+    }
+    ASSERT_EQ(host_.match->outcome(), "win");
+    ASSERT_EQ(joiner_.match->outcome(), "loss");
+    const std::optional<eng::Replay>& hostRecording = host_.replays->system().lastRecorded();
+    const std::optional<eng::Replay>& joinerRecording = joiner_.replays->system().lastRecorded();
+    ASSERT_TRUE(hostRecording && joinerRecording);
+    EXPECT_EQ(hostRecording->commands, joinerRecording->commands);
+    const auto right = [](const eng::ReplayCommand& c) { return c.rightSide; };
+    EXPECT_TRUE(std::ranges::any_of(hostRecording->commands, right));
+    EXPECT_FALSE(std::ranges::all_of(hostRecording->commands, right));
+    // Through the file format and back, as --record and --replay go.
+    for (const eng::Replay* recording : {&*hostRecording, &*joinerRecording}) {
+        const eng::Result<eng::Replay> read =
+            eng::replayFromJson(eng::replayToJson(*recording), Replays::programVersion(), "match.json");
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read.value().format, eng::Replay::kFormat);
+        std::optional<eng::ReplayDrift> drift;
+        EXPECT_EQ(playedBack(read.value(), drift), recording->finalDigest);
+        EXPECT_FALSE(drift) << drift->what;
     }
 }
