@@ -53,6 +53,7 @@ NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host,
 
 bool NetMatch::tick(long long waitedMs) {
     for (const eng::net::Event& event : session_.poll()) handle(event);
+    answerNonce();
     if (phase_ != Phase::Playing) return false;
     if (waitedMs >= kForfeitMs) {
         fail(eng::net::kConnectionLost);
@@ -148,9 +149,11 @@ void NetMatch::handleMessage(const eng::net::Event& event) {
 }
 
 // The joiner's nonce may come while the host still plays the last frames of the match before.
+// The delay waits for a few round trips: with none known it would come out at its least.
 void NetMatch::answerNonce() {
     if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
     const eng::net::LinkQuality q = session_.quality();
+    if (q.samples < kTripsForDelay) return;
     const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
     ++nonce_;
     sendNonce(kStart, nonce_, delay);

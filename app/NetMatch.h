@@ -25,6 +25,8 @@ public:
     static constexpr long long kWaitingShownMs = 750;
     static constexpr long long kForfeitMs = 15000;
     static constexpr long long kDigestEvery = 50;
+    // Round trips the host measures before it picks the input delay.
+    static constexpr int kTripsForDelay = 3;
 
     // `selfName`: the name this side's hello gave.
     NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,

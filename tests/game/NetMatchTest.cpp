@@ -291,6 +291,11 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         EXPECT_EQ(joiner_.match->failure(), "") << name;
         EXPECT_GE(host_.match->framesRun(), 300) << name;
         EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        // The jitter is at most c.jitterMs each way, and each side answers a turn (16 ms) late at
+        // worst: no early trip may inflate the delay beyond that.
+        const double slowestTrip = 2.0 * (c.delayMs + kFrameMs);
+        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs))
+            << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
     }
