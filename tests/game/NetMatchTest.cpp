@@ -61,19 +61,28 @@ protected:
     void SetUp() override {
         for (Program* p : {&host_, &joiner_}) {
             p->joiner = p == &joiner_;
-            p->enter();
-            GameManager::isRestart = false;
-            GameManager::isNetwork = false;
-            InfoManager::isGuest = false;
-            InfoManager::instance.reset();
-            Ad_Manager_Script::instance.reset();
-            p->rt = std::make_unique<eng::HeadlessRuntime>(p->joiner ? 11 : 7);
-            registerGameClasses(p->runtime().registry());
-            ASSERT_EQ(p->runtime().loadScene("Scenes/Game.scene.json").error(), "");
-            p->replays = std::make_unique<Replays>(p->runtime(), "");
-            p->rt->runFrames(1);
-            p->leave();
+            start(*p);
         }
+    }
+
+    // A program starts: the real scene on a fresh runtime, its first frame run.
+    void start(Program& p, std::uint64_t seed = 0) {
+        p.match.reset();
+        p.replays.reset();
+        p.rt.reset();
+        p.selfName = p.peerName = "";
+        p.network = false;
+        p.enter();
+        GameManager::isRestart = false;
+        InfoManager::isGuest = false;
+        InfoManager::instance.reset();
+        Ad_Manager_Script::instance.reset();
+        p.rt = std::make_unique<eng::HeadlessRuntime>(seed ? seed : p.joiner ? 11 : 7);
+        registerGameClasses(p.runtime().registry());
+        ASSERT_EQ(p.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+        p.replays = std::make_unique<Replays>(p.runtime(), "");
+        p.rt->runFrames(1);
+        p.leave();
     }
 
     void TearDown() override {
@@ -341,4 +350,46 @@ TEST_F(NetMatchTest, EachSidesRecordingHoldsBothSidesTapsAndReplaysExactly) {
         EXPECT_EQ(playedBack(read.value(), drift), recording->finalDigest);
         EXPECT_FALSE(drift) << drift->what;
     }
+}
+
+// The joiner's program is killed and started again within the 15 s: it pairs afresh, gets the
+// match's log from the host, replays it headless to the host's frame, and both play on in step.
+TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
+    eng::net::LinkedOptions options;
+    options.toHost = options.toJoiner = {20, 4, 0.02};
+    options.seed = 9;
+    link(options);
+    untilPlaying();
+    for (int i = 0; i < 600; ++i) {
+        if (i % 150 == 20) tapLane(host_, 1 + i % 5);
+        if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
+        tick();
+    }
+    const long long hostFramesAtKill = host_.match->framesRun();
+    sessions_->restartJoiner("123456");
+    start(joiner_, 23);
+    joiner_.match.emplace(joiner_.runtime(), sessions_->joiner(), false, 0x5555, "");
+    int turns = 0;
+    while (joiner_.match->caughtUpFrames() == 0 && turns < 1000) {
+        tick();
+        ++turns;
+    }
+    ASSERT_GT(joiner_.match->caughtUpFrames(), 0) << joiner_.match->failure();
+    EXPECT_GE(joiner_.match->caughtUpFrames(), hostFramesAtKill);
+    for (int i = 0; i < 400; ++i) {
+        if (i % 150 == 40) tapLane(joiner_, 3);
+        if (i % 150 == 100) tapLane(host_, 4);
+        tick();
+    }
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_EQ(joiner_.match->failure(), "");
+    EXPECT_GT(host_.match->framesRun(), hostFramesAtKill + 300);
+    EXPECT_NE(host_.match->lastDigest(), 0u);
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    EXPECT_GT(host_.match->lastDigest(), 0u);
+    EXPECT_FALSE(host_.match->lockstep()->outOfStepAt());
+    // The joiner's bulls since the restart came from its taps on the right.
+    joiner_.enter();
+    EXPECT_GT(bullsTagged(joiner_, "enemyBull"), 0);
+    joiner_.leave();
 }
