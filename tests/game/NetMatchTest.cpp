@@ -129,6 +129,15 @@ protected:
         p.runtime().input().pointerUp({rect.cx, rect.cy});
     }
 
+    // Both players tap now and then, each in a lane of its own turn, for `turns` turns.
+    void playTapping(int turns) {
+        for (int i = 0; i < turns; ++i) {
+            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
+            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
+            tick();
+        }
+    }
+
     int bullsTagged(Program& p, const char* tag) {
         return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
     }
@@ -290,11 +299,7 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         options.seed = 5;
         link(options);
         untilPlaying();
-        for (int i = 0; i < 720; ++i) {
-            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
-            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
-            tick();
-        }
+        playTapping(720);
         const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
         EXPECT_EQ(host_.match->failure(), "") << name;
         EXPECT_EQ(joiner_.match->failure(), "") << name;
@@ -360,11 +365,7 @@ TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
     options.seed = 9;
     link(options);
     untilPlaying();
-    for (int i = 0; i < 600; ++i) {
-        if (i % 150 == 20) tapLane(host_, 1 + i % 5);
-        if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
-        tick();
-    }
+    playTapping(600);
     const long long hostFramesAtKill = host_.match->framesRun();
     sessions_->restartJoiner("123456");
     start(joiner_, 23);
@@ -376,11 +377,7 @@ TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
     }
     ASSERT_GT(joiner_.match->caughtUpFrames(), 0) << joiner_.match->failure();
     EXPECT_GE(joiner_.match->caughtUpFrames(), hostFramesAtKill);
-    for (int i = 0; i < 400; ++i) {
-        if (i % 150 == 40) tapLane(joiner_, 3);
-        if (i % 150 == 100) tapLane(host_, 4);
-        tick();
-    }
+    playTapping(400);
     EXPECT_EQ(host_.match->failure(), "");
     EXPECT_EQ(joiner_.match->failure(), "");
     EXPECT_GT(host_.match->framesRun(), hostFramesAtKill + 300);
