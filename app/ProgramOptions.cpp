@@ -153,6 +153,8 @@ bool readSwitch(const std::string& arg, ProgramOptions& out) {
         out.autoplay = true;
     else if (arg == "--drive")
         out.drive = true;
+    else if (arg == "--no-raster-cache")
+        out.rasterCache = false;
     else if (arg == "--help" || arg == "-h")
         out.help = true;
     else
@@ -250,6 +252,7 @@ std::string programUsage() {
            "                      the first match, or of its result screen if it ends sooner)\n"
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
+           "  --no-raster-cache   keep no pictures of the art on disk (made again at every start)\n"
            "  --help              this text\n"
            "keys, in the window:\n"
            "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"

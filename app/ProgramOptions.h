@@ -23,6 +23,8 @@ struct ProgramOptions {
     // --replay FILE: plays that recording instead of a match.
     std::string replay;
     bool drive = false;
+    // --no-raster-cache: no sprite rasters kept on disk (read or written).
+    bool rasterCache = true;
     std::string screenshot;
     double after = 0;
     bool help = false;

@@ -82,7 +82,7 @@ void Replays::write(const eng::Replay& replay) {
     const eng::Result<void> written = eng::writeReplay(recordFile(recordPattern_, recorded_), replay);
     if (written) return;
     runtime_.log().error(written.error());
-    if (writeError_.empty()) writeError_ = written.error();
+    if (written_) written_ = written;
 }
 
 std::string Replays::resultLine() const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/replay/ReplaySystem.h"
 
 namespace eng {
@@ -34,8 +35,8 @@ public:
     // speed's number for each, and its frames before the match (the home screen) at once.
     int gameFramesFor(int frames) const;
     int recorded() const { return recorded_; }
-    // The first failure to write a recording, or "".
-    const std::string& writeError() const { return writeError_; }
+    // Every recording written so far, or the first failure to write one.
+    const eng::Result<void>& written() const { return written_; }
     // A line for a replay that has ended: its result, length and final digest.
     std::string resultLine() const;
 
@@ -47,5 +48,5 @@ private:
     std::string recordPattern_;
     eng::ReplaySystem* system_ = nullptr;
     int recorded_ = 0;
-    std::string writeError_;
+    eng::Result<void> written_;
 };

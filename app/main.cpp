@@ -108,6 +108,24 @@ void paceFrame(eng::Runtime& runtime, std::chrono::steady_clock::time_point fram
     std::this_thread::sleep_until(due);  // returns at once when vsync already held the frame
 }
 
+// Window frames are due on a fixed beat: a wait measured from each frame's start would add the
+// wake-up's lateness to every frame and show a little under the rate asked for. A frame later
+// than a whole beat starts the beat afresh instead of hurrying the ones after it.
+class FrameBeat {
+public:
+    void wait(eng::Runtime& runtime) {
+        const auto beat = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / std::max(1, runtime.device().targetFrameRate())));
+        const auto now = std::chrono::steady_clock::now();
+        due_ += beat;
+        if (due_ + beat < now) due_ = now;
+        std::this_thread::sleep_until(due_);  // returns at once when vsync already held the frame
+    }
+
+private:
+    std::chrono::steady_clock::time_point due_;
+};
+
 double secondsSince(std::chrono::steady_clock::time_point& last) {
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - last).count();
@@ -163,16 +181,31 @@ bool showsWindows() {
     return driver != "offscreen" && driver != "dummy" && !driver.empty();
 }
 
+// The rate the player saw, for the window's bench row (and anyone who wonders).
+void reportFrameRate(eng::Runtime& runtime, const eng::SdlWindow& window) {
+    const double seconds = window.secondsShowing();
+    char line[128];
+    std::snprintf(line, sizeof line, "window: %llu pictures shown in %.1f s (%.1f a second)",
+                  static_cast<unsigned long long>(window.presented()), seconds,
+                  seconds > 0 ? static_cast<double>(window.presented() - 1) / seconds : 0.0);
+    runtime.log().info(line);
+}
+
+// Where sprite rasters are kept between runs; none with --no-raster-cache.
+std::filesystem::path rasterCacheOf(const eng::ProgramOptions& options) {
+    return options.rasterCache ? eng::rasterCacheFolder(options.dataDir) : std::filesystem::path();
+}
+
 int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, Autoplay* bot,
               const eng::ProgramOptions& options) {
-    eng::SdlRenderer renderer(window.renderer(), runtime.log(), eng::rasterCacheFolder(options.dataDir));
+    eng::SdlRenderer renderer(window.renderer(), runtime.log(), rasterCacheOf(options));
     FrameClock clock;
+    FrameBeat beat;
     std::optional<bool> neverSleep;
     eng::SdlInput hands(runtime.log());
     const eng::RuntimeOptions fingerprintOptions = runtimeOptions(options);
     Lobby lobby(runtime, [&] { return buildFingerprint(fingerprintOptions, Replays::programVersion()); });
     while (!runtime.quitRequested() && !eng::StopSignals::received()) {
-        const auto frameStart = std::chrono::steady_clock::now();
         const eng::WindowEvents events = window.pumpEvents(runtime.input(), hands);
         if (events.quit) break;
         runDueFrames(runtime, replays, bot, clock.due(replays), &lobby);
@@ -182,8 +215,10 @@ int runWindow(eng::Runtime& runtime, eng::SdlWindow& window, Replays& replays, A
         renderer.endFrame();
         if (events.screenshot) saveScreenshot(runtime, renderer);
         window.present();
-        paceFrame(runtime, frameStart);
+        if (window.presented() == 1) runtime.log().info("window: the first picture is shown");
+        beat.wait(runtime);
     }
+    reportFrameRate(runtime, window);
     runtime.quit();
     return endStatus(0);
 }
@@ -200,7 +235,7 @@ int runScreenshot(eng::Runtime& runtime, const eng::ProgramOptions& options, Aut
         runtime.quit();
         return endStatus(0);
     }
-    const std::filesystem::path rasters = eng::rasterCacheFolder(options.dataDir);
+    const std::filesystem::path rasters = rasterCacheOf(options);
     if (const eng::Result<void> written = eng::writeScreenshot(runtime.scene(), options.screenshot, rasters);
         !written)
         return fail("screenshot: " + written.error(), 1);
@@ -258,7 +293,7 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     while (printed < static_cast<size_t>(matches) && !eng::StopSignals::received()) {
         bot.beforeFrame();
         runtime.frame(eng::Runtime::kFrame);
-        if (!replays.writeError().empty()) return fail(replays.writeError(), 1);
+        if (!replays.written()) return fail(replays.written().error(), 1);
         printed = printFinished(bot, printed);
         if (bot.sinceLastResult() > kLongestMatch)
             return fail("autoplay: match " + std::to_string(printed + 1) + " did not end within " +
@@ -295,7 +330,7 @@ std::unique_ptr<Replays> makeReplays(eng::Runtime& runtime, const eng::ProgramOp
 // own status, so that a script sees what the log said; a failure or a signal keeps its own.
 int checkRecordsSaved(eng::Runtime& runtime, const Replays* replays, int code) {
     if (code != 0) return code;
-    if (replays && !replays->writeError().empty()) return fail(replays->writeError(), 1);
+    if (replays && !replays->written()) return fail(replays->written().error(), 1);
     if (!runtime.prefs().unsaved()) return 0;
     return fail("the player's records could not all be saved to " + runtime.prefs().file().string() +
                     " (the log above says why)",
@@ -345,14 +380,11 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
 }
 
 // A replay is read whole and checked before anything starts, so that a broken one touches nothing.
-std::optional<eng::Replay> readReplayFlag(const eng::ProgramOptions& options, std::string& error) {
-    if (options.replay.empty()) return std::nullopt;
+eng::Result<std::optional<eng::Replay>> readReplayFlag(const eng::ProgramOptions& options) {
+    if (options.replay.empty()) return std::optional<eng::Replay>();
     eng::Result<eng::Replay> read = eng::readReplay(options.replay, Replays::programVersion());
-    if (!read) {
-        error = read.error();
-        return std::nullopt;
-    }
-    return std::move(read.value());
+    if (!read) return eng::Failure{read.error()};
+    return std::optional<eng::Replay>(std::move(read.value()));
 }
 
 int startSdlVideo(const eng::ProgramOptions& options) {
@@ -443,11 +475,10 @@ int main(int argc, char** argv) {
     if (const int bad = checkAssets(options.value())) return bad;
     if (const int bad = checkHeadlessWork(options.value())) return bad;
     if (const int bad = checkRecordTarget(options.value())) return bad;
-    std::string replayError;
-    const std::optional<eng::Replay> replay = readReplayFlag(options.value(), replayError);
-    if (!replayError.empty()) return fail(replayError, 1);
+    const eng::Result<std::optional<eng::Replay>> replay = readReplayFlag(options.value());
+    if (!replay) return fail(replay.error(), 1);
     const int started = startSdl(options.value());
-    const int code = started != 0 ? started : runGame(options.value(), replay);
+    const int code = started != 0 ? started : runGame(options.value(), replay.value());
     SDL_Quit();
     return code;
 }

@@ -14,7 +14,6 @@ constexpr const char* kScene = "Scenes/Game.scene.json";
 std::unique_ptr<eng::HeadlessRuntime> freshGame() {
     GameManager::isRestart = false;
     InfoManager::isGuest = false;
-    InfoManager::instance.reset();
     auto rt = std::make_unique<eng::HeadlessRuntime>(1);
     registerGameClasses(rt->runtime().registry());
     if (!rt->runtime().loadScene(kScene)) return nullptr;
@@ -42,7 +41,6 @@ void BM_MatchFrame(benchmark::State& state) {
     rt->runtime().scene().findObjectOfType<GameManager>()->playOffline();
     rt->runFrames(60);
     for (auto _ : state) rt->runtime().frame(eng::Runtime::kFrame);
-    InfoManager::instance.reset();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 

@@ -17,7 +17,6 @@ void BM_MatchFixedStep(benchmark::State& state) {
     const bool recording = state.range(0) != 0;
     GameManager::isRestart = false;
     InfoManager::isGuest = false;
-    InfoManager::instance.reset();
     eng::HeadlessRuntime rt(1);
     registerGameClasses(rt->registry());
     if (recording) {
@@ -34,7 +33,6 @@ void BM_MatchFixedStep(benchmark::State& state) {
     // A frame of one fixed step's length runs exactly one fixed step.
     for (auto _ : state) rt->frame(eng::Runtime::kFixedStep);
     state.SetLabel(recording ? "recording" : "not recording");
-    InfoManager::instance.reset();
 }
 BENCHMARK(BM_MatchFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -42,7 +40,6 @@ BENCHMARK(BM_MatchFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_StateDigest(benchmark::State& state) {
     GameManager::isRestart = false;
     InfoManager::isGuest = false;
-    InfoManager::instance.reset();
     eng::HeadlessRuntime rt(1);
     registerGameClasses(rt->registry());
     if (!rt->loadScene(kScene)) {
@@ -52,7 +49,6 @@ void BM_StateDigest(benchmark::State& state) {
     rt->scene().findObjectOfType<GameManager>()->playOffline();
     rt.runSeconds(30);
     for (auto _ : state) benchmark::DoNotOptimize(MatchRecord::digest(rt->scene()));
-    InfoManager::instance.reset();
 }
 BENCHMARK(BM_StateDigest)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,13 @@ cmake --build "$build" --target floorbench stampede -j "$(nproc 2>/dev/null || e
 # One core for every row, the last by default (the first ones take most of the other work).
 core=${CORE:-$(($(nproc) - 1))}
 table=$(taskset -c "$core" "$build/floorbench" --pairs "$pairs")
+# The window rows need a virtual display and a way to press F11; the game on the core before
+# the rows' one, its display on that one.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  window=$(python3 bench/window.py --program "$build/stampede" --core $((core > 0 ? core - 1 : 0)) | tail -n +3)
+else
+  window="| the window rows | not run: Xvfb and xdotool are needed | | | | | | | |"
+fi
 command="bench/run.sh $pairs   (taskset -c $core floorbench --pairs $pairs)"
 cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
 box2d=$(dpkg-query -W -f '${Version}' libbox2d-dev 2>/dev/null || echo unknown)
@@ -67,14 +74,18 @@ $table
   in play; the floor replays each frame's calls a batch later: the same places of its own kept
   picture cleared and redrawn, clipped, and the picture copied, or every call where the game drew
   the frame directly. Every frame's picture is compared by a 64-bit print, the last pixel for
-  pixel.
+  pixel. Two moving rows have a floor that keeps no picture: every call of every frame after a
+  clear, as a renderer without the kept picture would (mid-match: the kept picture's gain; 200
+  bulls: a crowd of both sides, types 1 to 4, placed from the real templates along the five lanes
+  and topped up at the spawn points before each frame, both lives kept full).
 - Start rows: the first frame is \`stampede --screenshot FILE --after 0\` against a program that
   starts SDL's offscreen video, a software renderer, the font, presents one frame of the same
   picture and writes it as the same PNG. The game keeps SVG rasters on disk, keyed by the file's
   content and the size (\`cache/rasters\` in the \`--data-dir\`, else in \`\$XDG_CACHE_HOME\` or
   \`~/.cache/lane-stampede\`), so the row times a start with that cache filled by the row's own
-  first run, as every start after the first on a machine; a very first start rasterises on worker
-  threads and takes longer. The headless start is
+  first run, as every start after the first on a machine; a very first start rasterises every
+  sprite and takes longer (the window rows time it). The raster cache keeps within 64 MiB, letting
+  the entries used least recently go. The headless start is
   \`stampede --headless --drive\` quitting at once against a program with the same shared
   libraries that parses the scene (SDL_mixer is opened only when a window wants sound, so neither
   loads it). Peak memory is GNU time's maximum resident size.
@@ -83,6 +94,18 @@ $table
   come; the figure is the size at 5,000 over the size at 100, with no floor. What a run keeps on
   purpose grows with it: each offline match is counted against its guest opponent's name, nearly
   every match meets a new guest, so the player's records gain two counters a match.
+
+## Window rows
+
+\`bench/window.py\` starts Xvfb at 1920 × 1080 and the game pinned to one core, with SDL's dummy
+sound: a busy NORMAL match of the bot made fullscreen with F11 and measured for 30 s (CPU of all
+its threads from /proc, peak resident size, the game's own count of pictures presented, the
+rate from the difference of a 30 s and a 2 s run), and ten first starts with an empty data
+folder and raster cache, to the log's line that the first picture is shown.
+
+| row | game | floor | ratio | quartiles | pairs | goal | | check |
+| --- | --- | --- | --- | --- | --- | --- | --- | --- |
+$window
 
 ## Win-rate rows
 

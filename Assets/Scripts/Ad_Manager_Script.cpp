@@ -15,12 +15,15 @@ void Ad_Manager_Script::registerClass(eng::ClassRegistry& registry) {
 
 // A copy brought by a reload would add a banner view that nothing ever destroys; it leaves
 // without creating one, so that exactly one banner view exists.
+Ad_Manager_Script* Ad_Manager_Script::instance(const eng::Scene& scene) {
+    return scene.findKeptOfType<Ad_Manager_Script>();
+}
+
 void Ad_Manager_Script::awake() {
-    if (instance) {
+    if (instance(scene())) {
         scene().destroy(&object());
         return;
     }
-    instance = ref<Ad_Manager_Script>();
     scene().keepAcrossReloads(&object());
     handlers_ = std::make_shared<const Handlers>(makeHandlers(services().tasks, scene(), log()));
 }
@@ -38,8 +41,9 @@ void Ad_Manager_Script::LoadBannerAd() {
 }
 
 void Ad_Manager_Script::CreateBannerView() {
-    if (!instance) return;
-    const std::string unitId = instance->AndroidBannerID;
+    const Ad_Manager_Script* kept = instance(scene());
+    if (!kept) return;
+    const std::string unitId = kept->AndroidBannerID;
     log().info("Creating banner view");
     if (bannerView) DestroyBannerView();
     if (eng::AdSdk* ads = sdk())
@@ -54,8 +58,9 @@ void Ad_Manager_Script::DestroyBannerView() {
 }
 
 void Ad_Manager_Script::LoadInterstitialAd() {
-    if (!instance) return;
-    const std::string unitId = instance->AndroidInterstitialID;
+    const Ad_Manager_Script* kept = instance(scene());
+    if (!kept) return;
+    const std::string unitId = kept->AndroidInterstitialID;
     if (interstitial) {
         interstitial->destroy();
         interstitial.reset();
@@ -97,7 +102,8 @@ void Ad_Manager_Script::ShowInterstitialAd() {
 }
 
 void Ad_Manager_Script::RegisterEventHandlers(eng::InterstitialAd& interstitialAd) {
-    const std::shared_ptr<const Handlers> shared = instance ? instance->handlers_ : handlers_;
+    const Ad_Manager_Script* kept = instance(scene());
+    const std::shared_ptr<const Handlers> shared = kept ? kept->handlers_ : handlers_;
     if (!shared) return;
     interstitialAd.OnAdPaid.add(shared->paid);
     interstitialAd.OnAdImpressionRecorded.add(shared->impression);

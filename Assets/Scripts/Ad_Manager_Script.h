@@ -13,7 +13,8 @@ class Ad_Manager_Script : public eng::Component {
 public:
     static void registerClass(eng::ClassRegistry& registry);
 
-    static inline eng::Ref<Ad_Manager_Script> instance;
+    // The manager that survives reloads in this runtime; nullptr before it woke.
+    static Ad_Manager_Script* instance(const eng::Scene& scene);
     std::string AndroidBannerID;
     std::string AndroidInterstitialID;
     std::shared_ptr<eng::BannerView> bannerView;
@@ -22,7 +23,7 @@ private:
     std::shared_ptr<eng::InterstitialAd> interstitial;
 
 public:
-    // Creation: the first manager becomes the instance, a later copy removes itself.
+    // Creation: the runtime's first manager becomes its instance, a later copy removes itself.
     void awake() override;
     // First activation: the banner and the first interstitial.
     void start() override;

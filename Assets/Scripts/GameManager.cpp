@@ -419,7 +419,7 @@ eng::Routine GameManager::isshowads() { co_await eng::seconds(kShowAdsWait); }
 // The interstitial's closing reloads the scene. With none ready to show, the reload happens at
 // once, so that leaving a match always works.
 void GameManager::leaveMatch() {
-    Ad_Manager_Script* ads = Ad_Manager_Script::instance.get();
+    Ad_Manager_Script* ads = Ad_Manager_Script::instance(scene());
     const bool ready = ads && ads->heldInterstitial() && ads->heldInterstitial()->canShowAd();
     if (ads) ads->ShowInterstitialAd();
     if (!ready) scene().reloadScene();

@@ -17,16 +17,17 @@ void InfoManager::registerClass(eng::ClassRegistry& registry) {
         .field("asource", &InfoManager::asource);
 }
 
+InfoManager* InfoManager::instance(const eng::Scene& scene) { return scene.findKeptOfType<InfoManager>(); }
+
+// Each runtime has its own holder: the first one it kept.
 void InfoManager::awake() {
-    if (instance) {
+    if (instance(scene())) {
         scene().destroy(&object());
         return;
     }
     scene().keepAcrossReloads(&object());
     asource = object().getRef<eng::AudioSource>();
 }
-
-void InfoManager::start() { instance = ref<InfoManager>(); }
 
 void InfoManager::update() {
     if (!asource) return;

@@ -16,7 +16,8 @@ public:
     static void registerClass(eng::ClassRegistry& registry);
 
     eng::Sprite DeffaultDp;
-    static inline eng::Ref<InfoManager> instance;
+    // The holder that survives reloads in this runtime; nullptr before it woke.
+    static InfoManager* instance(const eng::Scene& scene);
     eng::Sprite SelfProfile;
     eng::Sprite EnemyProfile;
     std::string SelfName;
@@ -29,7 +30,6 @@ public:
     static inline bool isGuest = false;
 
     void awake() override;
-    void start() override;
     // Follows the music switch.
     void update() override;
 };

@@ -143,7 +143,7 @@ nlohmann::json MatchRecord::setup(eng::Scene& scene) {
                        {"network", GameManager::isNetwork},
                        {"joiner", GameManager::isJoiner},
                        {"difficulty", Difficulty::name(Difficulty::current(scene.services()))}};
-    if (const InfoManager* info = InfoManager::instance.get()) {
+    if (const InfoManager* info = InfoManager::instance(scene)) {
         out["selfName"] = info->SelfName;
         out["enemyName"] = info->EnemyName;
     }

@@ -53,6 +53,7 @@ void selfSpawner::registerClass(eng::ClassRegistry& registry) {
 void selfSpawner::awake() {
     const eng::Vec3 at = object().transform().localPosition();
     home_ = {SelfInt, xPos, scaleAmount, at.y};
+    slotY_ = home_.y;
 }
 
 void selfSpawner::start() {
@@ -70,7 +71,7 @@ void selfSpawner::checkSelfIntVal() {
         case kFront:
             moveTo(kBack);
             // The used card jumps to the back with a new bull; the others glide.
-            object().transform().setLocalPosition({xPos, slot(kBack).y, 0});
+            object().transform().setLocalPosition({xPos, slotY_, 0});
             if (eng::SceneObject* icon = object().child(SpawnerCard::kIcon)) scene().destroy(icon);
             selfDefiner();
             if (eng::SceneObject* ready = SpawnerCard::readyIndicator(object())) ready->setActive(false);
@@ -85,6 +86,7 @@ void selfSpawner::moveTo(int slotNumber) {
     SelfInt = slotNumber;
     xPos = target.xPos;
     scaleAmount = target.scaleAmount;
+    slotY_ = target.y;
 }
 
 const selfSpawner::Slot& selfSpawner::slot(int slotNumber) const {
@@ -120,7 +122,7 @@ void selfSpawner::easeToSlot() {
     t.setLocalScale({s.x + (scaleAmount - s.x) * kEase, s.y + (scaleAmount - s.y) * kEase,
                      s.z + (scaleAmount - s.z) * kEase});
     const eng::Vec3 p = t.localPosition();
-    t.setLocalPosition(stepTowards(p.x, p.y, xPos, slot(SelfInt).y, kGlideStep));
+    t.setLocalPosition(stepTowards(p.x, p.y, xPos, slotY_, kGlideStep));
 }
 
 // Two players' match never asks the device: both programs must charge on the same steps.

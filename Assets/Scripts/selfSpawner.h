@@ -3,8 +3,6 @@
 #include "Assets/Scripts/SpawnerCard.h"
 #include "engine/Game.h"
 
-class GameManager;
-
 // One of the player's three spawner cards. The front card charges; a lane tap arms it, and the
 // first step at which an armed card reads full sends its bull. Used cards go to the back of the
 // queue with a newly drawn bull.
@@ -60,4 +58,6 @@ private:
     const SpawnerCard::Side& side() const;
 
     Slot home_;
+    // The height of the slot the card glides to; the row's slots are looked up only on a move.
+    float slotY_ = 0;
 };

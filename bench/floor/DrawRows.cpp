@@ -24,6 +24,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "bench/floor/Crowd.h"
 #include "bench/floor/GameScene.h"
 #include "bench/floor/Rows.h"
 #include "engine/HeadlessRuntime.h"
@@ -175,6 +176,13 @@ public:
         SDL_RenderFlush(renderer_);
     }
 
+    // Draws the frame taken with every call, as a renderer that keeps no picture would.
+    void drawEveryCall() const {
+        clear();
+        replay(0, calls_.size());
+        SDL_RenderFlush(renderer_);
+    }
+
     const SDL_Surface* picture() const { return surface_; }
     size_t calls() const { return calls_.size(); }
 
@@ -256,7 +264,7 @@ private:
         const eng::SdlBlit& b = k.blit;
         const int w = k.width, h = k.height;
         const std::string file = b.sprite->file.string();
-        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored, b.opaque}];
+        SDL_Texture*& texture = sprites_[{file, w, h, b.mirrored}];
         if (texture) return texture;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
@@ -269,11 +277,6 @@ private:
             b.sprite->file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, w, h) : IMG_Load_RW(source, 0);
         SDL_RWclose(source);
         if (b.mirrored) eng::SpriteTextures::mirror(*surface);
-        if (b.opaque) {  // an opaque copy at full alpha goes from a texture in the picture's own format
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -303,7 +306,7 @@ private:
     std::string fonts_[2];
     std::vector<Call> calls_;
     std::vector<Place> places_;
-    std::map<std::tuple<std::string, int, int, bool, bool>, SDL_Texture*> sprites_;
+    std::map<std::tuple<std::string, int, int, bool>, SDL_Texture*> sprites_;
     std::map<std::tuple<std::string, bool, int, int, int>, SDL_Texture*> texts_;
     std::map<std::pair<bool, int>, TTF_Font*> openFonts_;
 };
@@ -323,7 +326,8 @@ std::string differences(const PictureDiff& diff) {
 }
 
 // The row of a figure of kFramesPerBatch frames a batch, met when the pictures are the same.
-Row frameRow(const std::string& name, const Figure& f, bool same, const std::string& check) {
+Row frameRow(const std::string& name, const Figure& f, bool same, const std::string& check,
+             double mostRatio = 1.2, const char* goal = kGoal) {
     const double frame = f.game / kFramesPerBatch;
     Row row;
     row.name = name;
@@ -331,8 +335,8 @@ Row frameRow(const std::string& name, const Figure& f, bool same, const std::str
     row.floor = milliseconds(f.floor / kFramesPerBatch);
     row.figure = f;
     row.unitsPerBatch = kFramesPerBatch;
-    row.goal = kGoal;
-    row.met = same && f.ratio <= 1.2 && frame < 0.008;
+    row.goal = goal;
+    row.met = same && f.ratio <= mostRatio && frame < 0.008;
     row.check = check;
     return row;
 }
@@ -352,9 +356,9 @@ struct GameDrawing {
     void draw() const { drawGame(*rt, *renderer); }
 };
 
-std::unique_ptr<GameDrawing> gameDrawing(bool match) {
+std::unique_ptr<GameDrawing> gameDrawing(bool match, int frames = -1) {
     auto game = std::make_unique<GameDrawing>();
-    game->rt = gameAt(7, match, match ? 900 : 60);
+    game->rt = gameAt(7, match, frames >= 0 ? frames : match ? 900 : 60);
     auto target = eng::OffscreenTarget::create(kWidth, kHeight);
     if (!game->rt || !target) return nullptr;
     game->target = std::move(target.value());
@@ -425,16 +429,26 @@ struct Replayed {
     }
 };
 
-Row movingRow(const Settings& settings, bool match) {
-    const std::string name = match ? "moving frames drawn, mid-match" : "moving frames drawn, home";
-    const std::unique_ptr<GameDrawing> game = gameDrawing(match);
-    if (!game) return Row{name, "-", "-", {}, kGoal, false, "NO PICTURE"};
+// How the floor of a moving row draws each frame the game drew.
+enum class FloorDrawing {
+    AsTheGame,  // its own kept picture, redrawn where the game's was, or every call where the game did
+    EveryCall,  // every call of the frame, after clearing, as with no kept picture at all
+};
+
+// Frames drawn as in play: one frame of game time (untimed, with `between` before it) before each
+// frame drawn, the floor a batch behind, every frame's picture compared.
+Row movingRow(const Settings& settings, const std::string& name, GameDrawing& game, FloorDrawing drawing,
+              const std::function<void()>& between, double mostRatio, const char* goal) {
     BareDrawing bare;
     std::deque<DrawnFrame> pending;  // drawn by the game, still to replay on the floor
     std::uint64_t expected = 0;
     Replayed replayed;
-    const Steps gameSide{[&] { game->rt->runFrames(1); }, [&] { game->draw(); },
-                         [&] { pending.push_back(drawnFrame(*game->renderer, game->target->picture())); }};
+    const Steps gameSide{[&] {
+                             between();
+                             game.rt->runFrames(1);
+                         },
+                         [&] { game.draw(); },
+                         [&] { pending.push_back(drawnFrame(*game.renderer, game.target->picture())); }};
     const Steps floor{[&] {
                           const DrawnFrame& frame = pending.front();
                           expected = frame.picture;
@@ -442,7 +456,12 @@ Row movingRow(const Settings& settings, bool match) {
                           replayed.count(frame);
                           pending.pop_front();
                       },
-                      [&] { bare.drawTaken(); },
+                      [&] {
+                          if (drawing == FloorDrawing::EveryCall)
+                              bare.drawEveryCall();
+                          else
+                              bare.drawTaken();
+                      },
                       [&] { replayed.differing += pictureHash(bare.picture()) != expected; }};
     // Warm: rasters made and the kept picture composed; the floor a batch behind, so that it
     // always has a batch the game drew to replay, whichever side goes first.
@@ -450,10 +469,49 @@ Row movingRow(const Settings& settings, bool match) {
     runSteps(floor, kFramesPerBatch);
     replayed = Replayed{};
     const Figure f = alternateSteps(settings.pairs, kFramesPerBatch, gameSide, floor);
-    if (gameOnly()) return frameRow(name, f, false, Replayed{}.check({}));
+    if (gameOnly()) return frameRow(name, f, false, Replayed{}.check({}), mostRatio, goal);
     runSteps(floor, pending.size());
-    const PictureDiff last = comparePictures(game->target->picture(), bare.picture());
-    return frameRow(name, f, replayed.same(last), replayed.check(last));
+    const PictureDiff last = comparePictures(game.target->picture(), bare.picture());
+    return frameRow(name, f, replayed.same(last), replayed.check(last), mostRatio, goal);
+}
+
+Row movingRow(const Settings& settings, bool match) {
+    const std::string name = match ? "moving frames drawn, mid-match" : "moving frames drawn, home";
+    const std::unique_ptr<GameDrawing> game = gameDrawing(match);
+    if (!game) return Row{name, "-", "-", {}, kGoal, false, "NO PICTURE"};
+    return movingRow(
+        settings, name, *game, FloorDrawing::AsTheGame, [] {}, 1.2, kGoal);
+}
+
+// The kept picture against a floor that keeps none: every call of every frame drawn with bare SDL.
+Row keptPictureGainRow(const Settings& settings) {
+    const std::string name = "moving frames drawn, mid-match, against every call redrawn";
+    constexpr const char* goal = "< 1 × (the kept picture's gain), < 8 ms";
+    const std::unique_ptr<GameDrawing> game = gameDrawing(true);
+    if (!game) return Row{name, "-", "-", {}, goal, false, "NO PICTURE"};
+    return movingRow(
+        settings, name, *game, FloorDrawing::EveryCall, [] {}, 1.0, goal);
+}
+
+// A crowd of 200 bulls running on the five lanes, drawn at 1920 x 1080, against every call redrawn.
+Row crowdRow(const Settings& settings) {
+    constexpr int kBulls = 200;
+    const std::string name = "200 bulls moving, drawn, against every call redrawn";
+    constexpr const char* goal = "< 8 ms, ≤ 1.2 ×";
+    const std::unique_ptr<GameDrawing> game = gameDrawing(true, 60);
+    if (!game) return Row{name, "-", "-", {}, goal, false, "NO PICTURE"};
+    Crowd crowd(*game->rt, kBulls);
+    int fewest = kBulls, most = 0;
+    Row row = movingRow(
+        settings, name, *game, FloorDrawing::EveryCall,
+        [&] {
+            crowd.keepUp();
+            fewest = std::min(fewest, crowd.bulls());
+            most = std::max(most, crowd.bulls());
+        },
+        1.2, goal);
+    row.check += "; " + std::to_string(fewest) + " to " + std::to_string(most) + " bulls on the lanes";
+    return row;
 }
 
 }  // namespace
@@ -462,8 +520,8 @@ std::vector<Row> drawRows(const Settings& settings) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_Init(SDL_INIT_VIDEO);
     TTF_Init();
-    std::vector<Row> rows{drawRow(settings, false), drawRow(settings, true), movingRow(settings, false),
-                          movingRow(settings, true)};
+    std::vector<Row> rows{drawRow(settings, false),  drawRow(settings, true),      movingRow(settings, false),
+                          movingRow(settings, true), keptPictureGainRow(settings), crowdRow(settings)};
     TTF_Quit();
     return rows;
 }

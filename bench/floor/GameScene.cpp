@@ -9,7 +9,6 @@ namespace bench {
 void forgetGame() {
     GameManager::isRestart = false;
     InfoManager::isGuest = false;
-    InfoManager::instance.reset();
 }
 
 std::unique_ptr<eng::HeadlessRuntime> freshGame(std::uint64_t seed, bool load) {

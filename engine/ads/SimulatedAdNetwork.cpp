@@ -44,13 +44,13 @@ public:
     // Work for the network thread at network time `due`.
     void post(double due, std::function<void()> job);
     double clock() const;
-    void advanceTo(double now);
-    // Whether a job is due once the clock reaches `now`.
-    bool anyDueBy(double now) const;
+    // Moves the clock to `now`; whether a job is due then.
+    bool advanceTo(double now);
     void stop();
     // After the thread has stopped: work never run and the ad on screen hold the core themselves.
     void release();
-    void runThread();
+    // On the network's thread: the jobs due, earliest first, those they post included.
+    void runDue();
 
     Log& log;
     mutable std::mutex stateMutex;
@@ -77,8 +77,6 @@ private:
     void noteEarliestDue();
 
     mutable std::mutex jobsMutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
     std::vector<Job> jobs_;
     std::uint64_t nextOrder_ = 0;
     // Written by the main loop alone (in advanceTo); atomic so that reading the clock and finding
@@ -86,7 +84,6 @@ private:
     std::atomic<double> now_{0};
     // The earliest due time among `jobs_` (infinity without jobs), kept under the jobs lock.
     std::atomic<double> earliestDue_{std::numeric_limits<double>::infinity()};
-    bool roundPending_ = false;
     std::atomic<bool> stopping_{false};
 };
 
@@ -105,34 +102,24 @@ void AdNetworkCore::noteEarliestDue() {
 
 double AdNetworkCore::clock() const { return now_.load(std::memory_order_acquire); }
 
-void AdNetworkCore::advanceTo(double now) {
+bool AdNetworkCore::advanceTo(double now) {
     // Most frames nothing is due: then the clock moves without the lock (a job posted on another
     // thread at the same moment is seen by the next frame, as it would be had it lost the race for
     // the lock), and without waking the thread, which would cost two context switches.
     const double moved = std::max(now_.load(std::memory_order_relaxed), now);
     if (earliestDue_.load(std::memory_order_acquire) > moved + 1e-9) {
         if (!stopping_.load(std::memory_order_acquire)) now_.store(moved, std::memory_order_release);
-        return;
+        return false;
     }
-    std::unique_lock lock(jobsMutex_);
-    if (stopping_) return;
+    std::lock_guard lock(jobsMutex_);
+    if (stopping_) return false;
     now_.store(std::max(now_.load(std::memory_order_relaxed), now), std::memory_order_release);
-    if (!anyDue()) return;
-    roundPending_ = true;
-    wake_.notify_one();
-    done_.wait(lock, [this] { return !roundPending_ || stopping_; });
-}
-
-bool AdNetworkCore::anyDueBy(double now) const {
-    const double by = std::max(now_.load(std::memory_order_acquire), now);
-    return earliestDue_.load(std::memory_order_acquire) <= by + 1e-9;
+    return anyDue();
 }
 
 void AdNetworkCore::stop() {
     std::lock_guard lock(jobsMutex_);
     stopping_ = true;
-    wake_.notify_all();
-    done_.notify_all();
 }
 
 void AdNetworkCore::release() {
@@ -171,19 +158,13 @@ bool AdNetworkCore::takeDueJob(Job& out) {
     return true;
 }
 
-void AdNetworkCore::runThread() {
+void AdNetworkCore::runDue() {
     std::unique_lock lock(jobsMutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return roundPending_ || stopping_; });
-        if (stopping_) return;
-        Job job;
-        while (!stopping_ && takeDueJob(job)) {
-            lock.unlock();
-            job.run();
-            lock.lock();
-        }
-        roundPending_ = false;
-        done_.notify_all();
+    Job job;
+    while (!stopping_ && takeDueJob(job)) {
+        lock.unlock();
+        job.run();
+        lock.lock();
     }
 }
 
@@ -301,7 +282,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(Log& log) : core_(std::make_shared<AdNetw
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->stop();
-    if (thread_.joinable()) thread_.join();
+    worker_.stop();
     core_->release();
 }
 
@@ -347,9 +328,9 @@ void SimulatedAdNetwork::setSettings(const Settings& settings) {
 // The thread starts with the first job that falls due: a run that never has one (a start that
 // quits at once) creates none.
 void SimulatedAdNetwork::advanceTo(double now) {
-    if (!thread_.joinable() && core_->anyDueBy(now))
-        thread_ = std::thread([core = core_] { core->runThread(); });
-    core_->advanceTo(now);
+    if (!core_->advanceTo(now)) return;
+    worker_.post([core = core_] { core->runDue(); });
+    worker_.settle();
 }
 
 std::vector<BannerState> SimulatedAdNetwork::banners() const {

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/ads/AdSdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Worker.h"
 
 namespace eng {
 
@@ -87,7 +86,7 @@ public:
 
 private:
     std::shared_ptr<AdNetworkCore> core_;
-    std::thread thread_;
+    Worker worker_;
 };
 
 }  // namespace eng

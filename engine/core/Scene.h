@@ -71,6 +71,16 @@ public:
         });
         return found;
     }
+    // The first component of type T on an object kept across reloads: what survives them, for
+    // this runtime alone.
+    template <class T>
+    T* findKeptOfType() const {
+        for (const auto& kept : kept_)
+            if (kept)
+                for (const auto& c : kept->components())
+                    if (auto* t = typeCast<T>(c.get()); t && c->alive()) return t;
+        return nullptr;
+    }
 
     // The scene file's settings (web addresses and the like): text by key, or why there is none.
     Result<std::string> setting(const std::string& key) const;

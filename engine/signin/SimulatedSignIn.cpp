@@ -6,22 +6,12 @@
 
 namespace eng {
 
-SimulatedSignIn::~SimulatedSignIn() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
 void SimulatedSignIn::signIn(SignInKind kind, SignInCallback done) {
     std::lock_guard lock(mutex_);
     const double due = now_.load(std::memory_order_relaxed) + settings_.latency;
     requests_.push_back({kind, std::move(done), due, nextAccount_++});
     if (due < earliestDue_.load(std::memory_order_relaxed))
         earliestDue_.store(due, std::memory_order_release);
-    if (!thread_.joinable()) startThread();
 }
 
 SimulatedSignIn::Settings SimulatedSignIn::settings() const {
@@ -49,42 +39,19 @@ void SimulatedSignIn::advanceTo(double now, const std::function<bool()>& network
     // is seen by the next frame, as it would be had it lost the race for the lock.
     if (earliestDue_.load(std::memory_order_acquire) > now + 1e-9) return;
     const bool reachable = networkReachable();
-    std::unique_lock lock(mutex_);
-    networkReachable_ = reachable;
-    if (!thread_.joinable() || !anyDue()) return;
-    const long long ticket = ++handedOver_;
-    wake_.notify_all();
-    served_.wait(lock, [&] { return answered_ >= ticket; });
-}
-
-// The lock is held: the thread starts with the first request.
-void SimulatedSignIn::startThread() {
-    thread_ = std::thread([this] { serve(); });
-}
-
-void SimulatedSignIn::serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || handedOver_ > answered_; });
-        if (stopping_) return;
-        const long long ticket = handedOver_;
-        std::deque<Request> due = takeDue();
-        const bool networkReachable = networkReachable_;
-        const Settings settings = settings_;
-        // Answers run unlocked: a callback may ask for another sign-in.
-        lock.unlock();
-        for (Request& request : due) request.done(outcomeOf(request, networkReachable, settings));
-        due.clear();
-        lock.lock();
-        answered_ = ticket;
-        served_.notify_all();
+    std::deque<Request> due;
+    Settings settings;
+    {
+        std::lock_guard lock(mutex_);
+        due = takeDue();
+        settings = settings_;
     }
-}
-
-bool SimulatedSignIn::anyDue() const {
-    const double now = now_.load(std::memory_order_relaxed);
-    return std::any_of(requests_.begin(), requests_.end(),
-                       [now](const Request& request) { return request.due <= now + 1e-9; });
+    if (due.empty()) return;
+    // Answers run on the service's thread, unlocked: a callback may ask for another sign-in.
+    worker_.post([due = std::move(due), reachable, settings]() mutable {
+        for (Request& request : due) request.done(outcomeOf(request, reachable, settings));
+    });
+    worker_.settle();
 }
 
 void SimulatedSignIn::noteEarliestDue() {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/core/Worker.h"
 #include "engine/signin/SignIn.h"
 
 namespace eng {
@@ -29,7 +28,7 @@ public:
     };
 
     SimulatedSignIn() = default;
-    ~SimulatedSignIn() override;
+    ~SimulatedSignIn() override = default;
     SimulatedSignIn(const SimulatedSignIn&) = delete;
     SimulatedSignIn& operator=(const SimulatedSignIn&) = delete;
 
@@ -53,17 +52,12 @@ private:
         int account = 0;
     };
 
-    void startThread();
-    void serve();
     // Takes the requests due at the clock handed over last; the lock is held.
     std::deque<Request> takeDue();
-    bool anyDue() const;     // the lock is held
     void noteEarliestDue();  // the lock is held, after `requests_` changed
     static SignInOutcome outcomeOf(const Request& request, bool networkReachable, const Settings& settings);
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable served_;
     std::deque<Request> requests_;
     Settings settings_;
     // Written by the main loop alone (in advanceTo); atomic so that frames with nothing due take
@@ -71,12 +65,9 @@ private:
     std::atomic<double> now_{0};
     // The earliest due time among `requests_` (infinity without any), kept under the lock.
     std::atomic<double> earliestDue_{std::numeric_limits<double>::infinity()};
-    bool networkReachable_ = true;
-    long long handedOver_ = 0;  // clock hand-overs asked for
-    long long answered_ = 0;    // hand-overs the thread has finished
     int nextAccount_ = 1;
-    bool stopping_ = false;
-    std::thread thread_;
+    // Declared last: it stops, running what it holds, before the rest goes.
+    Worker worker_;
 };
 
 }  // namespace eng

@@ -25,6 +25,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.help) s += "help ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
+        if (!o.rasterCache) s += "no-raster-cache ";
         if (o.hostPort) s += "host=" + std::to_string(*o.hostPort) + " ";
         if (!o.joinAddress.empty()) s += "join=" + o.joinAddress + ":" + std::to_string(o.joinPort) + " ";
         if (!o.code.empty()) s += "code=" + o.code + " ";
@@ -51,6 +52,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         {{"--difficulty", "easy", "--headless", "--autoplay"},
          "assets=A headless autoplay difficulty=EASY no-window"},
         {{"--platform", "android", "--headless"}, "assets=A headless platform=Android no-window"},
+        {{"--no-raster-cache"}, "assets=A no-raster-cache window"},
         {{"--host", "--headless"}, "assets=A headless host=47815 no-window"},
         {{"--headless", "--host", "5000"}, "assets=A headless host=5000 no-window"},
         {{"--headless", "--host", "0", "--code", "012345"}, "assets=A headless host=0 code=012345 no-window"},

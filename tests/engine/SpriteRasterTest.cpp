@@ -1,8 +1,9 @@
-// Sprite rasters made on worker threads and kept on disk between runs: what a run finds there,
+// Sprite rasters kept on disk between runs: what a run finds there,
 // what it must not trust, and a frame that needs many rasters at once.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -131,7 +132,7 @@ TEST_F(SpriteRasterTest, ADamagedEntryIsIgnoredAndMadeAgain) {
              const eng::SurfaceHandle green(
                  SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ABGR8888));
              SDL_FillRect(green.get(), nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
-             const eng::RasterCache other(folder_.path() / "other");
+             eng::RasterCache other(folder_.path() / "other");
              ASSERT_TRUE(other.store("other bytes", *green));
              std::filesystem::copy_file(other.entryFile("other bytes", kWidth, kHeight), f,
                                         std::filesystem::copy_options::overwrite_existing);
@@ -167,7 +168,41 @@ TEST_F(SpriteRasterTest, ACacheThatCannotBeWrittenIsNoError) {
     EXPECT_EQ(drawnColour({}), kRed) << "no cache at all";
 }
 
-// A frame that needs many rasters makes them together on worker threads: each lands where it
+// Past its room the folder lets the entries used least recently go (another run counts what the
+// folder holds), and an entry just found counts as used.
+TEST_F(SpriteRasterTest, TheFolderKeepsWithinItsRoomLettingTheLeastUsedGo) {
+    const eng::SurfaceHandle raster(SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ABGR8888));
+    eng::RasterCache sizing(folder_.path() / "sizing");
+    ASSERT_TRUE(sizing.store("any", *raster));
+    const std::uintmax_t entry = std::filesystem::file_size(sizing.entryFile("any", 32, 32));
+    const auto art = [](int i) { return "art " + std::to_string(i); };
+    eng::RasterCache cache(cache_, 10 * entry);
+    const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(cache.store(art(i), *raster));
+        std::filesystem::last_write_time(cache.entryFile(art(i), 32, 32), start + std::chrono::seconds(i));
+    }
+    ASSERT_NE(cache.find(art(0), 32, 32), nullptr);
+    eng::RasterCache nextRun(cache_, 10 * entry);
+    ASSERT_TRUE(nextRun.store(art(10), *raster));
+    std::vector<int> kept;
+    for (int i = 0; i <= 10; ++i)
+        if (std::filesystem::exists(cache.entryFile(art(i), 32, 32))) kept.push_back(i);
+    EXPECT_EQ(kept, (std::vector<int>{0, 5, 6, 7, 8, 9, 10})) << "down to three quarters of the room";
+}
+
+TEST_F(SpriteRasterTest, ACacheWithNoRoomKeepsNothing) {
+    eng::RasterCache off(cache_, 0);
+    const eng::SurfaceHandle raster(SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ABGR8888));
+    EXPECT_FALSE(off.enabled());
+    EXPECT_FALSE(off.store("art", *raster));
+    EXPECT_EQ(off.find("art", 32, 32), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(cache_));
+    EXPECT_EQ(drawnColour({}), kRed) << "a renderer with no cache draws all the same";
+    EXPECT_FALSE(std::filesystem::exists(cache_));
+}
+
+// A frame that needs many rasters makes them all in it: each lands where it
 // belongs, either way round, and one that cannot be read is left out alone.
 TEST_F(SpriteRasterTest, AFrameMakesAllItsMissingRastersTogether) {
     struct Cell {

@@ -7,7 +7,7 @@ namespace {
 
 class AdManagerTest : public GameScene {
 protected:
-    Ad_Manager_Script& ads() { return *Ad_Manager_Script::instance; }
+    Ad_Manager_Script& ads() { return *Ad_Manager_Script::instance(scene()); }
     void setLatency(double seconds) {
         auto settings = network().settings();
         settings.latency = seconds;
@@ -22,10 +22,10 @@ protected:
 };
 
 TEST_F(AdManagerTest, AShowBeforeTheFirstLoadCompletesLoadsAgainAndTheLastLoadIsHeld) {
-    reload();  // a fresh app: the fixture's first interstitial is thrown away with a new manager
-    Ad_Manager_Script::instance.reset();
-    setLatency(1.0);
-    reload();
+    // A fresh app on a slow network: its first load is still on its way.
+    rt_.reset();
+    adLatency_ = 1.0;
+    startApp({});
     finishFrame();
     ASSERT_FALSE(held());
     runSeconds(0.5);
@@ -39,6 +39,37 @@ TEST_F(AdManagerTest, AShowBeforeTheFirstLoadCompletesLoadsAgainAndTheLastLoadIs
     ASSERT_TRUE(held());
     EXPECT_NE(held(), first) << "the second load completed last and is held";
     EXPECT_FALSE(network().showing());
+}
+
+// Every runtime keeps a manager and an identity holder of its own: a second runtime in the process,
+// loading and reloading its scene, neither removes the first one's nor gives up its own.
+TEST_F(AdManagerTest, ASecondRuntimeKeepsItsOwnManagerAndLeavesTheFirstOnesAlone) {
+    Ad_Manager_Script* first = Ad_Manager_Script::instance(scene());
+    InfoManager* firstHolder = InfoManager::instance(scene());
+    ASSERT_TRUE(first && firstHolder);
+    const auto before = held();
+    ASSERT_TRUE(before);
+
+    eng::HeadlessRuntime other(kSeed);
+    registerGameClasses(other.runtime().registry());
+    ASSERT_TRUE(other.runtime().loadScene(kScene));
+    other.runFrames(1);
+    for (int i = 0; i < 3; ++i) {
+        other.runtime().requestReload();
+        other.runFrames(1);
+    }
+    for (eng::Scene* each : {&scene(), &other.runtime().scene()}) {
+        EXPECT_EQ(each->findObjectsOfType<Ad_Manager_Script>(true).size(), 1u);
+        EXPECT_EQ(each->findObjectsOfType<InfoManager>(true).size(), 1u);
+    }
+    Ad_Manager_Script* second = Ad_Manager_Script::instance(other.runtime().scene());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(InfoManager::instance(other.runtime().scene()), firstHolder);
+    EXPECT_EQ(Ad_Manager_Script::instance(scene()), first);
+    EXPECT_EQ(InfoManager::instance(scene()), firstHolder);
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(network().banners().size(), 1u) << "the first runtime's banner view alone";
 }
 
 TEST_F(AdManagerTest, LeavingShowsTheInterstitialAndItsClosingReloadsKeepingIt) {

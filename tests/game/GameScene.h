@@ -41,13 +41,12 @@ protected:
         GameManager::isMusic = true;
         GameManager::isSound = true;
         InfoManager::isGuest = false;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(kSeed, dataDir, platform_);
         registerGameClasses(runtime().registry());
-        // Ads fill at once: the first interstitial is held after the first frame.
+        // Ads fill at once unless a test says otherwise: the first interstitial is held after the
+        // first frame.
         auto settings = network().settings();
-        settings.latency = 0;
+        settings.latency = adLatency_;
         network().setSettings(settings);
         useGameKeys(*runtime().system<eng::UiSystem>());
         for (const auto& [key, value] : launchOptions_) runtime().device().setLaunchOption(key, value);
@@ -68,8 +67,6 @@ protected:
     void TearDown() override {
         for (const auto& line : runtime().log().lines())
             if (line.error && !expected(line.text)) ADD_FAILURE() << "error logged: " << line.text;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
     }
 
     // An error line holding `fragment` is what the test provokes, not a fault.
@@ -226,4 +223,6 @@ protected:
     std::string platform_;  // empty: the platform app.json names
     // What the program would be launched with (its difficulty, say).
     std::map<std::string, std::string> launchOptions_;
+    // How long the simulated network takes to fill an ad in the apps this fixture starts.
+    double adLatency_ = 0;
 };

@@ -11,14 +11,14 @@ eng::AudioSource& music(InfoManager& info) { return *info.object().getComponent<
 
 TEST_F(IdentityTest, OneHolderSurvivesReloadsAndItIsTheFirst) {
     InfoManager* first = &identity();
-    EXPECT_EQ(InfoManager::instance.get(), first);
+    EXPECT_EQ(InfoManager::instance(scene()), first);
     first->EnemyName = "Duke";
     for (int i = 0; i < 10; ++i) reload();
 
     const auto holders = scene().findObjectsOfType<InfoManager>(true);
     ASSERT_EQ(holders.size(), 1u);
     EXPECT_EQ(holders.front(), first);
-    EXPECT_EQ(InfoManager::instance.get(), first);
+    EXPECT_EQ(InfoManager::instance(scene()), first);
     EXPECT_EQ(identity().EnemyName, "Duke");
     // The holder's music and the fresh sound manager's main source; a second music would make three.
     EXPECT_EQ(scene().findObjectsOfType<eng::AudioSource>(true).size(), 2u);

@@ -32,7 +32,6 @@ public:
         GameManager::isMusic = true;
         GameManager::isSound = true;
         InfoManager::isGuest = false;
-        InfoManager::instance.reset();
         rt_ = std::make_unique<eng::HeadlessRuntime>(seed);
         registerGameClasses(runtime().registry());
         useGameKeys(*runtime().system<eng::UiSystem>());
@@ -40,7 +39,6 @@ public:
         replays_ = std::make_unique<Replays>(runtime(), "");
         loaded_ = runtime().loadScene("Scenes/Game.scene.json");
     }
-    ~ReplayRun() { InfoManager::instance.reset(); }
 
     eng::Runtime& runtime() { return rt_->runtime(); }
     Replays& replays() { return *replays_; }

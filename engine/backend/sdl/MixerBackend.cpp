@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace eng {
 
@@ -30,40 +31,33 @@ namespace {
 
 constexpr int kInitialChannels = 32;
 
+// SDL keeps the look-up's complaint until the next call that fails.
 template <class Function>
-bool resolve(void* library, const char* name, Function& out, std::string& error) {
+bool resolve(void* library, const char* name, Function& out) {
     out = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
-    if (!out) error = SDL_GetError();
     return out != nullptr;
 }
 
-MixerLibrary loadMixerLibrary(std::string& error) {
+Result<MixerLibrary> loadMixerLibrary() {
     void* library = SDL_LoadObject(STAMPEDE_MIXER_LIBRARY);
-    if (!library) {
-        error = SDL_GetError();
-        return {};
-    }
+    if (!library) return Failure{SDL_GetError()};
     MixerLibrary m;
-    const bool all = resolve(library, "Mix_OpenAudio", m.openAudio, error) &&
-                     resolve(library, "Mix_CloseAudio", m.closeAudio, error) &&
-                     resolve(library, "Mix_AllocateChannels", m.allocateChannels, error) &&
-                     resolve(library, "Mix_LoadWAV_RW", m.loadWav, error) &&
-                     resolve(library, "Mix_FreeChunk", m.freeChunk, error) &&
-                     resolve(library, "Mix_PlayChannelTimed", m.playChannel, error) &&
-                     resolve(library, "Mix_HaltChannel", m.haltChannel, error) &&
-                     resolve(library, "Mix_Volume", m.volume, error);
+    const bool all =
+        resolve(library, "Mix_OpenAudio", m.openAudio) && resolve(library, "Mix_CloseAudio", m.closeAudio) &&
+        resolve(library, "Mix_AllocateChannels", m.allocateChannels) &&
+        resolve(library, "Mix_LoadWAV_RW", m.loadWav) && resolve(library, "Mix_FreeChunk", m.freeChunk) &&
+        resolve(library, "Mix_PlayChannelTimed", m.playChannel) &&
+        resolve(library, "Mix_HaltChannel", m.haltChannel) && resolve(library, "Mix_Volume", m.volume);
     if (all) return m;
+    Failure missing{SDL_GetError()};
     SDL_UnloadObject(library);
-    return {};
+    return missing;
 }
 
 // Loaded once and kept to the end of the process: its codec libraries may hold exit handlers.
-const MixerLibrary* mixerLibrary(std::string& error) {
-    static std::string loadError;
-    static const MixerLibrary library = loadMixerLibrary(loadError);
-    if (library.openAudio) return &library;
-    error = loadError;
-    return nullptr;
+const Result<MixerLibrary>& mixerLibrary() {
+    static const Result<MixerLibrary> library = loadMixerLibrary();
+    return library;
 }
 
 // Sound libraries probing for a device print their own complaints; the backend says it in one line.
@@ -87,18 +81,15 @@ private:
     int saved_;
 };
 
-bool openDevice(const MixerLibrary& mix, std::string& error) {
+Result<void> openDevice(const MixerLibrary& mix) {
     const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failure{SDL_GetError()};
     if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
+        Failure refused{Mix_GetError()};
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return refused;
     }
-    return true;
+    return {};
 }
 
 static_assert(Headroom::kFullLevel == MIX_MAX_VOLUME);
@@ -115,18 +106,17 @@ float peakOf(const Mix_Chunk& chunk) {
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::create(Log& log) {
-    std::string error;
-    const MixerLibrary* mix = mixerLibrary(error);
+    const Result<MixerLibrary>& mix = mixerLibrary();
     if (!mix) {
-        log.info("sound: SDL_mixer does not load (" + error + "); playing silently");
+        log.info("sound: SDL_mixer does not load (" + mix.error() + "); playing silently");
         return nullptr;
     }
-    if (!openDevice(*mix, error)) {
-        log.info("sound: no audio device (" + error + "); playing silently");
+    if (const Result<void> opened = openDevice(mix.value()); !opened) {
+        log.info("sound: no audio device (" + opened.error() + "); playing silently");
         return nullptr;
     }
-    std::unique_ptr<MixerBackend> backend(new MixerBackend(log, *mix));
-    backend->allocated_ = mix->allocateChannels(kInitialChannels);
+    std::unique_ptr<MixerBackend> backend(new MixerBackend(log, mix.value()));
+    backend->allocated_ = mix.value().allocateChannels(kInitialChannels);
     return backend;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace eng {
 
@@ -93,10 +95,13 @@ SurfaceHandle RasterCache::find(std::string_view content, int width, int height)
     if (!in.read(static_cast<char*>(surface->pixels), size) || in.peek() != std::char_traits<char>::eof())
         return nullptr;
     if (hash(surface->pixels, static_cast<size_t>(size)) != header.pixelHash) return nullptr;
+    std::error_code ec;
+    std::filesystem::last_write_time(entryFile(content, width, height),
+                                     std::filesystem::file_time_type::clock::now(), ec);
     return surface;
 }
 
-bool RasterCache::store(std::string_view content, const SDL_Surface& raster) const {
+bool RasterCache::store(std::string_view content, const SDL_Surface& raster) {
     if (!enabled() || raster.format->BitsPerPixel != 32 || SDL_MUSTLOCK(&raster)) return false;
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -129,9 +134,44 @@ bool RasterCache::store(std::string_view content, const SDL_Surface& raster) con
         }
     }
     std::filesystem::rename(temporary, file, ec);
-    if (!ec) return true;
-    std::filesystem::remove(temporary, ec);
-    return false;
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    if (used_) *used_ += sizeof header + pixels.size();
+    keepWithinLimit();
+    return true;
+}
+
+// Counted from the folder at the first write and whenever the count passes the limit: other runs
+// may share the folder.
+void RasterCache::keepWithinLimit() {
+    if (used_ && *used_ <= limit_) return;
+    struct Kept {
+        std::filesystem::file_time_type used;
+        std::uintmax_t size;
+        std::filesystem::path file;
+    };
+    std::vector<Kept> entries;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder_, ec)) {
+        if (item.path().extension() != ".raster" || !item.is_regular_file(ec)) continue;
+        const std::uintmax_t size = item.file_size(ec);
+        const auto used = item.last_write_time(ec);
+        if (ec) continue;
+        entries.push_back({used, size, item.path()});
+        total += size;
+    }
+    if (total > limit_) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        for (const Kept& entry : entries) {
+            if (total <= limit_ - limit_ / 4) break;
+            if (std::filesystem::remove(entry.file, ec)) total -= entry.size;
+        }
+    }
+    used_ = total;
 }
 
 std::filesystem::path rasterCacheFolder(const std::filesystem::path& namedDataDir) {

@@ -103,7 +103,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log& log, const std::filesystem
 void SdlRenderer::beginFrame() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const float scaleBefore = box_.scale;
     box_ = Letterbox::fit(width, height);
+    // At another scale every sprite and text is made anew: the old ones would only take memory.
+    if (box_.scale != scaleBefore && (!blits_.empty() || !layer_.heldBlits().empty())) {
+        sprites_.forget();
+        texts_.forget();
+    }
     area_ = {nearestPixels(box_.left), nearestPixels(box_.top), nearestPixels(box_.width()),
              nearestPixels(box_.height())};
     blits_.clear();
@@ -117,7 +123,6 @@ void SdlRenderer::beginFrame() {
 void SdlRenderer::endFrame() {
     if (started_) return;
     started_ = true;
-    makePending();
     dropHidden();
     layerBlits_ = layer_.draw(renderer_, blits_, area_, [this](const SdlBlit& blit) { run(blit); });
     keptByLayer_ = StaticLayer::enabled;
@@ -168,19 +173,12 @@ void SdlRenderer::run(const SdlBlit& blit) const {
         SDL_RenderCopyF(renderer_, blit.texture, &blit.source, &blit.dest);
 }
 
-// A sprite whose raster is still to make holds its place in the frame until the frame ends, when
-// all such rasters are made together.
 void SdlRenderer::sprite(const SpriteDraw& draw) {
     if (!draw.sprite || draw.color.a <= 0) return;
     const std::optional<SpriteTextures::Request> request = requestOf(draw);
     if (!request) return;
-    if (const std::optional<SpriteTextures::Raster> raster = sprites_.find(*request)) {
-        SdlBlit blit;
-        if (spriteBlit(draw, *raster, blit)) blits_.push_back(std::move(blit));
-        return;
-    }
-    pending_.push_back({draw, blits_.size()});
-    blits_.emplace_back();
+    SdlBlit blit;
+    if (spriteBlit(draw, sprites_.texture(*request), blit)) blits_.push_back(std::move(blit));
 }
 
 std::optional<SpriteTextures::Request> SdlRenderer::requestOf(const SpriteDraw& draw) const {
@@ -209,30 +207,8 @@ bool SdlRenderer::spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raste
     blit.sprite = draw.sprite.get();
     // Blending an opaque picture at full alpha gives the picture itself; copying it is faster.
     blit.opaque = raster.opaque && blit.color.a == 255;
-    if (blit.opaque) blit.texture = raster.copied;
     blit.hidesArea = hidesArea(blit, raster.opaque && draw.fill >= 1);
     return true;
-}
-
-// The rasters the frame still lacks, made together; a sprite whose file cannot be read drops out.
-void SdlRenderer::makePending() {
-    if (pending_.empty()) return;
-    std::vector<SpriteTextures::Request> requests;
-    for (const Pending& p : pending_) requests.push_back(*requestOf(p.draw));
-    sprites_.prepare(requests);
-    std::vector<bool> dropped(blits_.size(), false);
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        const SpriteTextures::Raster raster = sprites_.find(requests[i]).value_or(SpriteTextures::Raster{});
-        dropped[pending_[i].blit] = !spriteBlit(pending_[i].draw, raster, blits_[pending_[i].blit]);
-    }
-    size_t kept = 0;
-    for (size_t i = 0; i < blits_.size(); ++i) {
-        if (dropped[i]) continue;
-        if (kept != i) blits_[kept] = std::move(blits_[i]);  // moving onto itself would empty it
-        ++kept;
-    }
-    blits_.resize(kept);
-    pending_.clear();
 }
 
 // Whatever lies below the last blit that hides the whole area would never be seen.

@@ -53,17 +53,12 @@ public:
 private:
     static SDL_FRect toSdl(const PixelRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
     static SDL_Color sdlColor(const Color& color);
-    struct Pending {
-        SpriteDraw draw;
-        size_t blit;  // its place in the frame
-    };
 
     // Queues one blit; an opaque one may hide the whole area, and all before it with it.
     void add(SdlBlit blit, bool opaque);
     bool hidesArea(const SdlBlit& blit, bool opaque) const;
     std::optional<SpriteTextures::Request> requestOf(const SpriteDraw& draw) const;
     bool spriteBlit(const SpriteDraw& draw, const SpriteTextures::Raster& raster, SdlBlit& blit) const;
-    void makePending();
     void dropHidden();
     void run(const SdlBlit& blit) const;
     void clearOutput() const;
@@ -72,8 +67,7 @@ private:
     Letterbox box_;
     SDL_Rect area_{};
     std::vector<SdlBlit> blits_;
-    std::vector<Pending> pending_;  // sprites whose rasters are still to make
-    bool started_ = false;          // the output was cleared or the layer copied this frame
+    bool started_ = false;  // the output was cleared or the layer copied this frame
     size_t layerBlits_ = 0;
     bool keptByLayer_ = false;  // the layer holds the frame's blits
     StaticLayer layer_;

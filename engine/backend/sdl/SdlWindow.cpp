@@ -2,8 +2,22 @@
 
 namespace eng {
 
+namespace {
+
+// The software renderer: measured under Xvfb at 1920 x 1080, a busy match takes a quarter of one
+// core with it, against 1.3 to 1.7 cores with OpenGL on Mesa's CPU rasteriser; and it draws the very
+// pixels of the offscreen pictures. Its window picture goes to X directly: through SDL's default
+// OpenGL texture that alone costs a core and a half. A renderer named in SDL_RENDER_DRIVER wins.
+void preferSoftwareDrawing() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+}  // namespace
+
 Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    preferSoftwareDrawing();
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                          kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -26,6 +40,16 @@ SdlWindow::~SdlWindow() {
     SDL_StopTextInput();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::present() {
+    SDL_RenderPresent(renderer_);
+    if (presented_++ == 0) firstShown_ = std::chrono::steady_clock::now();
+}
+
+double SdlWindow::secondsShowing() const {
+    if (presented_ == 0) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - firstShown_).count();
 }
 
 // Fullscreen and back always shows the whole picture, letterboxed.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,7 +37,11 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     void toggleFullscreen();
     WindowEvents pumpEvents(Input& input, SdlInput& hands);
-    void present() { SDL_RenderPresent(renderer_); }
+    // Shows the frame drawn; the pictures shown are counted, for the log's frame rate.
+    void present();
+    std::uint64_t presented() const { return presented_; }
+    // Seconds from the first picture shown to now; 0 before it.
+    double secondsShowing() const;
 
 private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
@@ -50,6 +56,8 @@ private:
     // Without a window manager the window covers the display itself, borderless.
     bool covering_ = false;
     SDL_Rect windowed_{};  // its place and size before fullscreen
+    std::uint64_t presented_ = 0;
+    std::chrono::steady_clock::time_point firstShown_;
 };
 
 }  // namespace eng

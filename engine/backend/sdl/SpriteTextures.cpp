@@ -3,13 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -66,6 +64,11 @@ int SpriteTextures::rasterSize(float pixels) {
     return static_cast<int>(std::ceil(held));
 }
 
+void SpriteTextures::forget() {
+    recent_.clear();
+    textures_.clear();
+}
+
 void SpriteTextures::mirror(SDL_Surface& surface) {
     if (SDL_MUSTLOCK(&surface)) return;
     const int bytes = surface.format->BytesPerPixel;
@@ -103,93 +106,31 @@ std::optional<SpriteTextures::Raster> SpriteTextures::find(const Request& reques
     return rasterOf(*cached);
 }
 
-SpriteTextures::Raster SpriteTextures::texture(const SpriteAsset& sprite, int pixelWidth, int pixelHeight,
-                                               bool mirrored) {
-    const Request request{&sprite, pixelWidth, pixelHeight, mirrored};
+SpriteTextures::Raster SpriteTextures::texture(const Request& request) {
     if (auto found = find(request)) return *found;
-    prepare({request});
+    const std::string* bytes = fileBytes(*request.sprite);
+    if (!bytes) return {};
+    const Probe key = probe(request);
+    const SurfaceHandle made = picture(*request.sprite, key, *bytes);
+    if (!made) {
+        fail(*request.sprite, IMG_GetError());
+        return {};
+    }
+    store(key, *request.sprite, *made);
     return find(request).value_or(Raster{});
 }
 
-// One job for each raster, whichever ways round it is drawn; the files are read here, the
-// pictures made on the workers, the textures again here (SDL's renderer is for one thread).
-void SpriteTextures::prepare(const std::vector<Request>& requests) {
-    std::vector<Request> missing;
-    std::vector<Job> jobs;
-    for (const Request& request : requests) {
-        if (find(request)) continue;
-        const Probe key = probe(request);
-        missing.push_back(request);
-        const auto same = [&](const Job& j) {
-            return j.sprite->file.native() == key.file && j.width == key.width && j.height == key.height;
-        };
-        if (std::any_of(jobs.begin(), jobs.end(), same)) continue;
-        const std::string* bytes = fileBytes(*request.sprite);
-        if (!bytes) continue;
-        jobs.push_back({request.sprite, key.width, key.height, bytes, nullptr, {}, false});
-    }
-    if (std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return !isSvg(*j.sprite); }))
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // its set-up is not for several threads at once
-    inParallel(jobs.size(), [&](size_t i) { run(jobs[i]); });
-    keepOnDisk(jobs);
-    for (const Request& request : missing) {
-        if (find(request)) continue;  // made for a request before it, or failed
-        const Probe key = probe(request);
-        const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) {
-            return j.sprite->file.native() == key.file && j.width == key.width && j.height == key.height;
-        });
-        if (job == jobs.end()) continue;
-        if (!job->surface) {
-            fail(*request.sprite, job->error);
-            continue;
-        }
-        store(key, *request.sprite, *job->surface);
-    }
-}
-
-// An SVG raster comes from the disk when it was kept there, else it is made and kept.
-void SpriteTextures::run(Job& job) const {
-    const bool svg = isSvg(*job.sprite);
-    if (svg) job.surface = disk_.find(*job.bytes, job.width, job.height);
-    if (job.surface) return;
-    const std::string sized = svg ? sizedSvg(*job.bytes, job.width, job.height) : std::string();
-    const std::string& text = svg ? sized : *job.bytes;
+SurfaceHandle SpriteTextures::picture(const SpriteAsset& sprite, const Probe& key, const std::string& bytes) {
+    const bool svg = isSvg(sprite);
+    if (svg)
+        if (SurfaceHandle kept = disk_.find(bytes, key.width, key.height)) return kept;
+    const std::string sized = svg ? sizedSvg(bytes, key.width, key.height) : std::string();
+    const std::string& text = svg ? sized : bytes;
     SDL_RWops* source = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    job.surface.reset(svg ? IMG_LoadSizedSVG_RW(source, job.width, job.height) : IMG_Load_RW(source, 0));
+    SurfaceHandle made(svg ? IMG_LoadSizedSVG_RW(source, key.width, key.height) : IMG_Load_RW(source, 0));
     SDL_RWclose(source);
-    if (!job.surface) {
-        job.error = IMG_GetError();
-        return;
-    }
-    job.made = svg;
-}
-
-// In a round of workers of its own: SDL shares one record of a pixel format among all surfaces
-// in it, made under a lock of SDL's that ThreadSanitizer cannot see; starting the round after the
-// first has ended orders every such record before the reads of this one.
-void SpriteTextures::keepOnDisk(std::vector<Job>& jobs) const {
-    if (!disk_.enabled()) return;
-    std::vector<Job*> made;
-    for (Job& job : jobs)
-        if (job.made) made.push_back(&job);
-    inParallel(made.size(), [&](size_t i) { disk_.store(*made[i]->bytes, *made[i]->surface); });
-}
-
-void SpriteTextures::inParallel(size_t count, const std::function<void(size_t)>& work) {
-    const unsigned workers = std::min(
-        {kMostWorkers, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(count)});
-    if (workers <= 1) {
-        for (size_t i = 0; i < count; ++i) work(i);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    auto take = [&] {
-        for (size_t i = next++; i < count; i = next++) work(i);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i) threads.emplace_back(take);
-    take();
-    for (std::thread& t : threads) t.join();
+    if (made && svg) disk_.store(bytes, *made);
+    return made;
 }
 
 void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SDL_Surface& raster) {
@@ -204,17 +145,12 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
     }
     SDL_Surface* surface = turned ? turned.get() : const_cast<SDL_Surface*>(&raster);
     Entry entry{TextureHandle(SDL_CreateTextureFromSurface(renderer_, surface)), fullyOpaque(surface),
-                nextTextureSerial(), nullptr};
+                nextTextureSerial()};
     if (!entry.texture) {
         fail(sprite, SDL_GetError());
         return;
     }
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    if (entry.opaque) {
-        // Without it, the opaque copies are still drawn from the raster's own format.
-        const SurfaceHandle converted(SDL_ConvertSurfaceFormat(surface, outputFormat(renderer_), 0));
-        if (converted) entry.copied.reset(SDL_CreateTextureFromSurface(renderer_, converted.get()));
-    }
     entry.width = surface->w, entry.height = surface->h;
     // An insertion may let a raster go: the recent ones are marked used first (their look-ups went
     // round the cache), then forgotten, so that none points at a texture that went.
@@ -225,9 +161,7 @@ void SpriteTextures::store(const Probe& key, const SpriteAsset& sprite, const SD
 }
 
 SpriteTextures::Raster SpriteTextures::rasterOf(const Entry& entry) {
-    return {entry.texture.get(), entry.opaque,
-            entry.serial,        entry.copied ? entry.copied.get() : entry.texture.get(),
-            entry.width,         entry.height};
+    return {entry.texture.get(), entry.opaque, entry.serial, entry.width, entry.height};
 }
 
 const std::string* SpriteTextures::fileBytes(const SpriteAsset& sprite) {

@@ -21,21 +21,16 @@ namespace eng {
 class Log;
 
 // Sprites rasterised for one SDL renderer: SVG files at the exact pixel size they are drawn, so
-// that they are copied pixel for pixel, other pictures at their own size. The rasters a frame
-// lacks are made together on worker threads, and SVG rasters are kept on disk between runs.
+// that they are copied pixel for pixel, other pictures at their own size. SVG rasters are kept on
+// disk between runs.
 class SpriteTextures {
 public:
     static constexpr size_t kCapacity = 384;
-    // Worker threads rasterising at once, at most.
-    static constexpr unsigned kMostWorkers = 8;
 
     struct Raster {
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // every pixel fully opaque: it hides whatever lies below it
         std::uint64_t serial = 0;
-        // Of an opaque raster, the same pixels in the output's format: a copy at full alpha is
-        // then a plain copy of memory, where the raster's own format would be converted.
-        SDL_Texture* copied = nullptr;
         int width = 0, height = 0;  // of the texture
     };
     // A sprite as drawn `pixelWidth` x `pixelHeight` pixels, turned round or not.
@@ -51,11 +46,12 @@ public:
     // The raster when it was made already; one without a texture when its file cannot be read
     // (logged once per file); nothing when it is still to make.
     std::optional<Raster> find(const Request& request);
-    // Makes the rasters of the requests that are still to make, on worker threads.
-    void prepare(const std::vector<Request>& requests);
-    // The raster, made now when need be. A mirrored raster is flipped here, once, so that drawing
-    // it is a plain copy (SDL flips at every copy otherwise).
-    Raster texture(const SpriteAsset& sprite, int pixelWidth, int pixelHeight, bool mirrored);
+    // The raster, made now when need be; one without a texture when its file cannot be read. A
+    // mirrored raster is flipped here, once, so that drawing it is a plain copy (SDL flips at every
+    // copy otherwise).
+    Raster texture(const Request& request);
+    // Lets every raster go (their textures too); files are read again only if need be.
+    void forget();
     // Turns a picture round its vertical axis in place.
     static void mirror(SDL_Surface& surface);
 
@@ -92,7 +88,6 @@ private:
         TextureHandle texture;
         bool opaque = false;
         std::uint64_t serial = 0;
-        TextureHandle copied;
         int width = 0, height = 0;
     };
     // The raster a sprite was last found with, so that a sprite drawn as in the frame before needs
@@ -104,21 +99,10 @@ private:
         Raster raster;
     };
     static Raster rasterOf(const Entry& entry);
-    // One raster to make (either way round), and what came of it.
-    struct Job {
-        const SpriteAsset* sprite = nullptr;
-        int width = 0, height = 0;
-        const std::string* bytes = nullptr;
-        SurfaceHandle surface;
-        std::string error;
-        bool made = false;  // rasterised here, not read from the disk
-    };
 
     static Probe probe(const Request& request);
-    void run(Job& job) const;
-    void keepOnDisk(std::vector<Job>& jobs) const;
-    // Calls work(0) .. work(count - 1), on up to kMostWorkers threads.
-    static void inParallel(size_t count, const std::function<void(size_t)>& work);
+    // The picture from the disk when it was kept there, else made (and kept); nullptr on failure.
+    SurfaceHandle picture(const SpriteAsset& sprite, const Probe& key, const std::string& bytes);
     void store(const Probe& key, const SpriteAsset& sprite, const SDL_Surface& raster);
     const std::string* fileBytes(const SpriteAsset& sprite);
     void fail(const SpriteAsset& sprite, const std::string& why);

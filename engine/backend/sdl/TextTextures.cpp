@@ -61,14 +61,14 @@ int TextTextures::lineSkip(bool bold, int pixelSize) {
 TTF_Font* TextTextures::font(bool bold, int pixelSize) {
     if (!ready_) return nullptr;
     const auto key = std::make_pair(bold, pixelSize);
-    if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+    if (const auto* found = fonts_.find(key)) return found->get();
     TTF_Font* opened = TTF_OpenFont(files_[bold ? 1 : 0].c_str(), pixelSize);
     if (!opened && !reportedFailure_) {
         reportedFailure_ = true;
         log_.error("text: cannot open the font " + files_[bold ? 1 : 0] + ": " + TTF_GetError());
     }
     // A font that does not open is not tried again at every frame.
-    return fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(opened)).first->second.get();
+    return fonts_.insert(key, std::unique_ptr<TTF_Font, FontCloser>(opened)).get();
 }
 
 }  // namespace eng

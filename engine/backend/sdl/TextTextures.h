@@ -23,6 +23,9 @@ class Log;
 class TextTextures {
 public:
     static constexpr size_t kCapacity = 256;
+    // Fonts open at once, at most: a text that grows or shrinks passes through many sizes, each a
+    // font of its own with its glyphs.
+    static constexpr size_t kOpenFonts = 12;
 
     struct Rendered {
         SDL_Texture* texture = nullptr;
@@ -38,6 +41,8 @@ public:
 
     // Lines break at newlines and, when wrapWidth > 0, where a line would be wider than it.
     Rendered render(const std::string& text, bool bold, int pixelSize, int wrapWidth, int align);
+    // Lets every rendered text go.
+    void forget() { textures_.clear(); }
     // Pixel width of one line as render() would draw it; -1 when no font is at hand.
     int measure(const std::string& text, bool bold, int pixelSize);
     // Pixels from one line to the next; -1 when no font is at hand.
@@ -82,7 +87,7 @@ private:
     Log& log_;
     bool ready_ = false;
     std::string files_[2];  // regular, bold
-    std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    LruCache<std::pair<bool, int>, std::unique_ptr<TTF_Font, FontCloser>> fonts_{kOpenFonts};
     LruCache<Key, Entry, Order> textures_{kCapacity};
     bool reportedFailure_ = false;
 };
