@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 stampede_install_packages
+stampede_install_hooks
 stampede_build build stampede -DCMAKE_BUILD_TYPE=Release >&2
 exec ./build/stampede "$@"

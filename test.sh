@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
+# Checks the format and that the generated assets are what their generators write, then builds
+# and runs every test: the Release build (GCC), then the same suites under AddressSanitizer
 # and UndefinedBehaviorSanitizer (clang, in a build that holds the fuzz targets too) and under
-# ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, so that a machine
-# with two cores runs it well inside its budget.
+# ThreadSanitizer, then each fuzz target for a bounded time. Three builds in all, each with its heavy
+# headers precompiled and its libraries compiled in batches, so that a machine with two cores runs
+# it well inside its budget (bench/RESULTS.md, "Test time on two cores").
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 stampede_install_packages
+stampede_install_hooks
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # The tree keeps the house format (.clang-format); a change that drifts from it fails here.
@@ -21,6 +24,9 @@ check_format() {
 }
 check_format
 
+# The committed Art, Audio, Scenes and Resources are exactly what their generators write.
+tools/check_generated.sh
+
 stampede_build build all -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -32,7 +38,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The engine's threads (posted tasks, the log, Android's UI thread, the ad network's thread) under
-# ThreadSanitizer. The soak runs are left out: they hold no thread of their own and would take long.
+# ThreadSanitizer, in every suite the build above runs. The soak runs are left out: they hold no
+# thread of their own and would take long.
 stampede_build build-tsan all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTAMPEDE_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^Soak\.'

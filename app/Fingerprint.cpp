@@ -1,6 +1,5 @@
 #include "app/Fingerprint.h"
 
-#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -26,22 +25,16 @@ constexpr Tap kTaps[] = {{10, false, 3}, {20, true, 3}, {200, true, 1}, {400, fa
 struct KeptFlags {
     bool network = GameManager::isNetwork, joiner = GameManager::isJoiner, restart = GameManager::isRestart;
     bool guest = InfoManager::isGuest;
-    eng::Ref<InfoManager> identity = InfoManager::instance;
-    eng::Ref<Ad_Manager_Script> ads = Ad_Manager_Script::instance;
 
     KeptFlags() {
         GameManager::isJoiner = GameManager::isRestart = InfoManager::isGuest = false;
         GameManager::isNetwork = true;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
     }
     ~KeptFlags() {
         GameManager::isNetwork = network;
         GameManager::isJoiner = joiner;
         GameManager::isRestart = restart;
         InfoManager::isGuest = guest;
-        InfoManager::instance = identity;
-        Ad_Manager_Script::instance = ads;
     }
 };
 

@@ -146,20 +146,44 @@ Result<void> readValue(const std::string& flag, const std::string& value, Progra
     return notEmpty("--screenshot", value, out.screenshot);
 }
 
+struct Switch {
+    std::string_view flag;
+    bool ProgramOptions::*field;
+    bool value = true;
+};
+
+constexpr std::array<Switch, 7> kSwitches{{{"--headless", &ProgramOptions::headless},
+                                           {"--autoplay", &ProgramOptions::autoplay},
+                                           {"--drive", &ProgramOptions::drive},
+                                           {"--no-raster-cache", &ProgramOptions::rasterCache, false},
+                                           {"--help", &ProgramOptions::help},
+                                           {"-h", &ProgramOptions::help},
+                                           {"--version", &ProgramOptions::version}}};
+
 bool readSwitch(const std::string& arg, ProgramOptions& out) {
-    if (arg == "--headless")
-        out.headless = true;
-    else if (arg == "--autoplay")
-        out.autoplay = true;
-    else if (arg == "--drive")
-        out.drive = true;
-    else if (arg == "--no-raster-cache")
-        out.rasterCache = false;
-    else if (arg == "--help" || arg == "-h")
-        out.help = true;
-    else
-        return false;
+    const auto found =
+        std::find_if(kSwitches.begin(), kSwitches.end(), [&](const Switch& s) { return s.flag == arg; });
+    if (found == kSwitches.end()) return false;
+    out.*(found->field) = found->value;
     return true;
+}
+
+// "--seed=5" is "--seed 5"; only a long flag carries its value after "=".
+struct FlagArg {
+    std::string flag;
+    std::optional<std::string> joined;
+};
+
+FlagArg splitFlag(const std::string& arg) {
+    const size_t equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+std::string unknownFlag(const FlagArg& arg) {
+    ProgramOptions ignored;
+    if (arg.joined && readSwitch(arg.flag, ignored)) return arg.flag + " takes no value";
+    return "unknown flag '" + arg.flag + "' (see --help)";
 }
 
 // A replay plays what was recorded: nothing else may steer the match or be recorded over it.
@@ -210,26 +234,40 @@ Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
     options.assetsDir = defaultAssetsDir;
     bool afterGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (readSwitch(arg, options)) continue;
-        if (arg == "--host") {
+        const FlagArg arg = splitFlag(args[i]);
+        if (!arg.joined && readSwitch(arg.flag, options)) continue;
+        if (arg.flag == "--host" && !arg.joined) {
             i = readHost(args, i, options);
             continue;
         }
-        if (!takesValue(arg)) return Parsed::failure("unknown flag '" + arg + "' (see --help)");
-        if (i + 1 >= args.size()) return Parsed::failure(arg + " needs a value");
-        if (const Result<void> read = readValue(arg, args[++i], options); !read) return Failure{read.error()};
-        afterGiven = afterGiven || arg == "--after";
+        if (arg.flag == "--host") {
+            if (readHost({arg.flag, *arg.joined}, 0, options) == 0)
+                return Parsed::failure("--host needs a port from 0 to 65535, not '" + *arg.joined + "'");
+            continue;
+        }
+        if (!takesValue(arg.flag)) return Parsed::failure(unknownFlag(arg));
+        if (!arg.joined && i + 1 >= args.size()) return Parsed::failure(arg.flag + " needs a value");
+        const std::string& value = arg.joined ? *arg.joined : args[++i];
+        if (const Result<void> read = readValue(arg.flag, value, options); !read)
+            return Failure{read.error()};
+        afterGiven = afterGiven || arg.flag == "--after";
     }
     if (const Result<void> fits = checkCombination(options, afterGiven); !fits) return Failure{fits.error()};
     return options;
 }
 
+std::vector<std::string> programFlags() {
+    std::vector<std::string> flags(kValueFlags.begin(), kValueFlags.end());
+    for (const Switch& s : kSwitches) flags.emplace_back(s.flag);
+    return flags;
+}
+
 std::string programUsage() {
-    return "usage: stampede [flags]\n"
+    return "usage: stampede [flags]      (a flag's value follows it, or \"=\": --seed 5, --seed=5)\n"
            "  --seed N            seed of the game's random numbers\n"
            "  --data-dir DIR      where the preferences are kept\n"
-           "  --assets DIR        the game's Assets folder\n"
+           "  --assets DIR        the game's assets (default: the installed ones, ../share/lane-stampede\n"
+           "                      beside the program's folder; in a build folder, the source tree's)\n"
            "  --headless          no window and no sound\n"
            "  --autoplay          a bot plays the player's side, reading the lanes as a player would\n"
            "  --matches N         with --headless --autoplay: play N offline matches as fast as\n"
@@ -253,12 +291,20 @@ std::string programUsage() {
            "  --platform P        android (the default: toasts, share sheet) or desktop (neither)\n"
            "  --difficulty D      easy, normal or hard for this run, over the choice in the settings\n"
            "  --no-raster-cache   keep no pictures of the art on disk (made again at every start)\n"
-           "  --help              this text\n"
+           "  --version           the version and the build's fingerprint, and where the assets are\n"
+           "  --help, -h          this text\n"
            "keys, in the window:\n"
+           "  1 to 5              in a match, tap lane 1 to 5 (top to bottom as drawn)\n"
+           "  arrows              in a match, move the lane cursor; elsewhere, move the focus\n"
+           "  Tab                 move the focus between the buttons of the screen on top\n"
+           "  Space, Enter        tap the lane under the cursor; press the focused button\n"
+           "  P                   pause, and resume on the pause screen\n"
            "  Escape              back out of a popup; resume on the pause screen; else pause the match;\n"
            "                      in a replay, end it on its result screen\n"
            "  F11                 fullscreen on and off\n"
            "  F12                 write a screenshot into the data folder\n"
+           "gamepad: the d-pad or the left stick moves the lane cursor and the focus, A taps or presses,\n"
+           "  B backs out as Escape does, Start pauses and resumes; unplugging a pad pauses a match\n"
            "exit status: 0 done; 1 a bad flag, scene, screenshot or replay file (a full disk\n"
            "  included, and a --record target that is no regular file); 2 no display; 3 a replay\n"
            "  drifted; 4 the player's records could not all be saved; 5 a network match failed (wrong\n"

@@ -28,6 +28,7 @@ struct ProgramOptions {
     std::string screenshot;
     double after = 0;
     bool help = false;
+    bool version = false;
     // The platform the program presents itself as ("Android" or "Desktop"); empty: app.json's.
     std::string platform;
     // --difficulty: "EASY", "NORMAL" or "HARD" for this run, over the stored choice; empty: the stored.
@@ -48,6 +49,8 @@ struct ProgramOptions {
 // Reads the arguments after the program's name; an error names the flag and what is wrong.
 Result<ProgramOptions> parseProgramOptions(const std::vector<std::string>& args,
                                            const std::string& defaultAssetsDir);
+// Every flag the parser takes, with and without a value.
+std::vector<std::string> programFlags();
 std::string programUsage();
 
 }  // namespace eng

@@ -18,7 +18,9 @@
 
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
+#include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/Driver.h"
 #include "app/Fingerprint.h"
 #include "app/Lobby.h"
@@ -27,6 +29,7 @@
 #include "app/Replays.h"
 #include "app/SignalAwareInput.h"
 #include "app/StopSignals.h"
+#include "app/WindowPlacementFile.h"
 #include "engine/Engine.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -350,6 +353,26 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
     return runHeadless(runtime, replays, bot.get());
 }
 
+// Where the window was last time, fitted to today's screens; a file that cannot be read is said in
+// one line and the window opens at its default place (the next save replaces the file).
+eng::WindowPlacement startingPlacement(const std::optional<std::filesystem::path>& file) {
+    std::optional<eng::WindowPlacement> remembered;
+    if (file) {
+        const auto read = eng::readWindowPlacement(*file);
+        if (read)
+            remembered = read.value();
+        else
+            fail("the window's place: " + read.error() + "; it opens at its default place", 0);
+    }
+    return eng::startingPlacement(remembered, eng::displayAreas());
+}
+
+void rememberPlacement(const std::optional<std::filesystem::path>& file, const eng::SdlWindow& window) {
+    if (!file) return;
+    if (const eng::Result<void> written = eng::writeWindowPlacement(*file, window.placement()); !written)
+        fail("the window's place is not kept: " + file->string() + ": " + written.error(), 0);
+}
+
 int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>& replay) {
     // Before the program's own scene: it plays a match of its own on the game's class-wide flags.
     const std::string fingerprint =
@@ -363,8 +386,9 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
     // A check run of a replay leaves the player's records as they are, on disk as well.
     if (replay && options.headless) runtime.prefs().keepInMemory();
     std::unique_ptr<eng::SdlWindow> window;
+    const std::optional<std::filesystem::path> placementFile = eng::windowPlacementFile();
     if (options.wantsWindow()) {
-        auto opened = eng::SdlWindow::open(runtime.device().productName());
+        auto opened = eng::SdlWindow::open(runtime.device().productName(), startingPlacement(placementFile));
         if (!opened) return noDisplay(opened.error());
         window = std::move(opened.value());
         attachSound(runtime);
@@ -376,6 +400,7 @@ int runGame(const eng::ProgramOptions& options, const std::optional<eng::Replay>
         return checkRecordsSaved(runtime, nullptr, runScreenshot(runtime, options, bot.get()));
     }
     const int code = runMode(runtime, options, replay, window.get(), *replays, fingerprint);
+    if (window) rememberPlacement(placementFile, *window);
     return checkRecordsSaved(runtime, replays.get(), code);
 }
 
@@ -398,6 +423,14 @@ int startSdlVideo(const eng::ProgramOptions& options) {
 
 void preferPresentDisplays();
 
+// The desktop matches a window to its menu entry (its icon, its name in the dock) by the window's
+// class on X11 and its application id on Wayland, which SDL reads as its video starts: both are
+// the entry's name. Names the user set are kept.
+void nameWindowForDesktop() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", STAMPEDE_DESKTOP_ID, 0);
+}
+
 // Video for a window, or for the offscreen driver when only a picture is wanted; the driver needs
 // no SDL until it takes a screenshot.
 int startSdl(const eng::ProgramOptions& options) {
@@ -412,6 +445,7 @@ int startSdl(const eng::ProgramOptions& options) {
     }
     if (!displayPresent()) return noDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
     preferPresentDisplays();
+    nameWindowForDesktop();
     return startSdlVideo(options);
 }
 
@@ -431,6 +465,11 @@ void preferPresentDisplays() {
 // player sees names the flag.
 int checkAssets(const eng::ProgramOptions& options) {
     const std::filesystem::path folder = options.assetsDir;
+    if (folder.empty())
+        return fail("the game's assets are not installed beside the program (" +
+                        eng::installedAssetsFolder(eng::runningProgram()).string() +
+                        "); name their folder with --assets DIR",
+                    1);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return fail("--assets: '" + folder.string() + "' is not a folder", 1);
@@ -459,6 +498,18 @@ int checkHeadlessWork(const eng::ProgramOptions& options) {
         "--headless alone has nothing to do: add --drive, --autoplay, --replay FILE or --screenshot FILE", 1);
 }
 
+// Without --assets: the installed assets, else the source tree's for a program in its build folder.
+std::string defaultAssets() {
+    const std::optional<std::filesystem::path> found =
+        eng::findAssetsFolder({eng::runningProgram(), STAMPEDE_BUILD_DIR, STAMPEDE_ASSETS_DIR});
+    return found ? found->string() : std::string();
+}
+
+void printVersion(const eng::ProgramOptions& options) {
+    std::printf("stampede %s (build %s)\n", eng::buildVersion(), eng::buildFingerprint());
+    std::printf("assets: %s\n", options.assetsDir.empty() ? "not found" : options.assetsDir.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -466,10 +517,14 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     eng::StopSignals::install();
     const auto options =
-        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), STAMPEDE_ASSETS_DIR);
+        eng::parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), defaultAssets());
     if (!options) return fail(options.error(), 1);
     if (options.value().help) {
         std::fputs(eng::programUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.value().version) {
+        printVersion(options.value());
         return 0;
     }
     if (const int bad = checkAssets(options.value())) return bad;

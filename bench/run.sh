@@ -28,6 +28,9 @@ cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
 box2d=$(dpkg-query -W -f '${Version}' libbox2d-dev 2>/dev/null || echo unknown)
 sdl=$(dpkg-query -W -f '${Version}' libsdl2-dev 2>/dev/null || echo unknown)
 
+# The test-time section is measured apart (bench/test_time.sh) and carried over as it stands.
+test_time=$(sed -n '/^## Test time on two cores/,$p' bench/RESULTS.md 2>/dev/null || true)
+
 cat >bench/RESULTS.md <<RESULTS
 # Floor benchmarks
 
@@ -135,4 +138,5 @@ pairs column the matches; the length row shows the mean and the quartiles of the
 - The bot's pace is much of its strength: tapping as its card fills, it wins some nine NORMAL
   matches in ten.
 RESULTS
+[ -z "$test_time" ] || printf '\n%s\n' "$test_time" >>bench/RESULTS.md
 echo "bench/RESULTS.md written"

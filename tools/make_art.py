@@ -5,13 +5,21 @@ Only plain paths, solid fills, strokes and gradients are emitted: the game raste
 the files with SDL2_image (nanosvg), which draws no text, filters, masks or CSS.
 All transforms are applied here, so every file is a flat list of absolute paths.
 
+The program's icon for the desktop's menus is written too, under data/icons: the SVG and
+PNGs at the usual sizes, the PNGs rasterised by rsvg-convert (librsvg2-bin).
+
 Run from anywhere: python3 tools/make_art.py
 """
 import math
 import os
 import random
+import shutil
+import subprocess
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Art")
+ICONS_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "icons", "hicolor")
+ICON_NAME = "com.lanestampede.game"  # the application's identifier, as the desktop entry names it
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 # ---------------------------------------------------------------- palette
 
@@ -2165,6 +2173,47 @@ def dot():
     return cv
 
 
+# ---------------------------------------------------------------- the program's icon
+
+def app_icon():
+    """A blue bull charging down a dirt lane on a meadow tile, readable down to 16 pixels."""
+    cv = Canvas(512, 512)
+    tile = rect(16, 16, 480, 480, 96)
+    cv.add(xform(tile, T(0, 10)), fill=OUT, op=0.3)
+    cv.add(tile, fill=cv.lin([(0, SKY_T), (1, SKY_B)]))
+    cv.add(rect(16, 250, 480, 246, 96), fill=GRASS)
+    cv.add(rect(16, 250, 480, 120), fill=GRASS)
+    cv.add(rect(16, 318, 480, 100), fill=DIRT)
+    cv.add(rect(16, 318, 480, 14), fill=DIRT_L)
+    cv.add(circle(118, 112, 50), fill=GOLD, stroke=OUT, sw=8)
+    bull = RoundBull(4)
+    parts, tail = bull.silhouette()
+    x0, y0, x1, y1 = bounds([p for p in parts if p] + [tail])
+    s = 380 / (x1 - x0)
+    cv.push(mul(T(256, 420), mul(S(s), T(-(x0 + x1) / 2, -y1))))
+    bull.draw(cv, "self")
+    cv.pop()
+    cv.add(tile, stroke=OUT, sw=14)
+    return cv
+
+
+def write_icons():
+    """The scalable icon and its PNGs, in the hicolor theme's layout."""
+    svg = app_icon().svg()
+    scalable = os.path.join(ICONS_ROOT, "scalable", "apps", ICON_NAME + ".svg")
+    os.makedirs(os.path.dirname(scalable), exist_ok=True)
+    with open(scalable, "w") as f:
+        f.write(svg)
+    rsvg = shutil.which("rsvg-convert")
+    if not rsvg:
+        raise SystemExit("make_art.py: the icon's PNGs need rsvg-convert (apt-get install librsvg2-bin)")
+    for size in ICON_SIZES:
+        png = os.path.join(ICONS_ROOT, "%dx%d" % (size, size), "apps", ICON_NAME + ".png")
+        os.makedirs(os.path.dirname(png), exist_ok=True)
+        subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-o", png, scalable], check=True)
+    print("icon %s: scalable and %s" % (ICON_NAME, ", ".join("%dpx" % n for n in ICON_SIZES)))
+
+
 # ---------------------------------------------------------------- all files
 
 def sprites():
@@ -2259,6 +2308,7 @@ def main():
     for rel, w, h in WRITTEN:
         print("%-34s %4d x %-4d %6d bytes" % (rel, w, h, os.path.getsize(os.path.join(ROOT, rel))))
     print("%d sprites" % len(WRITTEN))
+    write_icons()
 
 
 if __name__ == "__main__":

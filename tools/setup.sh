@@ -5,7 +5,8 @@ STAMPEDE_PACKAGES=(g++ cmake make pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
-  clang libclang-rt-14-dev libenet-dev libsodium-dev)
+  clang libclang-rt-14-dev libenet-dev libsodium-dev desktop-file-utils appstream
+  dpkg-dev lintian xvfb)
 
 stampede_missing_packages() {
   local missing=()
@@ -53,4 +54,14 @@ stampede_build() {
   # Configured every time (cheap once cached), so a configure that failed before is not skipped.
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$target"
+}
+
+# In a git checkout, commits go through tools/hooks (commit-msg refuses subjects past 72
+# characters). A hooks folder the developer chose is left as it is.
+stampede_install_hooks() {
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
+  local had
+  had=$(git config --get core.hooksPath || true)
+  [ -z "$had" ] || [ "$had" = tools/hooks ] || return 0
+  git config core.hooksPath tools/hooks
 }

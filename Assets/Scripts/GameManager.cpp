@@ -218,7 +218,7 @@ void GameManager::playNetwork() {
 }
 
 std::string GameManager::ownName(const eng::Scene& scene) {
-    const InfoManager* info = InfoManager::instance.get();
+    const InfoManager* info = InfoManager::instance(scene);
     if (info && !info->SelfName.empty()) return info->SelfName;
     const std::string stored = scene.services().prefs.getString("Profile_Name", "");
     return stored.empty() ? "Player" : stored;
@@ -228,7 +228,7 @@ std::string GameManager::ownName(const eng::Scene& scene) {
 void GameManager::showNetworkPlayers() {
     // The host's name on the left; the joiner draws both screens of the match mirrored, so that
     // each player sees its own side, name and life on the left.
-    if (const InfoManager* info = InfoManager::instance.get()) {
+    if (const InfoManager* info = InfoManager::instance(scene())) {
         eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
         eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
         // The peer's picture is not sent: it shows as the rival's face.

@@ -39,6 +39,17 @@ TEST(FirstRun, HelpNamesTheFlagsAndTheKeys) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
+// The version is the project's; the fingerprint is 16 hexadecimal digits.
+TEST(FirstRun, VersionNamesTheVersionAndTheBuildsFingerprint) {
+    const Outcome run = runProgram("", "--version");
+    EXPECT_EQ(run.code, 0);
+    const std::string head = std::string("stampede ") + STAMPEDE_VERSION + " (build ";
+    ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+    const std::string fingerprint = run.out.substr(head.size(), run.out.find(')') - head.size());
+    EXPECT_EQ(fingerprint.size(), 16u) << run.out;
+    EXPECT_EQ(fingerprint.find_first_not_of("0123456789abcdef"), std::string::npos) << run.out;
+}
+
 // Each refusal is one line of the program's own, naming what to change.
 TEST(FirstRun, WhatCannotBeDoneIsSaidInOneLineOfTheProgramsOwn) {
     struct Case {

@@ -23,6 +23,7 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
         if (o.drive) s += "drive ";
         if (!o.screenshot.empty()) s += "shot=" + o.screenshot + "@" + std::to_string(o.after) + " ";
         if (o.help) s += "help ";
+        if (o.version) s += "version ";
         if (!o.platform.empty()) s += "platform=" + o.platform + " ";
         if (!o.difficulty.empty()) s += "difficulty=" + o.difficulty + " ";
         if (!o.rasterCache) s += "no-raster-cache ";
@@ -60,6 +61,14 @@ TEST(Options, FlagsAreReadIntoTheProgramOptions) {
          "assets=A headless autoplay matches=2 join=127.0.0.1:47815 code=123456 no-window"},
         {{"--headless", "--join", "10.0.0.2:6000", "--code", "999999"},
          "assets=A headless join=10.0.0.2:6000 code=999999 no-window"},
+        {{"--version"}, "assets=A version window"},
+        // A value after "=" is the same as the next argument; only the first "=" splits.
+        {{"--seed=42"}, "seed=42 assets=A window"},
+        {{"--data-dir=/tmp/d", "--assets", "/x"}, "data=/tmp/d assets=/x window"},
+        {{"--assets=/a=b"}, "assets=/a=b window"},
+        {{"--headless", "--screenshot=s.png", "--after=1.5"},
+         "assets=A headless shot=s.png@1.500000 no-window"},
+        {{"--difficulty=hard", "--platform=desktop"}, "assets=A platform=Desktop difficulty=HARD window"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
@@ -116,11 +125,28 @@ TEST(Options, BadFlagsAreNamedInTheError) {
         {{"--headless", "--code", "123456"}, "--code goes with --host or --join"},
         {{"--host"}, "--host and --join go with --headless"},
         {{"--headless", "--drive", "--host"}, "--host and --join do not go with --replay or --drive"},
+        {{"--seed="}, "--seed needs a whole number from 0 up, not ''"},
+        {{"--data-dir="}, "--data-dir needs a non-empty value"},
+        {{"--seed=5", "6"}, "unknown flag '6' (see --help)"},
+        {{"--speed=3"}, "unknown flag '--speed' (see --help)"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--help="}, "--help takes no value"},
+        {{"-h=1"}, "unknown flag '-h=1' (see --help)"},
+        {{"=5"}, "unknown flag '=5' (see --help)"},
     };
     for (const auto& c : cases) {
         const auto parsed = eng::parseProgramOptions(c.args, "A");
         ASSERT_FALSE(parsed) << c.error;
         EXPECT_EQ(parsed.error(), c.error);
+    }
+}
+
+TEST(Options, TheHelpNamesEveryFlag) {
+    const std::string usage = eng::programUsage();
+    for (const std::string& flag : eng::programFlags()) {
+        const bool named = usage.find(" " + flag + " ") != std::string::npos ||
+                           usage.find(" " + flag + ",") != std::string::npos;
+        EXPECT_TRUE(named) << flag;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "Assets/Scripts/Ad_Manager_Script.h"
 #include "Assets/Scripts/ArtificialIntelligence.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
@@ -30,21 +29,18 @@ struct Program {
     std::unique_ptr<Replays> replays;
     std::optional<NetMatch> match;
     bool joiner = false;
-    eng::Ref<InfoManager> identity;
     long long waitedMs = 0;
 
     std::string selfName, peerName;
     bool network = false;
 
     void enter() {
-        InfoManager::instance = identity;
         GameManager::isJoiner = joiner;
         GameManager::networkSelfName = selfName;
         GameManager::networkPeerName = peerName;
         GameManager::isNetwork = network;
     }
     void leave() {
-        identity = InfoManager::instance;
         selfName = GameManager::networkSelfName;
         peerName = GameManager::networkPeerName;
         network = GameManager::isNetwork;
@@ -75,8 +71,6 @@ protected:
         p.enter();
         GameManager::isRestart = false;
         InfoManager::isGuest = false;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
         p.rt = std::make_unique<eng::HeadlessRuntime>(seed ? seed : p.joiner ? 11 : 7);
         registerGameClasses(p.runtime().registry());
         ASSERT_EQ(p.runtime().loadScene("Scenes/Game.scene.json").error(), "");
@@ -88,8 +82,6 @@ protected:
     void TearDown() override {
         GameManager::isNetwork = false;
         GameManager::isJoiner = false;
-        InfoManager::instance.reset();
-        Ad_Manager_Script::instance.reset();
     }
 
     void link(eng::net::LinkedOptions options = {}) {
@@ -317,7 +309,6 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
 
 // A fresh program plays a recording back headless, as --replay does; the digest it ends on.
 std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
-    InfoManager::instance.reset();
     eng::HeadlessRuntime rt(3);
     registerGameClasses(rt.runtime().registry());
     EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");

@@ -15,12 +15,13 @@ void preferSoftwareDrawing() {
 
 }  // namespace
 
-Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
+Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title, const WindowPlacement& place) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     preferSoftwareDrawing();
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                         kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // High-density screens give the renderer more pixels than the window has points; the picture
+    // is drawn at the pixel size (SDL_GetRendererOutputSize), so it stays sharp.
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window)
         return Result<std::unique_ptr<SdlWindow>>::failure(std::string("cannot open the window: ") +
                                                            SDL_GetError());
@@ -33,7 +34,17 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title) {
         return Result<std::unique_ptr<SdlWindow>>::failure(error);
     }
     SDL_StartTextInput();
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+    std::unique_ptr<SdlWindow> opened(new SdlWindow(window, renderer));
+    if (place.fullscreen) opened->toggleFullscreen();
+    return opened;
+}
+
+WindowPlacement SdlWindow::placement() const {
+    if (fullscreen_) return {windowed_.x, windowed_.y, windowed_.w, windowed_.h, true};
+    WindowPlacement place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    return place;
 }
 
 SdlWindow::~SdlWindow() {

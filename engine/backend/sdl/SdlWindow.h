@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/Letterbox.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/WindowPlacement.h"
 #include "engine/core/Result.h"
 
 namespace eng {
@@ -25,11 +26,8 @@ struct WindowEvents {
 // fullscreen here; pointer, touch, text, keys and pads go through `SdlInput` to the engine's input.
 class SdlWindow {
 public:
-    static constexpr int kDefaultWidth = 1280;
-    static constexpr int kDefaultHeight = 720;
-
-    // Expects SDL's video to be initialised.
-    static Result<std::unique_ptr<SdlWindow>> open(const std::string& title);
+    // Expects SDL's video to be initialised. Opens at `place`, fullscreen if it says so.
+    static Result<std::unique_ptr<SdlWindow>> open(const std::string& title, const WindowPlacement& place);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -42,6 +40,8 @@ public:
     std::uint64_t presented() const { return presented_; }
     // Seconds from the first picture shown to now; 0 before it.
     double secondsShowing() const;
+    // Its place now, to open at next time: the windowed place while fullscreen.
+    WindowPlacement placement() const;
 
 private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
