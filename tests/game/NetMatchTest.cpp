@@ -10,6 +10,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
+#include "app/Autoplay.h"
 #include "app/NetMatch.h"
 #include "app/Replays.h"
 #include "engine/HeadlessRuntime.h"
@@ -379,5 +380,23 @@ TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
     // The joiner's bulls since the restart came from its taps on the right.
     joiner_.enter();
     EXPECT_GT(bullsTagged(joiner_, "enemyBull"), 0);
+    joiner_.leave();
+}
+
+// The joiner's bot plays the right side: the host's bulls are the ones it must meet, coming its way.
+TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
+    link();
+    untilPlaying();
+    ticks(5);
+    tapLane(host_, 2);
+    ticks(480);
+    joiner_.enter();
+    Autoplay bot(joiner_.runtime(), 3);
+    bot.beforeFrame();
+    const std::vector<LaneAssessment> lanes = bot.readLanes(*joiner_.director());
+    ASSERT_EQ(lanes.size(), 5u);
+    EXPECT_GT(lanes[1].enemy.strength(), 0) << "the host's bull is the joiner's opponent's";
+    EXPECT_EQ(lanes[1].self.strength(), 0);
+    EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
     joiner_.leave();
 }
