@@ -17,6 +17,7 @@
 #include "engine/Runtime.h"
 #include "engine/net/LinkedSessions.h"
 #include "engine/ui/Graphic.h"
+#include "tests/game/NetworkFlags.h"
 
 namespace {
 
@@ -25,27 +26,12 @@ constexpr int kFrameMs = 16;
 // One of the two programs: the real scene on its own headless runtime. Both run in this process,
 // so the class-wide flags the game keeps (the identity holder, the side) are swapped in for each
 // program's turn, as two processes would each have their own.
-struct Program {
+struct Program : NetworkFlags {
     std::unique_ptr<eng::HeadlessRuntime> rt;
     std::unique_ptr<Replays> replays;
     std::optional<NetMatch> match;
-    bool joiner = false;
     long long waitedMs = 0;
 
-    std::string selfName, peerName;
-    bool network = false;
-
-    void enter() {
-        GameManager::isJoiner = joiner;
-        GameManager::networkSelfName = selfName;
-        GameManager::networkPeerName = peerName;
-        GameManager::isNetwork = network;
-    }
-    void leave() {
-        selfName = GameManager::networkSelfName;
-        peerName = GameManager::networkPeerName;
-        network = GameManager::isNetwork;
-    }
     eng::Runtime& runtime() { return rt->runtime(); }
     GameManager* director() { return runtime().scene().findObjectOfType<GameManager>(); }
 };
