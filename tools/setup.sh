@@ -6,7 +6,7 @@ STAMPEDE_PACKAGES=(g++ cmake make pkg-config
   libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
   clang libclang-rt-14-dev libenet-dev libsodium-dev desktop-file-utils appstream
-  dpkg-dev lintian xvfb)
+  dpkg-dev lintian xvfb python3 librsvg2-bin)
 
 stampede_missing_packages() {
   local missing=()
