@@ -262,10 +262,13 @@ std::vector<NetCommand> NetMatch::localCommands() {
 void NetMatch::applyCommands(const std::vector<SidedCommand>& commands) {
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
     if (!director) return;
+    // Through the replays, which record each command and apply it in the frame as a replay will.
     eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>();
     for (const SidedCommand& c : commands) {
-        if (replays) replays->noteCommand(runtime_.scene(), c.rightSide, c.command.encoded());
-        if (c.command.kind == NetCommand::Kind::Tap) director->tapLane(c.rightSide, c.command.value);
+        if (replays)
+            replays->queueCommand(c.rightSide, c.command.encoded());
+        else if (c.command.kind == NetCommand::Kind::Tap)
+            director->tapLane(c.rightSide, c.command.value);
     }
 }
 

@@ -52,8 +52,16 @@ void ReplaySystem::beginPlayback(Scene& scene, Replay replay) {
     if (rules_.applySetup) rules_.applySetup(scene, replay_.setup);
 }
 
-void ReplaySystem::noteCommand(const Scene& scene, bool rightSide, std::uint8_t code) {
-    if (mode_ == Mode::Recording) replay_.commands.push_back({frameOf(scene) + 1, rightSide, code});
+void ReplaySystem::queueCommand(bool rightSide, std::uint8_t code) {
+    queued_.push_back({0, rightSide, code});
+}
+
+void ReplaySystem::applyQueued(Scene& scene) {
+    for (ReplayCommand& command : std::exchange(queued_, {})) {
+        command.frame = frameOf(scene);
+        if (mode_ == Mode::Recording) replay_.commands.push_back(command);
+        if (rules_.applyCommand) rules_.applyCommand(scene, command);
+    }
 }
 
 long long ReplaySystem::frameOf(const Scene& scene) const {
@@ -65,6 +73,7 @@ long long ReplaySystem::stepOf(const Scene& scene) const {
 }
 
 void ReplaySystem::processInput(Scene& scene) {
+    applyQueued(scene);
     if (mode_ == Mode::Recording) recordInput(scene);
     if (mode_ == Mode::Playing) playInput(scene);
 }

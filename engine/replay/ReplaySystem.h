@@ -55,8 +55,11 @@ public:
     // scene is gone.
     void beginPlayback(Scene& scene, Replay replay);
 
-    // A command of a match between two programs, applied by the game just before the coming frame.
-    void noteCommand(const Scene& scene, bool rightSide, std::uint8_t code);
+    // A command of a match between two programs for the coming frame: recorded and put to the game
+    // in that frame's input phase, where a replay puts it too. Applied a moment earlier, between
+    // frames, a tap's timed routines would start on the frame before's clock and end a frame apart
+    // from the replay's, and the digests that count them would differ.
+    void queueCommand(bool rightSide, std::uint8_t code);
 
     bool recording() const { return mode_ == Mode::Recording; }
     bool playing() const { return mode_ == Mode::Playing; }
@@ -96,6 +99,7 @@ private:
     long long stepOf(const Scene& scene) const;
     void recordInput(Scene& scene);
     void playInput(Scene& scene);
+    void applyQueued(Scene& scene);
     void answer(const ReplayControls::Request& request);
     void showProgress(const Scene& scene);
     void checkDigest(long long step, std::uint64_t digest);
@@ -110,6 +114,7 @@ private:
     bool matchBegun_ = false;
     size_t nextInput_ = 0;
     size_t nextCommand_ = 0;
+    std::vector<ReplayCommand> queued_;
     std::uint64_t nextSeed_ = 0;
     std::uint64_t lastDigest_ = 0;
     bool playbackEnded_ = false;
