@@ -61,6 +61,9 @@ T* typeCast(Base* p) {
         thread_local CastAnswers answers;
         auto* base = const_cast<PlainBase*>(p);
         const std::type_info* type = &typeid(*base);
+        // The look-ups mostly meet either the very type they ask for or another one.
+        if constexpr (std::is_base_of_v<PlainBase, Plain>)
+            if (type == &typeid(Plain)) return static_cast<Plain*>(base);
         char* at = reinterpret_cast<char*>(base);
         std::ptrdiff_t offset = 0;
         if (answers.find(type, offset))

@@ -107,7 +107,7 @@ void ParticleEffect::emitOverTime(float dt) {
     owed_ += rate_ * (loop_ ? dt : within);
     const int due = static_cast<int>(owed_);
     owed_ -= static_cast<float>(due);
-    emit(due);
+    if (due > 0) emit(due);
     if (emittedFor_ < cycle) return;
     if (!loop_) {
         emitting_ = false;
