@@ -46,9 +46,10 @@ BullWeight weightOf(const BullController& bull) {
 }
 
 // How far a bull has come from the opponent's spawn point towards the player's: 0 there, 1 here.
-float comeTowardsPlayer(const eng::SceneObject& lane, const BullController& bull) {
-    const eng::SceneObject* self = lane.child(GameManager::kSelfSpawn);
-    const eng::SceneObject* enemy = lane.child(GameManager::kEnemySpawn);
+// `right`: the player is on the right side.
+float comeTowardsPlayer(const eng::SceneObject& lane, const BullController& bull, bool right) {
+    const eng::SceneObject* self = lane.child(right ? GameManager::kEnemySpawn : GameManager::kSelfSpawn);
+    const eng::SceneObject* enemy = lane.child(right ? GameManager::kSelfSpawn : GameManager::kEnemySpawn);
     if (!self || !enemy) return 0;
     const float from = enemy->transform().position().x, to = self->transform().position().x;
     const float x = bull.object().transform().position().x;
@@ -221,8 +222,10 @@ std::vector<LaneAssessment> Autoplay::readLanes(const GameManager& director) con
     for (size_t i = 0; i < lanes_.size(); ++i) {
         const eng::SceneObject* lane = lanes_[i].get();
         LaneAssessment& read = lanes[i];
-        read.selfBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kSelfSpawn);
-        read.enemyBlocked = !lane || GameManager::spawnBlocked(lane, GameManager::kEnemySpawn);
+        const int own = playsRight() ? GameManager::kEnemySpawn : GameManager::kSelfSpawn;
+        const int other = playsRight() ? GameManager::kSelfSpawn : GameManager::kEnemySpawn;
+        read.selfBlocked = !lane || GameManager::spawnBlocked(lane, own);
+        read.enemyBlocked = !lane || GameManager::spawnBlocked(lane, other);
         if (const auto* list = lane ? director.laneList(lane->name()) : nullptr)
             readBlock(*list, *lane, read);
     }
@@ -250,9 +253,12 @@ void Autoplay::readRunningBulls(std::vector<LaneAssessment>& lanes) const {
 
 void Autoplay::readBull(const BullController& unit, const eng::SceneObject& lane, LaneAssessment& read,
                         bool inBlock) {
-    (unit.isEnemy ? read.enemy : read.self).add(weightOf(unit), inBlock);
-    if (unit.isEnemy) read.threat = std::max(read.threat, comeTowardsPlayer(lane, unit));
+    const bool theirs = unit.isEnemy != playsRight();
+    (theirs ? read.enemy : read.self).add(weightOf(unit), inBlock);
+    if (theirs) read.threat = std::max(read.threat, comeTowardsPlayer(lane, unit, playsRight()));
 }
+
+bool Autoplay::playsRight() { return GameManager::isNetwork && GameManager::isJoiner; }
 
 bool Autoplay::tap(const eng::SceneObject& target) {
     const auto* graphic = target.getComponent<eng::Graphic>();
@@ -270,9 +276,8 @@ bool Autoplay::tapAt(const eng::Rect& rect) {
 
 // The joiner of a network match plays the right side's cards.
 selfSpawner* Autoplay::frontCard(const GameManager& director) {
-    const eng::SceneObject* row = GameManager::isNetwork && GameManager::isJoiner
-                                      ? director.scene().findByName("enemyCards")
-                                      : director.spawnerParent.get();
+    const eng::SceneObject* row =
+        playsRight() ? director.scene().findByName("enemyCards") : director.spawnerParent.get();
     if (!row) return nullptr;
     for (const auto& child : row->children())
         if (auto* card = child->getComponent<selfSpawner>(); card && card->SelfInt == 1) return card;

@@ -45,6 +45,8 @@ public:
     // The game clock started again from 0 (a network match reloads at a clock both programs
     // share): what the bot timed on the old clock is forgotten.
     void clockRestarted();
+    // Every lane as the bot reads it now, from the side it plays (once a match has begun).
+    std::vector<LaneAssessment> readLanes(const GameManager& director) const;
 
 private:
     bool onInterstitial();
@@ -62,13 +64,14 @@ private:
     long long drawReaction();
     // The lane to send the front card's bull into; nullptr when no lane is free at the player's end.
     eng::SceneObject* chooseLane(const GameManager& director, const selfSpawner& card);
-    std::vector<LaneAssessment> readLanes(const GameManager& director) const;
     // The lane's block: its engaged bulls, as the director lists them.
     static void readBlock(const std::vector<eng::Ref<eng::SceneObject>>& laneList,
                           const eng::SceneObject& lane, LaneAssessment& read);
     void readRunningBulls(std::vector<LaneAssessment>& lanes) const;
     static void readBull(const BullController& unit, const eng::SceneObject& lane, LaneAssessment& read,
                          bool inBlock);
+    // The joiner of a network match plays the right side: its "self" is the canonical enemy.
+    static bool playsRight();
     // Presses and releases the pointer at the centre of the object's image; false when too soon
     // after the last tap.
     bool tap(const eng::SceneObject& target);

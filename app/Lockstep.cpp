@@ -112,3 +112,14 @@ void Lockstep::compare(long long step) {
         return;
     if (!outOfStepAt_) outOfStepAt_ = step;
 }
+
+void Lockstep::restore(const std::map<long long, std::vector<SidedCommand>>& log, long long leftThrough,
+                       long long rightThrough) {
+    left_ = {};
+    right_ = {};
+    for (const auto& [frame, commands] : log)
+        for (const SidedCommand& c : commands)
+            (c.rightSide ? right_ : left_).byFrame[frame].push_back(c.command);
+    left_.knownThrough = std::max<long long>(leftThrough, delay_);
+    right_.knownThrough = std::max<long long>(rightThrough, delay_);
+}

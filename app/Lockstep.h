@@ -65,6 +65,12 @@ public:
     std::map<long long, std::vector<SidedCommand>> log() const;
     // The last frame both sides' commands are known for.
     long long knownThrough() const;
+    // The last frame one side's commands are known for.
+    long long knownThrough(bool rightSide) const { return (rightSide ? right_ : left_).knownThrough; }
+    // A restarted program takes up the match where the log of the one who stayed has it: every
+    // command, and each side's commands known through the frame given (at least the delay).
+    void restore(const std::map<long long, std::vector<SidedCommand>>& log, long long leftThrough,
+                 long long rightThrough);
 
     // Digests after a step, this side's and the peer's; the first step where they differ.
     void noteLocalDigest(long long step, std::uint64_t digest);

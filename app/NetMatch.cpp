@@ -7,8 +7,11 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
+#include "app/CatchUp.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/replay/Replay.h"
+#include "engine/replay/ReplaySystem.h"
 
 namespace {
 
@@ -52,6 +55,7 @@ NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host,
 
 bool NetMatch::tick(long long waitedMs) {
     for (const eng::net::Event& event : session_.poll()) handle(event);
+    answerNonce();
     if (phase_ != Phase::Playing) return false;
     if (waitedMs >= kForfeitMs) {
         fail(eng::net::kConnectionLost);
@@ -81,6 +85,9 @@ void NetMatch::handle(const eng::net::Event& event) {
             break;
         case EventKind::InputsArrived:
             takeInputs(event.inputs);
+            break;
+        case EventKind::PeerBack:
+            if (event.peerRestarted) sendCatchUp();
             break;
         default:
             break;
@@ -135,6 +142,8 @@ void NetMatch::sendNonce(Message kind, std::uint64_t value, int delay) {
 
 void NetMatch::handleMessage(const eng::net::Event& event) {
     const auto& bytes = event.bytes;
+    if (event.messageKind == kNonce && host_ && std::exchange(dropNextNonce_, false)) return;
+    if (event.messageKind == kCatchUp) return takeCatchUp(bytes);
     if (event.messageKind == kNonce && host_ && bytes.size() == 9) {
         peerNonce_ = valueOf(bytes, 0);
         answerNonce();
@@ -147,9 +156,11 @@ void NetMatch::handleMessage(const eng::net::Event& event) {
 }
 
 // The joiner's nonce may come while the host still plays the last frames of the match before.
+// The delay waits for a few round trips: with none known it would come out at its least.
 void NetMatch::answerNonce() {
     if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
     const eng::net::LinkQuality q = session_.quality();
+    if (q.samples < kTripsForDelay) return;
     const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
     ++nonce_;
     sendNonce(kStart, nonce_, delay);
@@ -159,32 +170,85 @@ void NetMatch::answerNonce() {
 // Both programs load the scene afresh at one clock and seed, so nothing before the match (the
 // home screen's frames, the lobby's draws) can tell them apart.
 void NetMatch::startMatch(std::uint64_t seed, int delay) {
+    seed_ = seed;
     lockstep_.emplace(!host_, delay);
     runtime_.reloadAt(eng::Clock{}, seed, [&] {
         GameManager::isNetwork = true;
         GameManager::isJoiner = !host_;
-        runtime_.random().splitMatch(seed);
         GameManager::networkSelfName = selfName_;
         GameManager::networkPeerName = peer_.name;
+        // The recording starts here, at the match's clock and seed, with the flags just set.
+        if (eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>())
+            replays->beginRecording(runtime_.scene(), seed);
+        runtime_.random().splitMatch(seed);
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
     phase_ = Phase::Playing;
     feedLockstep();
 }
 
+// Frames a restarted program left without inputs are given empty, so the peer's stream goes on.
 bool NetMatch::runFrame() {
-    if (givenThrough_ < frame_) {
-        const std::vector<std::uint8_t> bytes = lockstep_->giveLocal(frame_, localCommands());
-        (void)session_.sendInputs(base_ + frame_, bytes);
-        givenThrough_ = frame_;
+    while (givenThrough_ < frame_) {
+        ++givenThrough_;
+        std::vector<NetCommand> commands;
+        if (givenThrough_ == frame_) commands = localCommands();
+        const std::vector<std::uint8_t> bytes = lockstep_->giveLocal(givenThrough_, std::move(commands));
+        (void)session_.sendInputs(base_ + givenThrough_, bytes);
     }
     if (!lockstep_->ready(frame_)) return false;
+    stepFrame();
+    return true;
+}
+
+void NetMatch::stepFrame() {
     applyCommands(lockstep_->commandsOf(frame_));
     runtime_.frame(eng::Replay::kFrame);
     ++frame_;
     checkDigest();
     finish();
-    return true;
+}
+
+// The one who stayed: the peer's program restarted and paired afresh; it gets the match so far and
+// both input streams go on from where this side has them.
+void NetMatch::sendCatchUp() {
+    if (phase_ != Phase::Playing || !lockstep_) return;
+    CatchUp c;
+    c.seed = seed_;
+    c.delay = lockstep_->delay();
+    c.base = base_;
+    (host_ ? c.hostGiven : c.joinerGiven) = givenThrough_;
+    (host_ ? c.joinerGiven : c.hostGiven) = fedThrough_ - base_;
+    c.ranThrough = frame_ - 1;
+    c.log = lockstep_->log();
+    if (!session_.sendReliable(kCatchUp, c.encoded())) return fail(eng::net::kConnectionLost);
+    remoteInputs_.erase(remoteInputs_.upper_bound(fedThrough_), remoteInputs_.end());
+    session_.restartInputs(base_ + givenThrough_ + 1, fedThrough_ + 1);
+    dropNextNonce_ = host_;
+}
+
+// The restarted program: the match replays headless and silent to where the other has run it.
+void NetMatch::takeCatchUp(const std::vector<std::uint8_t>& bytes) {
+    if (phase_ != Phase::Starting) return;
+    eng::Result<CatchUp> read = CatchUp::decode(bytes);
+    if (!read) {
+        runtime_.log().error("the match's log from the peer is refused: " + read.error());
+        return fail(kOutOfStep);
+    }
+    const CatchUp& c = read.value();
+    base_ = c.base;
+    startMatch(c.seed, c.delay);
+    lockstep_->restore(c.log, c.hostGiven + c.delay, c.joinerGiven + c.delay);
+    givenThrough_ = host_ ? c.hostGiven : c.joinerGiven;
+    fedThrough_ = base_ + (host_ ? c.joinerGiven : c.hostGiven);
+    remoteInputs_.clear();
+    eng::AudioSystem* audio = runtime_.system<eng::AudioSystem>();
+    const bool wasSilent = audio && audio->silent();
+    if (audio) audio->setSilent(true);
+    while (frame_ <= c.ranThrough && phase_ == Phase::Playing) stepFrame();
+    if (audio) audio->setSilent(wasSilent);
+    caughtUpFrames_ = c.ranThrough;
+    session_.restartInputs(base_ + givenThrough_ + 1, fedThrough_ + 1);
 }
 
 std::vector<NetCommand> NetMatch::localCommands() {
@@ -198,8 +262,14 @@ std::vector<NetCommand> NetMatch::localCommands() {
 void NetMatch::applyCommands(const std::vector<SidedCommand>& commands) {
     GameManager* director = runtime_.scene().findObjectOfType<GameManager>();
     if (!director) return;
-    for (const SidedCommand& c : commands)
-        if (c.command.kind == NetCommand::Kind::Tap) director->tapLane(c.rightSide, c.command.value);
+    // Through the replays, which record each command and apply it in the frame as a replay will.
+    eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>();
+    for (const SidedCommand& c : commands) {
+        if (replays)
+            replays->queueCommand(c.rightSide, c.command.encoded());
+        else if (c.command.kind == NetCommand::Kind::Tap)
+            director->tapLane(c.rightSide, c.command.value);
+    }
 }
 
 void NetMatch::checkDigest() {

@@ -25,6 +25,8 @@ public:
     static constexpr long long kWaitingShownMs = 750;
     static constexpr long long kForfeitMs = 15000;
     static constexpr long long kDigestEvery = 50;
+    // Round trips the host measures before it picks the input delay.
+    static constexpr int kTripsForDelay = 3;
 
     // `selfName`: the name this side's hello gave.
     NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
@@ -55,9 +57,11 @@ public:
     void skewDigests() { skew_ = 1; }
     // After a match with a result: the next one, on the same session (REMATCH).
     void rematch();
+    // Frames a restarted program ran headless to catch up (0 if it never did).
+    long long caughtUpFrames() const { return caughtUpFrames_; }
 
 private:
-    enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4 };
+    enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4, kCatchUp = 5 };
 
     void handle(const eng::net::Event& event);
     void handleMessage(const eng::net::Event& event);
@@ -65,6 +69,9 @@ private:
     void startMatch(std::uint64_t seed, int delay);
     void sendNonce(Message kind, std::uint64_t value, int delay);
     bool runFrame();
+    void stepFrame();
+    void sendCatchUp();
+    void takeCatchUp(const std::vector<std::uint8_t>& bytes);
     std::vector<NetCommand> localCommands();
     void applyCommands(const std::vector<SidedCommand>& commands);
     void takeInputs(const std::vector<eng::net::FrameInput>& inputs);
@@ -81,6 +88,7 @@ private:
     bool host_;
     std::string selfName_;
     std::uint64_t nonce_;
+    std::uint64_t seed_ = 0;
     Phase phase_ = Phase::Pairing;
     eng::net::Hello peer_;
     std::optional<Lockstep> lockstep_;
@@ -98,6 +106,9 @@ private:
     long long lastDigestStep_ = 0;
     std::uint64_t lastDigest_ = 0;
     std::uint64_t skew_ = 0;
+    // The restarted peer's nonce asks for a match while the one it left goes on: dropped.
+    bool dropNextNonce_ = false;
+    long long caughtUpFrames_ = 0;
     std::string outcome_;
     std::string failure_;
 };

@@ -3,19 +3,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MatchRecord.h"
+#include "app/Lockstep.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 
 Replays::Replays(eng::Runtime& runtime, std::string recordPattern)
     : runtime_(runtime), recordPattern_(std::move(recordPattern)) {
-    auto system = std::make_unique<eng::ReplaySystem>(MatchRecord::rules(), programVersion(),
+    eng::MatchRules rules = MatchRecord::rules();
+    rules.applyCommand = &applyCommand;
+    auto system = std::make_unique<eng::ReplaySystem>(std::move(rules), programVersion(),
                                                       [this](const eng::Replay& replay) { write(replay); });
     system_ = system.get();
     runtime_.systems().addFirst(std::move(system));
     // The first load is recorded like every later one.
     system_->beginRecording(runtime_.scene(), runtime_.options().seed);
+}
+
+// As NetMatch applies the commands both programs agreed on; a byte no command encodes does nothing,
+// and the digests say the replay drifted.
+void Replays::applyCommand(eng::Scene& scene, const eng::ReplayCommand& command) {
+    const std::optional<NetCommand> decoded = NetCommand::decode(command.code);
+    GameManager* director = scene.findObjectOfType<GameManager>();
+    if (decoded && director && decoded->kind == NetCommand::Kind::Tap)
+        director->tapLane(command.rightSide, decoded->value);
 }
 
 std::string Replays::programVersion() { return STAMPEDE_VERSION; }
@@ -28,7 +42,11 @@ std::string Replays::recordFile(const std::string& pattern, int number) {
 }
 
 void Replays::play(const eng::Replay& replay) {
-    runtime_.reloadAt(replay.start, replay.seed, [&] { system_->beginPlayback(runtime_.scene(), replay); });
+    runtime_.reloadAt(replay.start, replay.seed, [&] {
+        system_->beginPlayback(runtime_.scene(), replay);
+        // A match between two programs drew from its own generator, split from the match's seed.
+        if (GameManager::isNetwork) runtime_.random().splitMatch(replay.seed);
+    });
 }
 
 bool Replays::watchAgainIfAsked() {

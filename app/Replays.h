@@ -41,6 +41,7 @@ public:
     std::string resultLine() const;
 
 private:
+    static void applyCommand(eng::Scene& scene, const eng::ReplayCommand& command);
     void write(const eng::Replay& replay);
 
     eng::Runtime& runtime_;

@@ -28,7 +28,8 @@ cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
 box2d=$(dpkg-query -W -f '${Version}' libbox2d-dev 2>/dev/null || echo unknown)
 sdl=$(dpkg-query -W -f '${Version}' libsdl2-dev 2>/dev/null || echo unknown)
 
-# The test-time section is measured apart (bench/test_time.sh) and carried over as it stands.
+# The test-time section (bench/test_time.sh) and the network-match rows after it (the
+# benchmarks' BM_NetMatch rows) are measured apart and carried over as they stand.
 test_time=$(sed -n '/^## Test time on two cores/,$p' bench/RESULTS.md 2>/dev/null || true)
 
 cat >bench/RESULTS.md <<RESULTS

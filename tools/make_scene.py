@@ -821,10 +821,11 @@ def wifi_popup():
             wide_button("hostBtn", "HOST A MATCH", "Art/ui/btn_green.svg", (-230, 0), "GameManager.hostLocalMatch"),
             wide_button("joinBtn", "JOIN", "Art/ui/btn_blue.svg", (230, 0), "GameManager.showJoinEntry"),
         ]),
-        obj("hostPanel", (0, -130), active=False, children=[
-            label("caption", "YOUR CODE", (0, 70), SMALL_LABEL, 600, INK, bold=True),
-            label("code", "------", (0, 0), 72, 600, INK, bold=True, fit="line"),
-            label("waiting", "waiting for a player", (0, -70), SMALL_LABEL, 700, GREY),
+        # The code's title keeps clear of the buttons above it: the panel sits lower, its lines closer.
+        obj("hostPanel", (0, -150), active=False, children=[
+            label("caption", "YOUR CODE", (0, 50), SMALL_LABEL, 600, INK, bold=True),
+            label("code", "------", (0, -18), 72, 600, INK, bold=True, fit="line"),
+            label("waiting", "waiting for a player", (0, -84), SMALL_LABEL, 700, GREY),
         ]),
         obj("joinPanel", (0, -120), active=False, children=[
             entry_field("address", (-140, 40), "Host address (192.168.1.20)", 21),
@@ -832,7 +833,7 @@ def wifi_popup():
             wide_button("playBtn", "PLAY", "Art/ui/btn_green.svg", (300, -10), "GameManager.joinLocalMatch",
                         size=(200, 116)),
         ]),
-        label("status", "", (0, -250), SMALL_LABEL, 900, [200, 40, 40], bold=True),
+        label("status", "", (0, -276), SMALL_LABEL, 900, [200, 40, 40], bold=True),
         close_button((460, 250), "GameManager.wifi_multiplayertBack"),
     ], (1020, 640))
 

@@ -108,8 +108,13 @@ void applyName(const nlohmann::json& setup, const char* key, std::string& name) 
 }  // namespace
 
 eng::MatchRules MatchRecord::rules() {
-    return {&MatchRecord::digest,     &MatchRecord::setup,  &MatchRecord::applySetup,
-            &MatchRecord::matchBegun, &MatchRecord::result, &MatchRecord::describe};
+    return {&MatchRecord::digest,
+            &MatchRecord::setup,
+            &MatchRecord::applySetup,
+            &MatchRecord::matchBegun,
+            &MatchRecord::result,
+            &MatchRecord::describe,
+            {}};
 }
 
 std::uint64_t MatchRecord::digest(eng::Scene& scene) {
@@ -142,6 +147,10 @@ nlohmann::json MatchRecord::setup(eng::Scene& scene) {
         out["selfName"] = info->SelfName;
         out["enemyName"] = info->EnemyName;
     }
+    if (GameManager::isNetwork) {
+        out["networkSelfName"] = GameManager::networkSelfName;
+        out["networkPeerName"] = GameManager::networkPeerName;
+    }
     return out;
 }
 
@@ -153,6 +162,8 @@ void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
     // Recordings from before two-player matches carry neither flag: they were ordinary ones.
     GameManager::isNetwork = flag(setup, "network", false);
     GameManager::isJoiner = flag(setup, "joiner", false);
+    applyName(setup, "networkSelfName", GameManager::networkSelfName);
+    applyName(setup, "networkPeerName", GameManager::networkPeerName);
     // As the program's flag would: for this run, leaving the player's stored choice alone.
     if (const auto it = setup.find("difficulty"); it != setup.end() && it->is_string())
         scene.services().device.setLaunchOption(Difficulty::kLaunchOption, it->get<std::string>());

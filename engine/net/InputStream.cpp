@@ -78,14 +78,17 @@ void ReplayWindow::mark(std::uint32_t sequence) {
 }
 
 void RoundTrip::sample(double ms) {
-    if (quality_.samples == 0) {
-        quality_.roundTripMs = ms;
-        quality_.jitterMs = ms / 2;
-    } else {
-        quality_.jitterMs += (std::abs(ms - quality_.roundTripMs) - quality_.jitterMs) / 4;
-        quality_.roundTripMs += (ms - quality_.roundTripMs) / 8;
-    }
+    recent_[next_] = ms;
+    next_ = (next_ + 1) % kKept;
     ++quality_.samples;
+    const size_t count = std::min(static_cast<size_t>(quality_.samples), kKept);
+    std::array<double, kKept> sorted = recent_;
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count));
+    const double median = sorted[count / 2];
+    double deviation = 0;
+    for (size_t i = 0; i < count; ++i) deviation += std::abs(sorted[i] - median);
+    quality_.roundTripMs = median;
+    quality_.jitterMs = deviation / static_cast<double>(count);
 }
 
 }  // namespace eng::net

@@ -63,13 +63,20 @@ private:
     std::uint32_t highest_ = 0;
 };
 
-// Smoothed round trip and its mean deviation (as TCP keeps them, RFC 6298).
+// The round trip as the median of the last few samples, and their mean deviation from it. A
+// median, not a smoothed mean: the first trips come while a side is still busy pairing (the
+// code's stretching takes tens of ms), and a mean seeded with such a trip stays inflated for
+// many samples, which made the input delay come out several frames too long.
 class RoundTrip {
 public:
+    static constexpr size_t kKept = 9;
+
     void sample(double ms);
     LinkQuality quality() const { return quality_; }
 
 private:
+    std::array<double, kKept> recent_{};
+    size_t next_ = 0;
     LinkQuality quality_;
 };
 

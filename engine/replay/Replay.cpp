@@ -213,6 +213,48 @@ Result<void> checkInputs(const Replay& replay, const std::vector<long long>& fir
     return {};
 }
 
+Result<ReplayCommand> commandFromJson(const json& doc, const std::string& where) {
+    Fields fields(doc, where);
+    ReplayCommand command;
+    command.frame = fields.count("frame", kMostFrames);
+    const auto side = fields.get<std::string>("side", json::value_t::string, "a text");
+    const long long code = fields.count("command", 255);
+    if (!fields.ok()) return Failure{fields.error()};
+    if (side != "left" && side != "right")
+        return Failure{where + "\"side\" must be left or right, not " + inQuotes(side, '"')};
+    command.rightSide = side == "right";
+    command.code = static_cast<std::uint8_t>(code);
+    return command;
+}
+
+json commandToJson(const ReplayCommand& command) {
+    return {
+        {"frame", command.frame}, {"side", command.rightSide ? "right" : "left"}, {"command", command.code}};
+}
+
+// Commands in frame order, each on a frame the recording runs; a frame holds at most as many as
+// the two sides can give in it.
+Result<void> checkCommands(const Replay& replay, const std::string& source) {
+    constexpr size_t kMostPerFrame = 32;
+    long long lastFrame = 0;
+    size_t inFrame = 0;
+    for (size_t i = 0; i < replay.commands.size(); ++i) {
+        const ReplayCommand& command = replay.commands[i];
+        const std::string where = source + ": command " + std::to_string(i + 1) + " ";
+        if (command.frame < 1 || command.frame > replay.frames)
+            return Failure{where + "is on frame " + std::to_string(command.frame) +
+                           ", which this match does not have (it runs " + std::to_string(replay.frames) +
+                           " frames)"};
+        if (command.frame < lastFrame) return Failure{where + "comes before the command ahead of it"};
+        inFrame = command.frame == lastFrame ? inFrame + 1 : 1;
+        if (inFrame > kMostPerFrame)
+            return Failure{where + "is one too many on frame " + std::to_string(command.frame) +
+                           " (at most " + std::to_string(kMostPerFrame) + ")"};
+        lastFrame = command.frame;
+    }
+    return {};
+}
+
 Result<void> checkDigests(const Replay& replay, const std::string& source) {
     const auto expected = static_cast<size_t>(replay.steps / Replay::kDigestEvery);
     if (replay.digests.size() != expected)
@@ -282,13 +324,34 @@ Result<void> readLists(const json& inputs, const json& digests, Replay& replay, 
     return {};
 }
 
+// Format 2 may hold commands; format 1 never does.
+Result<void> readCommands(const json& doc, Replay& replay, const std::string& source) {
+    if (!doc.contains("commands")) return {};
+    if (replay.format == Replay::kPlainFormat)
+        return Failure{source + ": a replay of format 1 holds no \"commands\""};
+    Fields fields(doc, source + ": ");
+    const json& commands = fields.node("commands", json::value_t::array, "a list");
+    if (!fields.ok()) return Failure{fields.error()};
+    if (commands.size() > static_cast<size_t>(kMostFrames))
+        return Failure{source + ": " + std::to_string(commands.size()) +
+                       " commands are more than a replay can have"};
+    for (size_t i = 0; i < commands.size(); ++i) {
+        auto command = commandFromJson(commands[i], source + ": command " + std::to_string(i + 1) + ": ");
+        if (!command) return Failure{command.error()};
+        replay.commands.push_back(command.value());
+    }
+    return checkCommands(replay, source);
+}
+
 Result<void> checkVersions(Fields& fields, const std::string& program, const std::string& source,
                            Replay& replay) {
     const long long format = fields.count("format", std::numeric_limits<int>::max());
     if (!fields.ok()) return Failure{fields.error()};
-    if (format != Replay::kFormat)
+    if (format != Replay::kFormat && format != Replay::kPlainFormat)
         return Failure{source + " is a replay of format " + std::to_string(format) +
-                       "; this program reads format " + std::to_string(Replay::kFormat)};
+                       "; this program reads formats " + std::to_string(Replay::kPlainFormat) + " and " +
+                       std::to_string(Replay::kFormat)};
+    replay.format = static_cast<int>(format);
     replay.program = fields.get<std::string>("program", json::value_t::string, "a text");
     if (!fields.ok()) return Failure{fields.error()};
     if (replay.program != program)
@@ -311,19 +374,24 @@ json replayToJson(const Replay& replay) {
     json digests = json::array();
     for (const ReplayDigest& d : replay.digests)
         digests.push_back({{"step", d.step}, {"digest", digestText(d.value)}});
-    return {{"format", Replay::kFormat},
-            {"program", replay.program},
-            {"seed", replay.seed},
-            {"start", clockToJson(replay.start)},
-            {"setup", replay.setup},
-            {"match", replay.match},
-            {"matchFrame", replay.matchFrame},
-            {"frames", replay.frames},
-            {"steps", replay.steps},
-            {"result", replay.result},
-            {"inputs", inputs},
-            {"digests", digests},
-            {"final", digestText(replay.finalDigest)}};
+    json out{{"format", replay.commands.empty() ? Replay::kPlainFormat : Replay::kFormat},
+             {"program", replay.program},
+             {"seed", replay.seed},
+             {"start", clockToJson(replay.start)},
+             {"setup", replay.setup},
+             {"match", replay.match},
+             {"matchFrame", replay.matchFrame},
+             {"frames", replay.frames},
+             {"steps", replay.steps},
+             {"result", replay.result},
+             {"inputs", inputs},
+             {"digests", digests},
+             {"final", digestText(replay.finalDigest)}};
+    if (replay.commands.empty()) return out;
+    json commands = json::array();
+    for (const ReplayCommand& c : replay.commands) commands.push_back(commandToJson(c));
+    out["commands"] = commands;
+    return out;
 }
 
 Result<Replay> replayFromJson(const json& doc, const std::string& program, const std::string& source) {
@@ -354,6 +422,7 @@ Result<Replay> replayFromJson(const json& doc, const std::string& program, const
     if (Result<void> ok = checkLength(replay, firstSteps, source); !ok) return Failure{ok.error()};
     if (Result<void> ok = checkInputs(replay, firstSteps, source); !ok) return Failure{ok.error()};
     if (Result<void> ok = checkDigests(replay, source); !ok) return Failure{ok.error()};
+    if (Result<void> ok = readCommands(doc, replay, source); !ok) return Failure{ok.error()};
     return replay;
 }
 

@@ -20,6 +20,15 @@ struct ReplayInput {
     InputEvent event;
 };
 
+// A command of a match between two programs, on the frame it took effect: the side that gave it
+// and its byte, which only the game reads. Both sides' commands replace the network.
+struct ReplayCommand {
+    long long frame = 0;
+    bool rightSide = false;
+    std::uint8_t code = 0;
+    bool operator==(const ReplayCommand&) const = default;
+};
+
 // The state digest after a fixed step of the recording.
 struct ReplayDigest {
     long long step = 0;
@@ -30,13 +39,17 @@ struct ReplayDigest {
 // into the scene load), every input with the frame and step it came in, and a state digest every
 // `kDigestEvery` steps. Every frame lasts one 1/60 s.
 struct Replay {
-    static constexpr int kFormat = 1;
+    // Format 2 adds the commands of a match between two programs; a recording without any is
+    // written as format 1, as it always was.
+    static constexpr int kFormat = 2;
+    static constexpr int kPlainFormat = 1;
     static constexpr long long kDigestEvery = 50;
     static constexpr double kFrame = 1.0 / 60.0;
     // The longest recording a file may hold, in seconds of game time.
     static constexpr long long kLongestSeconds = 3600;
 
-    std::string program;  // the version of the program that recorded it
+    int format = kPlainFormat;  // as read; writing picks the format from the commands
+    std::string program;        // the version of the program that recorded it
     std::uint64_t seed = 0;
     Clock start;
     nlohmann::json setup = nlohmann::json::object();  // the game's: what it carries into the load
@@ -45,6 +58,7 @@ struct Replay {
     long long frames = 0;                             // the recording's length
     long long steps = 0;
     std::vector<ReplayInput> inputs;
+    std::vector<ReplayCommand> commands;
     std::vector<ReplayDigest> digests;
     std::uint64_t finalDigest = 0;
     std::string result;

@@ -42,6 +42,7 @@ void ReplaySystem::beginPlayback(Scene& scene, Replay replay) {
     mode_ = Mode::Playing;
     replay_ = std::move(replay);
     nextInput_ = 0;
+    nextCommand_ = 0;
     playbackEnded_ = false;
     drift_.reset();
     speed_ = 1;
@@ -49,6 +50,18 @@ void ReplaySystem::beginPlayback(Scene& scene, Replay replay) {
     controls_.reset();
     showProgress(scene);
     if (rules_.applySetup) rules_.applySetup(scene, replay_.setup);
+}
+
+void ReplaySystem::queueCommand(bool rightSide, std::uint8_t code) {
+    queued_.push_back({0, rightSide, code});
+}
+
+void ReplaySystem::applyQueued(Scene& scene) {
+    for (ReplayCommand& command : std::exchange(queued_, {})) {
+        command.frame = frameOf(scene);
+        if (mode_ == Mode::Recording) replay_.commands.push_back(command);
+        if (rules_.applyCommand) rules_.applyCommand(scene, command);
+    }
 }
 
 long long ReplaySystem::frameOf(const Scene& scene) const {
@@ -60,6 +73,7 @@ long long ReplaySystem::stepOf(const Scene& scene) const {
 }
 
 void ReplaySystem::processInput(Scene& scene) {
+    applyQueued(scene);
     if (mode_ == Mode::Recording) recordInput(scene);
     if (mode_ == Mode::Playing) playInput(scene);
 }
@@ -78,6 +92,9 @@ void ReplaySystem::playInput(Scene& scene) {
     const long long frame = frameOf(scene);
     for (; nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].frame == frame; ++nextInput_)
         input.push(replay_.inputs[nextInput_].event);
+    for (; nextCommand_ < replay_.commands.size() && replay_.commands[nextCommand_].frame == frame;
+         ++nextCommand_)
+        if (rules_.applyCommand) rules_.applyCommand(scene, replay_.commands[nextCommand_]);
 }
 
 void ReplaySystem::answer(const ReplayControls::Request& request) {

@@ -27,6 +27,8 @@ struct MatchRules {
     std::function<std::string(Scene&)> result;
     // The match's art sets and names, noted when it ends.
     std::function<nlohmann::json(Scene&)> describe;
+    // A recorded command of a match between two programs, put to the game as the network did.
+    std::function<void(Scene&, const ReplayCommand&)> applyCommand;
 };
 
 // Where a replay first differs from its recording.
@@ -52,6 +54,12 @@ public:
     // Plays `replay` from now on: called as the scene reloads at the replay's start, once the old
     // scene is gone.
     void beginPlayback(Scene& scene, Replay replay);
+
+    // A command of a match between two programs for the coming frame: recorded and put to the game
+    // in that frame's input phase, where a replay puts it too. Applied a moment earlier, between
+    // frames, a tap's timed routines would start on the frame before's clock and end a frame apart
+    // from the replay's, and the digests that count them would differ.
+    void queueCommand(bool rightSide, std::uint8_t code);
 
     bool recording() const { return mode_ == Mode::Recording; }
     bool playing() const { return mode_ == Mode::Playing; }
@@ -91,6 +99,7 @@ private:
     long long stepOf(const Scene& scene) const;
     void recordInput(Scene& scene);
     void playInput(Scene& scene);
+    void applyQueued(Scene& scene);
     void answer(const ReplayControls::Request& request);
     void showProgress(const Scene& scene);
     void checkDigest(long long step, std::uint64_t digest);
@@ -104,6 +113,8 @@ private:
     Replay replay_;
     bool matchBegun_ = false;
     size_t nextInput_ = 0;
+    size_t nextCommand_ = 0;
+    std::vector<ReplayCommand> queued_;
     std::uint64_t nextSeed_ = 0;
     std::uint64_t lastDigest_ = 0;
     bool playbackEnded_ = false;

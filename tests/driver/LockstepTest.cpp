@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include "app/CatchUp.h"
 #include "app/Lockstep.h"
 
 namespace {
@@ -102,3 +104,60 @@ TEST_F(LockstepPair, DigestsThatDifferAreFoundAtTheirStep) {
 }
 
 }  // namespace
+
+namespace {
+
+CatchUp sampleCatchUp() {
+    CatchUp c;
+    c.seed = 0x1234567890abcdefULL;
+    c.delay = 4;
+    c.base = 3000;
+    c.hostGiven = 500;
+    c.joinerGiven = 498;
+    c.ranThrough = 499;
+    c.log[10] = {{false, {NetCommand::Kind::Tap, 2}}, {true, {NetCommand::Kind::Tap, 5}}};
+    c.log[502] = {{true, {NetCommand::Kind::Tap, 1}}};
+    return c;
+}
+
+}  // namespace
+
+TEST(CatchUpTest, ALogReadsBackAsItWasSent) {
+    const CatchUp sent = sampleCatchUp();
+    const eng::Result<CatchUp> read = CatchUp::decode(sent.encoded());
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value().seed, sent.seed);
+    EXPECT_EQ(read.value().delay, 4);
+    EXPECT_EQ(read.value().base, 3000);
+    EXPECT_EQ(read.value().hostGiven, 500);
+    EXPECT_EQ(read.value().joinerGiven, 498);
+    EXPECT_EQ(read.value().ranThrough, 499);
+    EXPECT_EQ(read.value().log, sent.log);
+}
+
+TEST(CatchUpTest, ALogFromThePeerIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> edit;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [](auto& b) { b.resize(20); }, "a log of 20 bytes"},
+        {"a half command", [](auto& b) { b.pop_back(); }, "which no log has"},
+        {"a delay beyond the most", [](auto& b) { b[8] = 40; }, "a delay out of range"},
+        {"another version", [](auto& b) { b[41] = 1; }, "a log of another version"},
+        {"a side that is neither", [](auto& b) { b[49 + 4] = 7; }, "a byte that is no command"},
+        {"a byte no command encodes", [](auto& b) { b[49 + 5] = 0xff; }, "a byte that is no command"},
+        {"a command before the delay", [](auto& b) { b[49] = 1; }, "out of order or beyond"},
+        {"a command beyond its side's inputs", [](auto& b) { b[49 + 12] = 0xff; }, "out of order or beyond"},
+        {"frames run past the inputs", [](auto& b) { b[34] = 0x10; },
+         "frames run without both sides' inputs"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = sampleCatchUp().encoded();
+        c.edit(bytes);
+        const eng::Result<CatchUp> read = CatchUp::decode(bytes);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << c.name << ": " << read.error();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -100,12 +101,23 @@ protected:
     ScratchFolder joinData_{"two-programs-join"};
 };
 
+// The last line a replay of `file` printed: its result and final digest.
+std::string replayed(const std::filesystem::path& file) {
+    const ProgramRun run = runProgram("--headless --replay " + file.string(), "2>&1");
+    EXPECT_EQ(run.exitCode, 0) << file << ": " << (run.lines.empty() ? "" : run.lines.back());
+    for (const std::string& line : run.lines)
+        if (line.rfind("replay: ", 0) == 0) return line.substr(line.find("final digest"));
+    return "";
+}
+
 TEST_F(TwoPrograms, WholeMatchesEndWithOneSidesWinAsTheOthersLoss) {
-    HostProgram host("--autoplay --matches 2", hostData_.path().string());
+    const std::string hostRecord = (hostData_.path() / "m%n.json").string();
+    const std::string joinRecord = (joinData_.path() / "m%n.json").string();
+    HostProgram host("--autoplay --matches 2 --record " + hostRecord, hostData_.path().string());
     ASSERT_FALSE(host.port.empty());
     const ProgramRun joiner =
         runProgram("--headless --autoplay --matches 2 --join 127.0.0.1:" + host.port + " --code " +
-                       host.code + " --data-dir " + joinData_.path().string(),
+                       host.code + " --data-dir " + joinData_.path().string() + " --record " + joinRecord,
                    "2>&1");
     const ProgramRun hosted = host.finish();
     EXPECT_EQ(joiner.exitCode, 0);
@@ -114,6 +126,12 @@ TEST_F(TwoPrograms, WholeMatchesEndWithOneSidesWinAsTheOthersLoss) {
     ASSERT_EQ(joined.size(), 2u);
     ASSERT_EQ(hostLines.size(), 2u);
     for (size_t i = 0; i < 2; ++i) EXPECT_EQ(mirrored(joined[i]), withoutPeer(hostLines[i]));
+    // Each side's recording replays exactly, to the digest both sides ended on.
+    for (const char* file : {"m1.json", "m2.json"}) {
+        const std::string fromHost = replayed(hostData_.path() / file);
+        EXPECT_FALSE(fromHost.empty()) << file;
+        EXPECT_EQ(fromHost, replayed(joinData_.path() / file)) << file;
+    }
 }
 
 TEST_F(TwoPrograms, AWrongCodeIsRefusedWithItsWords) {

@@ -48,8 +48,29 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"another format", [](json& d) { d["format"] = 2; },
-         "is a replay of format 2; this program reads format 1"},
+        {"another format", [](json& d) { d["format"] = 3; },
+         "is a replay of format 3; this program reads formats 1 and 2"},
+        {"commands in format 1", [](json& d) { d["commands"] = json::array(); },
+         "a replay of format 1 holds no \"commands\""},
+        {"a command of no side",
+         [](json& d) {
+             d["format"] = 2;
+             d["commands"] = {{{"frame", 3}, {"side", "middle"}, {"command", 17}}};
+         },
+         "command 1: \"side\" must be left or right, not \"middle\""},
+        {"a command beyond a byte",
+         [](json& d) {
+             d["format"] = 2;
+             d["commands"] = {{{"frame", 3}, {"side", "left"}, {"command", 256}}};
+         },
+         "\"command\" is 256, more than a replay can have (at most 255)"},
+        {"commands out of order",
+         [](json& d) {
+             d["format"] = 2;
+             d["commands"] = {{{"frame", 3}, {"side", "left"}, {"command", 17}},
+                              {{"frame", 1}, {"side", "right"}, {"command", 18}}};
+         },
+         "command 2 comes before the command ahead of it"},
         {"another version", [](json& d) { d["program"] = "0.9.0"; },
          "was recorded by Lane Stampede 0.9.0; this is 1.0.0"},
         {"no seed", [](json& d) { d.erase("seed"); }, "\"seed\" is missing"},

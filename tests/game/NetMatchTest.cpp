@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,11 +10,14 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
+#include "app/Autoplay.h"
 #include "app/NetMatch.h"
+#include "app/Replays.h"
 #include "engine/HeadlessRuntime.h"
 #include "engine/Runtime.h"
 #include "engine/net/LinkedSessions.h"
 #include "engine/ui/Graphic.h"
+#include "tests/game/NetworkFlags.h"
 
 namespace {
 
@@ -22,26 +26,12 @@ constexpr int kFrameMs = 16;
 // One of the two programs: the real scene on its own headless runtime. Both run in this process,
 // so the class-wide flags the game keeps (the identity holder, the side) are swapped in for each
 // program's turn, as two processes would each have their own.
-struct Program {
+struct Program : NetworkFlags {
     std::unique_ptr<eng::HeadlessRuntime> rt;
+    std::unique_ptr<Replays> replays;
     std::optional<NetMatch> match;
-    bool joiner = false;
     long long waitedMs = 0;
 
-    std::string selfName, peerName;
-    bool network = false;
-
-    void enter() {
-        GameManager::isJoiner = joiner;
-        GameManager::networkSelfName = selfName;
-        GameManager::networkPeerName = peerName;
-        GameManager::isNetwork = network;
-    }
-    void leave() {
-        selfName = GameManager::networkSelfName;
-        peerName = GameManager::networkPeerName;
-        network = GameManager::isNetwork;
-    }
     eng::Runtime& runtime() { return rt->runtime(); }
     GameManager* director() { return runtime().scene().findObjectOfType<GameManager>(); }
 };
@@ -54,16 +44,26 @@ protected:
     void SetUp() override {
         for (Program* p : {&host_, &joiner_}) {
             p->joiner = p == &joiner_;
-            p->enter();
-            GameManager::isRestart = false;
-            GameManager::isNetwork = false;
-            InfoManager::isGuest = false;
-            p->rt = std::make_unique<eng::HeadlessRuntime>(p->joiner ? 11 : 7);
-            registerGameClasses(p->runtime().registry());
-            ASSERT_EQ(p->runtime().loadScene("Scenes/Game.scene.json").error(), "");
-            p->rt->runFrames(1);
-            p->leave();
+            start(*p);
         }
+    }
+
+    // A program starts: the real scene on a fresh runtime, its first frame run.
+    void start(Program& p, std::uint64_t seed = 0) {
+        p.match.reset();
+        p.replays.reset();
+        p.rt.reset();
+        p.selfName = p.peerName = "";
+        p.network = false;
+        p.enter();
+        GameManager::isRestart = false;
+        InfoManager::isGuest = false;
+        p.rt = std::make_unique<eng::HeadlessRuntime>(seed ? seed : p.joiner ? 11 : 7);
+        registerGameClasses(p.runtime().registry());
+        ASSERT_EQ(p.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+        p.replays = std::make_unique<Replays>(p.runtime(), "");
+        p.rt->runFrames(1);
+        p.leave();
     }
 
     void TearDown() override {
@@ -106,6 +106,15 @@ protected:
         const eng::Rect rect = graphic->referenceRect();
         p.runtime().input().pointerDown({rect.cx, rect.cy});
         p.runtime().input().pointerUp({rect.cx, rect.cy});
+    }
+
+    // Both players tap now and then, each in a lane of its own turn, for `turns` turns.
+    void playTapping(int turns) {
+        for (int i = 0; i < turns; ++i) {
+            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
+            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
+            tick();
+        }
     }
 
     int bullsTagged(Program& p, const char* tag) {
@@ -269,17 +278,111 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         options.seed = 5;
         link(options);
         untilPlaying();
-        for (int i = 0; i < 720; ++i) {
-            if (i % 150 == 20) tapLane(host_, 1 + i % 5);
-            if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
-            tick();
-        }
+        playTapping(720);
         const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
         EXPECT_EQ(host_.match->failure(), "") << name;
         EXPECT_EQ(joiner_.match->failure(), "") << name;
         EXPECT_GE(host_.match->framesRun(), 300) << name;
         EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        // The jitter is at most c.jitterMs each way, and each side answers a turn (16 ms) late at
+        // worst: no early trip may inflate the delay beyond that.
+        const double slowestTrip = 2.0 * (c.delayMs + kFrameMs);
+        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs))
+            << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
     }
+}
+
+// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
+std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
+    eng::HeadlessRuntime rt(3);
+    registerGameClasses(rt.runtime().registry());
+    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+    Replays replays(rt.runtime(), "");
+    replays.play(recording);
+    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
+    drift = replays.system().drift();
+    return replays.system().lastDigest();
+}
+
+TEST_F(NetMatchTest, EachSidesRecordingHoldsBothSidesTapsAndReplaysExactly) {
+    link();
+    untilPlaying();
+    for (int i = 0; i < 60000 && (playing(host_) || playing(joiner_)); ++i) {
+        if (i % 300 == 10) tapLane(host_, 1 + i / 300 % 5);
+        if (i % 900 == 70) tapLane(joiner_, 2);
+        tick();
+    }
+    ASSERT_EQ(host_.match->outcome(), "win");
+    ASSERT_EQ(joiner_.match->outcome(), "loss");
+    const std::optional<eng::Replay>& hostRecording = host_.replays->system().lastRecorded();
+    const std::optional<eng::Replay>& joinerRecording = joiner_.replays->system().lastRecorded();
+    ASSERT_TRUE(hostRecording && joinerRecording);
+    EXPECT_EQ(hostRecording->commands, joinerRecording->commands);
+    const auto right = [](const eng::ReplayCommand& c) { return c.rightSide; };
+    EXPECT_TRUE(std::ranges::any_of(hostRecording->commands, right));
+    EXPECT_FALSE(std::ranges::all_of(hostRecording->commands, right));
+    // Through the file format and back, as --record and --replay go.
+    for (const eng::Replay* recording : {&*hostRecording, &*joinerRecording}) {
+        const eng::Result<eng::Replay> read =
+            eng::replayFromJson(eng::replayToJson(*recording), Replays::programVersion(), "match.json");
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read.value().format, eng::Replay::kFormat);
+        std::optional<eng::ReplayDrift> drift;
+        EXPECT_EQ(playedBack(read.value(), drift), recording->finalDigest);
+        EXPECT_FALSE(drift) << drift->what;
+    }
+}
+
+// The joiner's program is killed and started again within the 15 s: it pairs afresh, gets the
+// match's log from the host, replays it headless to the host's frame, and both play on in step.
+TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
+    eng::net::LinkedOptions options;
+    options.toHost = options.toJoiner = {20, 4, 0.02};
+    options.seed = 9;
+    link(options);
+    untilPlaying();
+    playTapping(600);
+    const long long hostFramesAtKill = host_.match->framesRun();
+    sessions_->restartJoiner("123456");
+    start(joiner_, 23);
+    joiner_.match.emplace(joiner_.runtime(), sessions_->joiner(), false, 0x5555, "");
+    int turns = 0;
+    while (joiner_.match->caughtUpFrames() == 0 && turns < 1000) {
+        tick();
+        ++turns;
+    }
+    ASSERT_GT(joiner_.match->caughtUpFrames(), 0) << joiner_.match->failure();
+    EXPECT_GE(joiner_.match->caughtUpFrames(), hostFramesAtKill);
+    playTapping(400);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_EQ(joiner_.match->failure(), "");
+    EXPECT_GT(host_.match->framesRun(), hostFramesAtKill + 300);
+    EXPECT_NE(host_.match->lastDigest(), 0u);
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    EXPECT_GT(host_.match->lastDigest(), 0u);
+    EXPECT_FALSE(host_.match->lockstep()->outOfStepAt());
+    // The joiner's bulls since the restart came from its taps on the right.
+    joiner_.enter();
+    EXPECT_GT(bullsTagged(joiner_, "enemyBull"), 0);
+    joiner_.leave();
+}
+
+// The joiner's bot plays the right side: the host's bulls are the ones it must meet, coming its way.
+TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
+    link();
+    untilPlaying();
+    ticks(5);
+    tapLane(host_, 2);
+    ticks(480);
+    joiner_.enter();
+    Autoplay bot(joiner_.runtime(), 3);
+    bot.beforeFrame();
+    const std::vector<LaneAssessment> lanes = bot.readLanes(*joiner_.director());
+    ASSERT_EQ(lanes.size(), 5u);
+    EXPECT_GT(lanes[1].enemy.strength(), 0) << "the host's bull is the joiner's opponent's";
+    EXPECT_EQ(lanes[1].self.strength(), 0);
+    EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
+    joiner_.leave();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/net/InputStream.h"
 #include "engine/net/Pairing.h"
@@ -268,3 +269,24 @@ TEST(InputStreamTest, ASenderRefusesFramesOutOfOrderOrTooLarge) {
 }
 
 }  // namespace
+
+TEST(RoundTripTest, AnEarlySlowTripDoesNotInflateTheEstimate) {
+    struct Case {
+        const char* name;
+        std::vector<double> samples;
+        double roundTrip, mostJitter;
+    };
+    const std::vector<Case> cases = {
+        {"one trip", {100}, 100, 0},
+        {"a slow first trip while pairing", {190, 100, 101, 99}, 101, 25},
+        {"a steady link", {100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, 100, 0},
+        {"jitter of 10 ms", {95, 105, 100, 95, 105, 100, 95, 105, 100}, 100, 5},
+    };
+    for (const Case& c : cases) {
+        eng::net::RoundTrip trip;
+        for (double ms : c.samples) trip.sample(ms);
+        EXPECT_DOUBLE_EQ(trip.quality().roundTripMs, c.roundTrip) << c.name;
+        EXPECT_LE(trip.quality().jitterMs, c.mostJitter) << c.name;
+        EXPECT_EQ(trip.quality().samples, static_cast<int>(c.samples.size())) << c.name;
+    }
+}
