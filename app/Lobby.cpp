@@ -29,6 +29,7 @@ Lobby::~Lobby() { leave(); }
 
 void Lobby::frame() {
     takeRequest();
+    discover();
     if (!match_ || match_->phase() != NetMatch::Phase::Playing) {
         if (match_) match_->tick(0);
         // Once the match began the scene is its own: the frame waits for the lockstep.
@@ -57,6 +58,12 @@ void Lobby::afterTick() {
     }
 }
 
+void Lobby::discover() {
+    if (match_ && match_->phase() == NetMatch::Phase::Playing) announcer_.reset();
+    if (announcer_) announcer_->poll();
+    heard_.frame(GameManager::find(runtime_.scene()));
+}
+
 void Lobby::takeRequest() {
     GameManager* director = GameManager::find(runtime_.scene());
     const std::string request = director ? director->takeLobbyRequest() : "";
@@ -83,6 +90,8 @@ void Lobby::host() {
     session_ = std::move(hosted.value().session);
     match_.emplace(runtime_, *session_, true, NetMatch::drawNonce(), mine.name);
     if (director) director->showLobbyCode(code);
+    if (auto made = eng::net::Announcer::make(mine.name, mine.avatar, eng::net::kGamePort, time_))
+        announcer_ = std::move(made.value());
 }
 
 void Lobby::join() {
@@ -111,6 +120,7 @@ void Lobby::join() {
 }
 
 void Lobby::leave() {
+    announcer_.reset();
     match_.reset();
     if (session_) session_->close();
     session_.reset();

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/GamesHeard.h"
 #include "app/NetMatch.h"
+#include "engine/net/Discovery.h"
 #include "engine/net/Session.h"
 
 namespace eng {
@@ -32,6 +34,7 @@ private:
     void join();
     void leave();
     void afterTick();
+    void discover();
     eng::net::Hello hello();
 
     eng::Runtime& runtime_;
@@ -40,5 +43,8 @@ private:
     eng::net::SteadyTime time_;
     std::unique_ptr<eng::net::Session> session_;
     std::optional<NetMatch> match_;
+    // Hosting announces the game until it starts.
+    std::unique_ptr<eng::net::Announcer> announcer_;
+    GamesHeard heard_{time_};
     std::chrono::steady_clock::time_point lastFrame_;
 };

@@ -23,6 +23,7 @@
 #include "app/BuildInfo.h"
 #include "app/Driver.h"
 #include "app/Fingerprint.h"
+#include "app/GamesHeard.h"
 #include "app/Lobby.h"
 #include "app/NetRun.h"
 #include "app/ProgramOptions.h"
@@ -312,7 +313,12 @@ int runDriver(eng::Runtime& runtime, Replays& replays) {
     std::istream requests(&input);
     eng::Driver driver(runtime);
     driver.stopWhen([] { return eng::StopSignals::received() != 0; });
-    driver.afterEachFrame([&replays] { replays.betweenFrames(); });
+    eng::net::SteadyTime time;
+    GamesHeard heard(time);
+    driver.afterEachFrame([&] {
+        replays.betweenFrames();
+        heard.frame(GameManager::find(runtime.scene()));
+    });
     return endStatus(driver.run(requests, std::cout));
 }
 

@@ -796,6 +796,7 @@ def profile_popup():
 
 
 WIFI_PANEL = "PopupCanvas/Wifi_Multicanvas/panel"
+LOBBY_GAMES = 3
 GREY = [120, 110, 120]
 
 
@@ -810,6 +811,15 @@ def entry_field(name, pos, placeholder, limit, width=520):
         obj("text", (0, 0), size=(width - 60, 62), comps=[shown]),
         label("placeholder", placeholder, (0, 0), LABEL, width - 60, GREY, "left", fit="line"),
     ])
+
+
+def found_game(i):
+    """A game heard on the network, hidden until one is: its host's name; choosing it fills the address."""
+    b = wide_button(f"game{i}", "", "Art/ui/btn_blue.svg", (-310 + 310 * i, 0), "GameManager.chooseFoundGame",
+                    (290, 70), SMALL_LABEL)
+    b["components"][1]["arg"] = i
+    b["active"] = False
+    return b
 
 
 def wifi_popup():
@@ -827,7 +837,12 @@ def wifi_popup():
             label("code", "------", (0, -18), 72, 600, INK, bold=True, fit="line"),
             label("waiting", "waiting for a player", (0, -84), SMALL_LABEL, 700, GREY),
         ]),
-        obj("joinPanel", (0, -120), active=False, children=[
+        # The games heard on the network take the note's line while joining; one fills the address.
+        obj("joinPanel", (0, -150), active=False, children=[
+            obj("games", (0, 300), children=[
+                label("none", "No games found yet", (0, 0), SMALL_LABEL, 900, GREY),
+                *[found_game(i) for i in range(LOBBY_GAMES)],
+            ]),
             entry_field("address", (-140, 40), "Host address (192.168.1.20)", 21),
             entry_field("code", (-140, -60), "Code", 6),
             wide_button("playBtn", "PLAY", "Art/ui/btn_green.svg", (300, -10), "GameManager.joinLocalMatch",

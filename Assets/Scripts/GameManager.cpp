@@ -29,6 +29,8 @@ constexpr float kHintOffset = 0.65f;
 constexpr double kFlashLook = 0.25;
 const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
+// As many as the join panel has buttons for.
+constexpr std::size_t kLobbyGames = 3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kSignInFailed = "Sign in failed, please try again..";
 const char* const kLoginCaption = "LOGIN";
@@ -155,6 +157,7 @@ void GameManager::describeOperations(eng::ClassBuilder<GameManager>& described) 
         .operation("hostLocalMatch", &GameManager::hostLocalMatch)
         .operation("showJoinEntry", &GameManager::showJoinEntry)
         .operation("joinLocalMatch", &GameManager::joinLocalMatch)
+        .operation("chooseFoundGame", &GameManager::chooseFoundGame)
         .operation("ProfileBtn", &GameManager::ProfileBtn)
         .operation("ProfileBack", &GameManager::ProfileBack)
         .operation("OnSocialLogin", &GameManager::OnSocialLogin)
@@ -581,6 +584,7 @@ void GameManager::hostLocalMatch() {
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     showLobbyPart("joinPanel", false);
     showLobbyPart("hostPanel", true);
+    showLobbyPart("note", true);
     showLobbyStatus("");
     lobbyRequest_ = "host";
 }
@@ -589,6 +593,8 @@ void GameManager::showJoinEntry() {
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     showLobbyPart("hostPanel", false);
     showLobbyPart("joinPanel", true);
+    // The games found take the note's line.
+    showLobbyPart("note", false);
     showLobbyStatus("");
 }
 
@@ -609,6 +615,31 @@ void GameManager::showLobbyCode(const std::string& code) {
 
 void GameManager::showLobbyStatus(const std::string& words) {
     eng::setText(eng::componentRef<eng::Text>(lobbyPart("status")), words);
+}
+
+bool GameManager::lobbyListening() const {
+    const eng::SceneObject* panel = lobbyPart("joinPanel");
+    return panel && panel->activeInHierarchy();
+}
+
+void GameManager::showGamesFound(const std::vector<std::pair<std::string, std::string>>& games) {
+    foundAddresses_.clear();
+    for (std::size_t i = 0; i < kLobbyGames; ++i) {
+        const std::string path = "joinPanel/games/game" + std::to_string(i);
+        const bool shown = i < games.size();
+        showLobbyPart(path, shown);
+        if (!shown) continue;
+        eng::setText(eng::componentRef<eng::Text>(lobbyPart(path + "/label")), games[i].first);
+        foundAddresses_.push_back(games[i].second);
+    }
+    showLobbyPart("joinPanel/games/none", games.empty());
+}
+
+void GameManager::chooseFoundGame(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= foundAddresses_.size()) return;
+    SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    if (auto* field = eng::componentOn<eng::InputField>(lobbyPart("joinPanel/address")))
+        field->setText(foundAddresses_[static_cast<std::size_t>(index)]);
 }
 
 void GameManager::showLobbyPart(const std::string& path, bool shown) {

@@ -216,6 +216,11 @@ public:
     void showLobbyCode(const std::string& code);
     // A failure's words ("wrong code", "host gone", ...), or "" to clear them.
     void showLobbyStatus(const std::string& words);
+    // The join panel is open: the program listens for the games hosts announce.
+    bool lobbyListening() const;
+    // The games heard, each its host's name and address (the latest first); the first few show.
+    void showGamesFound(const std::vector<std::pair<std::string, std::string>>& games);
+    void chooseFoundGame(int index);
     void ProfileBtn();
     void ProfileBack();
     // The login popup while signed out, else the signed-in profile.
@@ -298,6 +303,7 @@ private:
     void detectResult();
     int localTap_ = 0;
     std::string lobbyRequest_;
+    std::vector<std::string> foundAddresses_;
     // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
     eng::SceneObject* lobbyPart(const std::string& path) const;
     void showLobbyPart(const std::string& path, bool shown);

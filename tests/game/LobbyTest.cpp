@@ -1,5 +1,9 @@
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/net/Discovery.h"
 #include "engine/ui/InputField.h"
 #include "tests/game/GameScene.h"
 
@@ -59,4 +63,52 @@ TEST_F(LobbyTest, TheProgramReadsTheEntriesAndShowsTheCodeAndTheWords) {
     EXPECT_EQ(label(part("status")), "wrong code");
     click(part("choice/hostBtn"));
     EXPECT_EQ(label(part("status")), "") << "a new choice clears the words";
+}
+
+// The join panel lists the games heard on the network; choosing one fills the address, never the
+// code. Announcements come over loopback, as a host's do over the network.
+TEST_F(LobbyTest, TheJoinPanelListsTheGamesHeardAndOneFillsTheAddress) {
+    eng::net::ManualTime time;
+    auto listener = eng::net::GameListener::make(time, 0, "127.0.0.1");
+    ASSERT_TRUE(listener) << listener.error();
+    struct Case {
+        const char* name;
+        std::uint16_t port;
+    };
+    const Case hosts[] = {{"Ana", 47815}, {"Bo <b>", 5000}};
+    std::vector<std::unique_ptr<eng::net::Announcer>> announcers;
+    for (const auto& h : hosts) {
+        auto made = eng::net::Announcer::make(h.name, 2, h.port, time, "127.0.0.1", listener.value()->port());
+        ASSERT_TRUE(made) << made.error();
+        announcers.push_back(std::move(made.value()));
+    }
+    openLobby();
+    click(part("choice/joinBtn"));
+    EXPECT_TRUE(director().lobbyListening());
+    EXPECT_FALSE(shown(part("note"))) << "the games take the note's line";
+    director().showGamesFound({});
+    EXPECT_TRUE(shown(part("joinPanel/games/none")));
+    EXPECT_EQ(label(part("joinPanel/games/none")), "No games found yet");
+    std::vector<eng::net::GameFound> found;
+    for (auto& a : announcers) a->poll();
+    for (int i = 0; i < 200 && (found = listener.value()->poll()).size() < 2; ++i) {
+    }
+    ASSERT_EQ(found.size(), 2u);
+    std::vector<std::pair<std::string, std::string>> games;
+    for (const auto& g : found) games.emplace_back(g.name, g.address + ":" + std::to_string(g.port));
+    director().showGamesFound(games);
+    EXPECT_FALSE(shown(part("joinPanel/games/none")));
+    EXPECT_FALSE(shown(part("joinPanel/games/game2")));
+    object(part("joinPanel/code")).getComponent<eng::InputField>()->setText("482193");
+    for (int i = 0; i < 2; ++i) {
+        const std::string game = part("joinPanel/games/game" + std::to_string(i));
+        ASSERT_TRUE(shown(game));
+        EXPECT_EQ(label(game + "/label"), games[static_cast<std::size_t>(i)].first) << "shown as text";
+        click(game);
+        EXPECT_EQ(director().lobbyEntry("address"), games[static_cast<std::size_t>(i)].second);
+        EXPECT_EQ(director().lobbyEntry("code"), "482193") << "the player still types the code";
+    }
+    click(part("choice/hostBtn"));
+    EXPECT_FALSE(director().lobbyListening());
+    EXPECT_TRUE(shown(part("note")));
 }
