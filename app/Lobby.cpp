@@ -21,28 +21,21 @@ bool sixDigits(const std::string& code) {
 }  // namespace
 
 Lobby::Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint)
-    : runtime_(runtime),
-      makeFingerprint_(std::move(fingerprint)),
-      lastFrame_(std::chrono::steady_clock::now()) {}
+    : runtime_(runtime), makeFingerprint_(std::move(fingerprint)) {}
 
 Lobby::~Lobby() { leave(); }
 
 void Lobby::frame() {
     takeRequest();
     discover();
-    if (!match_ || match_->phase() != NetMatch::Phase::Playing) {
-        if (match_) match_->tick(0);
-        // Once the match began the scene is its own: the frame waits for the lockstep.
-        if (!match_ || match_->phase() != NetMatch::Phase::Playing) runtime_.frame(eng::Replay::kFrame);
-        lastFrame_ = std::chrono::steady_clock::now();
-        afterTick();
-        return;
-    }
-    const auto waited = std::chrono::steady_clock::now() - lastFrame_;
-    if (match_->tick(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()))
-        lastFrame_ = std::chrono::steady_clock::now();
+    const bool wasPlaying = playing();
+    if (match_) match_->turn();
+    // Once the match began the scene is its own: the frame waits for the lockstep.
+    if (!wasPlaying && !playing()) runtime_.frame(eng::Replay::kFrame);
     afterTick();
 }
+
+bool Lobby::playing() const { return match_ && match_->phase() == NetMatch::Phase::Playing; }
 
 // A failure before the match shows in the lobby; one during it in a toast over the result.
 void Lobby::afterTick() {
@@ -59,7 +52,7 @@ void Lobby::afterTick() {
 }
 
 void Lobby::discover() {
-    if (match_ && match_->phase() == NetMatch::Phase::Playing) announcer_.reset();
+    if (playing()) announcer_.reset();
     if (announcer_) announcer_->poll();
     heard_.frame(GameManager::find(runtime_.scene()));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +33,7 @@ private:
     void join();
     void leave();
     void afterTick();
+    bool playing() const;
     void discover();
     eng::net::Hello hello();
 
@@ -46,5 +46,4 @@ private:
     // Hosting announces the game until it starts.
     std::unique_ptr<eng::net::Announcer> announcer_;
     GamesHeard heard_{time_};
-    std::chrono::steady_clock::time_point lastFrame_;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "Assets/Scripts/GameManager.h"
@@ -53,9 +54,13 @@ NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host,
                    std::string selfName)
     : runtime_(runtime), session_(session), host_(host), selfName_(std::move(selfName)), nonce_(nonce) {}
 
-bool NetMatch::tick(long long waitedMs) {
+void NetMatch::poll() {
     for (const eng::net::Event& event : session_.poll()) handle(event);
     answerNonce();
+}
+
+bool NetMatch::tick(long long waitedMs) {
+    poll();
     if (phase_ != Phase::Playing) return false;
     if (waitedMs >= kForfeitMs) {
         fail(eng::net::kConnectionLost);
@@ -67,6 +72,23 @@ bool NetMatch::tick(long long waitedMs) {
     }
     ++stalls_;
     if (waitedMs >= kWaitingShownMs) showWaiting(true);
+    return false;
+}
+
+bool NetMatch::turn() {
+    using namespace std::chrono;
+    if (phase_ != Phase::Playing) lastRan_ = steady_clock::now();
+    const long long waited = duration_cast<milliseconds>(steady_clock::now() - lastRan_).count();
+    if (!tick(waited)) return false;
+    lastRan_ = steady_clock::now();
+    return true;
+}
+
+bool NetMatch::nextFrame(const std::function<bool()>& stop) {
+    while (phase_ == Phase::Playing && !stop()) {
+        if (turn()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return false;
 }
 

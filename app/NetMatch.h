@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,15 @@ public:
     // sides' commands for it are known. `waitedMs`: wall time since the last frame ran (for the
     // waiting popup and the forfeit). True if a frame ran.
     bool tick(long long waitedMs);
+    // Polls the session and takes what came (pairing, the start, inputs, the peer's end) without
+    // running a frame.
+    void poll();
+    // One turn of a program's loop on the wall clock: tick() with the time since the last frame
+    // ran (or since the match began). True if a frame ran.
+    bool turn();
+    // Turns until the next game frame has run, the match is no longer playing or `stop` says so;
+    // the forfeit bounds the wait. True if a frame ran.
+    bool nextFrame(const std::function<bool()>& stop);
 
     Phase phase() const { return phase_; }
     const std::optional<Lockstep>& lockstep() const { return lockstep_; }
@@ -109,6 +120,7 @@ private:
     // The restarted peer's nonce asks for a match while the one it left goes on: dropped.
     bool dropNextNonce_ = false;
     long long caughtUpFrames_ = 0;
+    std::chrono::steady_clock::time_point lastRan_ = std::chrono::steady_clock::now();
     std::string outcome_;
     std::string failure_;
 };
