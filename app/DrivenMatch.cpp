@@ -49,7 +49,7 @@ eng::Result<std::unique_ptr<DrivenMatch>> DrivenMatch::open(eng::Runtime& runtim
                                                             const std::string& fingerprint) {
     const eng::net::Hello hello = NetMatch::helloFor(runtime.scene(), fingerprint);
     eng::Result<NetworkSession> opened = openNetworkSession(options, hello, wallClock());
-    if (!opened) return eng::Failure{"network: " + opened.error()};
+    if (!opened) return eng::Failure{opened.error()};
     return std::unique_ptr<DrivenMatch>(
         new DrivenMatch(runtime, std::move(opened.value()), options.hostPort.has_value(), hello.name));
 }

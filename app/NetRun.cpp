@@ -40,6 +40,11 @@ void printMatch(const NetMatch& match, int number) {
     std::fflush(stdout);
 }
 
+// The carrier's own words may already name the network; the line says it once.
+eng::Failure networkFailure(const std::string& error) {
+    return {error.rfind("network: ", 0) == 0 ? error : "network: " + error};
+}
+
 }  // namespace
 
 eng::Result<NetworkSession> openNetworkSession(const eng::ProgramOptions& options,
@@ -48,13 +53,13 @@ eng::Result<NetworkSession> openNetworkSession(const eng::ProgramOptions& option
     if (!options.hostPort) {
         auto joined = eng::net::joinSession(options.joinAddress, static_cast<std::uint16_t>(options.joinPort),
                                             options.code, hello, time);
-        if (!joined) return eng::Failure{joined.error()};
+        if (!joined) return networkFailure(joined.error());
         return NetworkSession{std::move(joined.value()), options.joinPort, options.code};
     }
     const std::string code = options.code.empty() ? eng::net::drawPairingCode() : options.code;
     eng::Result<eng::net::HostedSession> hosted =
         eng::net::hostSession(static_cast<std::uint16_t>(*options.hostPort), code, hello, time);
-    if (!hosted) return eng::Failure{hosted.error()};
+    if (!hosted) return networkFailure(hosted.error());
     return NetworkSession{std::move(hosted.value().session), hosted.value().port, code};
 }
 
@@ -64,7 +69,7 @@ int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOp
     const eng::net::Hello hello = NetMatch::helloFor(runtime.scene(), fingerprint);
     auto opened = openNetworkSession(options, hello, time);
     if (!opened) {
-        std::fprintf(stderr, "network: %s\n", opened.error().c_str());
+        std::fprintf(stderr, "%s\n", opened.error().c_str());
         return kNetworkFailed;
     }
     if (options.hostPort) {

@@ -12,7 +12,8 @@ class Runtime;
 struct ProgramOptions;
 }  // namespace eng
 
-// The session --host or --join asks for; a host's also gives the port it bound and its code.
+// The session --host or --join asks for; a host's also gives the port it bound and its code. A
+// failure's words begin "network: ".
 struct NetworkSession {
     std::unique_ptr<eng::net::Session> session;
     int port = 0;
