@@ -107,8 +107,10 @@ TEST_F(DrivenPair, OnTheJoinerAClickTakesWhatIsDrawnUnderIt) {
 // the frames that did run, and the match as a win for the one who stayed.
 TEST_F(DrivenPair, AFrameWaitsForThePeerAndAPeerGoneEndsTheRequestWithItsWords) {
     both(R"({"op":"frames","n":10})");
+    // Asked first, the joiner runs the frames the delay allows and waits for the host, which quits.
+    joiner_->send(Json::parse(R"({"op":"frames","n":60})"));
     EXPECT_EQ(host_->ask(R"({"op":"quit"})")["ok"], true);
-    const Json waited = joiner_->ask(R"({"op":"frames","n":60})");
+    const Json waited = joiner_->answer();
     EXPECT_EQ(waited["ok"], false);
     EXPECT_EQ(waited["error"], "the match ended waiting for the peer: host gone (a win for this side)");
     EXPECT_LT(waited["frames"].get<int>(), 60);
