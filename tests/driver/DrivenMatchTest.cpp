@@ -141,4 +141,18 @@ TEST(DrivenHost, AWaitIsBoundedAndAHostAloneSaysNoPlayerHasPaired) {
     EXPECT_EQ(host.ask(R"({"op":"frames","n":3})")["frames"], 3) << "the home screen runs before the match";
 }
 
+// The host answers pairing between requests: a joiner with another code hears why at once.
+TEST(DrivenHost, AJoinerWithAnotherCodeEndsWithTheWords) {
+    ScratchFolder hostData("driven-code-host"), joinData("driven-code-join");
+    ProgramSession host(hostData.path(), {"--host", "0", "--code", "111111"});
+    const std::string address =
+        "127.0.0.1:" + std::to_string(host.ask(R"({"op":"match"})")["port"].get<int>());
+    ProgramSession joiner(joinData.path(), {"--join", address, "--code", "222222"});
+    const Json refused = joiner.ask(R"({"op":"match","wait":20})");
+    EXPECT_EQ(refused["phase"], "ended") << refused.dump();
+    EXPECT_EQ(refused["failure"], "wrong code");
+    EXPECT_EQ(refused["outcome"], "");
+    EXPECT_EQ(host.ask(R"({"op":"match"})")["phase"], "pairing") << "the host waits on for the right code";
+}
+
 }  // namespace
