@@ -1016,7 +1016,7 @@ def result_canvas(name, order, won):
         # of where the two stand, in WATCH AGAIN's.
         wide_button("RematchBtn", "REMATCH", "Art/ui/btn_green.svg", (360, button_y), "RematchOffer.press",
                     (316, button_h), first=True, active=False),
-        label("rematchWords", "", (0, button_y), SMALL_LABEL - 6, 380, INK, bold=True, fit=24, lines=2),
+        label("rematchWords", "", (0, button_y), SMALL_LABEL - 6, 340, INK, bold=True, fit=24, lines=2),
     ])
     return canvas_root(name, order, [dim(), content], active=False, comps=[rematch_offer(name)])
 
