@@ -70,7 +70,7 @@ std::string DrivenMatch::frame(const std::function<bool()>& stop) {
         runtime_.runFrames(1);
         return {};
     }
-    if (match_.nextFrame(stop) || stop()) return {};
+    if (match_.nextFrame(wallClock(), stop) || stop()) return {};
     return "the match ended waiting for the peer: " + match_.failure() +
            (match_.outcome().empty() ? "" : " (a " + match_.outcome() + " for this side)");
 }

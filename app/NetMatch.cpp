@@ -1,6 +1,7 @@
 #include "app/NetMatch.h"
 
 #include <array>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <utility>
@@ -75,18 +76,16 @@ bool NetMatch::tick(long long waitedMs) {
     return false;
 }
 
-bool NetMatch::turn() {
-    using namespace std::chrono;
-    if (phase_ != Phase::Playing) lastRan_ = steady_clock::now();
-    const long long waited = duration_cast<milliseconds>(steady_clock::now() - lastRan_).count();
-    if (!tick(waited)) return false;
-    lastRan_ = steady_clock::now();
+bool NetMatch::turn(const eng::net::TimeSource& time) {
+    if (phase_ != Phase::Playing || !lastRanMs_) lastRanMs_ = time.nowMs();
+    if (!tick(time.nowMs() - *lastRanMs_)) return false;
+    lastRanMs_ = time.nowMs();
     return true;
 }
 
-bool NetMatch::nextFrame(const std::function<bool()>& stop) {
+bool NetMatch::nextFrame(const eng::net::TimeSource& time, const std::function<bool()>& stop) {
     while (phase_ == Phase::Playing && !stop()) {
-        if (turn()) return true;
+        if (turn(time)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -100,6 +99,7 @@ void NetMatch::handle(const eng::net::Event& event) {
             break;
         case EventKind::Refused:
         case EventKind::PeerGone:
+            if (canRematch()) peerLeft_ = event.reason;
             fail(event.reason);
             break;
         case EventKind::Message:
@@ -140,8 +140,25 @@ void NetMatch::feedLockstep() {
     }
 }
 
+void NetMatch::wantRematch() {
+    if (!canRematch() || !peerLeft_.empty() || rematchWanted_) return;
+    rematchWanted_ = true;
+    (void)session_.sendReliable(kRematch, {});
+    if (peerWantsRematch_) rematch();
+}
+
+// The peer's wish counts only after this side's match ended, once. It may have been sent before
+// this side ran its last frame and been dropped: the one that gets the other's wish after its own
+// answers with its own again, which the other takes if it needs it and drops once playing.
+void NetMatch::takeRematchWish() {
+    if (!canRematch() || peerWantsRematch_) return;
+    peerWantsRematch_ = true;
+    if (!rematchWanted_) return;
+    (void)session_.sendReliable(kRematch, {});
+    rematch();
+}
+
 void NetMatch::rematch() {
-    if (phase_ != Phase::Ended || outcome_.empty() || !failure_.empty()) return;
     base_ += frame_ - 1;
     fedThrough_ = base_;
     remoteInputs_.erase(remoteInputs_.begin(), remoteInputs_.upper_bound(base_));
@@ -149,6 +166,7 @@ void NetMatch::rematch() {
     givenThrough_ = 0;
     lastDigestStep_ = 0;
     outcome_.clear();
+    rematchWanted_ = peerWantsRematch_ = false;
     lockstep_.reset();
     phase_ = Phase::Starting;
     if (!host_) sendNonce(kNonce, ++nonce_, 0);
@@ -166,6 +184,7 @@ void NetMatch::handleMessage(const eng::net::Event& event) {
     const auto& bytes = event.bytes;
     if (event.messageKind == kNonce && host_ && std::exchange(dropNextNonce_, false)) return;
     if (event.messageKind == kCatchUp) return takeCatchUp(bytes);
+    if (event.messageKind == kRematch) return takeRematchWish();
     if (event.messageKind == kNonce && host_ && bytes.size() == 9) {
         peerNonce_ = valueOf(bytes, 0);
         answerNonce();
@@ -205,6 +224,8 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
         runtime_.random().splitMatch(seed);
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
+    // A match may begin between two turns (a driver's wait): its wait counts from the next one.
+    lastRanMs_.reset();
     phase_ = Phase::Playing;
     feedLockstep();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,12 +45,12 @@ public:
     // Polls the session and takes what came (pairing, the start, inputs, the peer's end) without
     // running a frame.
     void poll();
-    // One turn of a program's loop on the wall clock: tick() with the time since the last frame
-    // ran (or since the match began). True if a frame ran.
-    bool turn();
+    // One turn of a program's loop: tick() with the time since the last frame ran (or since the
+    // first turn of the match). True if a frame ran.
+    bool turn(const eng::net::TimeSource& time);
     // Turns until the next game frame has run, the match is no longer playing or `stop` says so;
     // the forfeit bounds the wait. True if a frame ran.
-    bool nextFrame(const std::function<bool()>& stop);
+    bool nextFrame(const eng::net::TimeSource& time, const std::function<bool()>& stop);
 
     Phase phase() const { return phase_; }
     const std::optional<Lockstep>& lockstep() const { return lockstep_; }
@@ -66,14 +65,28 @@ public:
     std::uint64_t lastDigest() const { return lastDigest_; }
     // A test's desync: this side's digests are reported one off from here on.
     void skewDigests() { skew_ = 1; }
-    // After a match with a result: the next one, on the same session (REMATCH).
-    void rematch();
+    // REMATCH: this player wants the next match on the same session. It begins on both programs
+    // once both want it; neither side starts one alone. Only after a match with a result.
+    void wantRematch();
+    bool canRematch() const { return phase_ == Phase::Ended && !outcome_.empty() && failure_.empty(); }
+    bool rematchWanted() const { return rematchWanted_; }
+    bool peerWantsRematch() const { return peerWantsRematch_; }
+    // After a match with a result, the words of a peer that left since ("host gone", ...).
+    const std::string& peerLeft() const { return peerLeft_; }
     // Frames a restarted program ran headless to catch up (0 if it never did).
     long long caughtUpFrames() const { return caughtUpFrames_; }
 
-private:
-    enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4, kCatchUp = 5 };
+    // The kinds of the reliable messages between the two programs, as they go on the wire.
+    enum Message : std::uint8_t {
+        kNonce = 1,
+        kStart = 2,
+        kDigest = 3,
+        kResult = 4,
+        kCatchUp = 5,
+        kRematch = 6
+    };
 
+private:
     void handle(const eng::net::Event& event);
     void handleMessage(const eng::net::Event& event);
     void paired(const eng::net::Hello& peer);
@@ -92,6 +105,8 @@ private:
     void finish();
     void showWaiting(bool shown);
     void fail(const std::string& words);
+    void takeRematchWish();
+    void rematch();
     void endNetworkRules();
 
     eng::Runtime& runtime_;
@@ -120,7 +135,11 @@ private:
     // The restarted peer's nonce asks for a match while the one it left goes on: dropped.
     bool dropNextNonce_ = false;
     long long caughtUpFrames_ = 0;
-    std::chrono::steady_clock::time_point lastRan_ = std::chrono::steady_clock::now();
+    // When the last frame ran, for turn(); unset until the first turn of a match.
+    std::optional<std::int64_t> lastRanMs_;
     std::string outcome_;
     std::string failure_;
+    bool rematchWanted_ = false;
+    bool peerWantsRematch_ = false;
+    std::string peerLeft_;
 };
