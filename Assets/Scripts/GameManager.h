@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,9 @@ public:
     void playerWait();
     // Life bars, then the loss and the win.
     void fixedUpdate() override;
+    // Presentation only: the lane flashes that have played go, and a tap in a frame without a fixed
+    // step answers in that frame.
+    void update() override;
     // Stops the match against the game's own opponent until resume; online it goes on.
     void pause();
     void resume();
@@ -307,14 +311,45 @@ private:
     // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
     eng::SceneObject* lobbyPart(const std::string& path) const;
     void showLobbyPart(const std::string& path, bool shown);
-    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
+    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there;
+    // the right side's answers for a second player there.
     static constexpr size_t kTapFlash = 7;
     static constexpr size_t kBlockedFlash = 8;
-    void showBlocked(eng::SceneObject& lane);
+    static constexpr size_t kEnemyFadeMarker = 9;
+    static constexpr size_t kEnemyTapFlash = 10;
+    static constexpr size_t kEnemyBlockedFlash = 11;
+    void showBlocked(eng::SceneObject& lane, bool rightSide);
     void flashLane(eng::SceneObject& lane, size_t flash);
-    eng::Routine hideWhenPlayed(eng::Ref<eng::SceneObject> flash);
+    void hidePlayedFlashes();
+    // Shown flashes, each hidden once its animation has played: a frame's look, not a timed
+    // routine, so that an answer shown early on one program alone leaves the match as it is.
+    std::vector<eng::Ref<eng::SceneObject>> flashesShown_;
+    // A tap's answer on its lane at one end: its marker, then its blocked start or the hint and the
+    // lane lit up.
+    void showTapAnswer(eng::SceneObject& lane, bool rightSide, bool blocked);
+    // The answer to a tap as it acts, unless this program showed it at the click already.
+    void answerTap(eng::SceneObject& lane, bool rightSide, bool blocked);
+    // Against a second player, this player's tap answers at the click, though it acts some frames
+    // later on both programs: presentation only, taken back by the answer as it acts.
+    struct TapEcho {
+        int lane;
+        bool blocked;
+        bool madeHint;
+    };
+    void echoTap(eng::SceneObject& lane);
+    std::optional<TapEcho> takeEcho(bool rightSide, int lane);
+    std::vector<TapEcho> echoes_;
+    // The release a frame without a fixed step answered, which the next fixed step takes.
+    bool releaseEchoed_ = false;
+    // The hint by a lane at one end: the player's, or the right side's second player's.
+    eng::Ref<eng::SceneObject>& hintOf(bool rightSide) { return rightSide ? rightHint_ : hintObj; }
+    void placeHint(eng::SceneObject& lane, bool rightSide);
+    void rightHintUpdate(const eng::SceneObject& lane);
+    eng::Ref<eng::SceneObject> rightHint_;
     // The front card's bull name into `hintString`.
     void readFrontCardBull();
+    // The bull name of the front card of a card row; "" when it has none.
+    static std::string frontCardBull(const eng::SceneObject* row);
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
     void sendCardBull(const std::string& templateFolder, const std::string& bullName,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kFrameMs = 16;
+// A lane's children that answer a tap: at the left end, then at the right.
+constexpr size_t kTapFlash = 7, kBlockedFlash = 8, kEnemyTapFlash = 10, kEnemyBlockedFlash = 11;
 
 // One of the two programs: the real scene on its own headless runtime. Both run in this process,
 // so the class-wide flags the game keeps (the identity holder, the side) are swapped in for each
@@ -120,6 +123,52 @@ protected:
     int bullsTagged(Program& p, const char* tag) {
         return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
     }
+
+    // Turns until `p` has run one more game frame: the frame a click queued before is taken in.
+    void untilNextFrame(Program& p) {
+        const long long ran = p.match->framesRun();
+        for (int i = 0; i < 100 && p.match->framesRun() == ran; ++i) tick();
+        ASSERT_EQ(p.match->framesRun(), ran + 1);
+    }
+
+    static eng::SceneObject& laneChild(Program& p, int lane, size_t child) {
+        return *p.runtime().scene().find("BattleCanvas/playArea/Lane" + std::to_string(lane))->child(child);
+    }
+
+    // A bull of the other side standing still on the start of `lane` at one end, which blocks it;
+    // both programs get the same one, so that they stay in step.
+    void blockStart(Program& p, int lane, bool right) {
+        eng::Scene& scene = p.runtime().scene();
+        const std::string laneName = "Lane" + std::to_string(lane);
+        eng::SceneObject* container =
+            scene.find("BattleCanvas/playArea/" + laneName + "Bulls")->child(right ? 0 : 1);
+        eng::SceneObject* bull = scene.instantiate(right ? "Self/1/bull1" : "Enemy/1/bull1", container);
+        ASSERT_NE(bull, nullptr);
+        auto* unit = bull->getComponent<BullController>();
+        unit->isEnemy = !right;
+        unit->laneName = laneName;
+        unit->velocityValue = 0;
+        bull->transform().setPosition(laneChild(p, lane, right ? 1 : 0).transform().position());
+    }
+
+    // The hints by the lanes at one end (the left or the right).
+    static int hintsAt(Program& p, bool right) {
+        int n = 0;
+        for (const auto& hint : p.runtime().scene().find("BattleCanvas/playArea/HintObjParent")->children())
+            if (hint->alive() && (hint->transform().position().x > 0) == right) ++n;
+        return n;
+    }
+
+    // How far a lane's answer has played, 0 to about 1: the lit lane's arrows run down it, the
+    // blocked start grows in (a little past its size, and back). It falls far if it starts over.
+    static float played(const eng::SceneObject& answer) {
+        if (const eng::SceneObject* arrows = answer.child(0); arrows && arrows->name() == "arrows")
+            return arrows->transform().localPosition().x / kArrowsRun;
+        return std::abs(answer.transform().localScale().x);
+    }
+    static constexpr float kArrowsRun = 980;
+    // What the blocked start's overshoot gives back in one turn, at most.
+    static constexpr float kSettling = 0.02f;
 
     eng::net::ManualTime time_;
     std::optional<eng::net::LinkedSessions> sessions_;
@@ -385,4 +434,86 @@ TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
     EXPECT_EQ(lanes[1].self.strength(), 0);
     EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
     joiner_.leave();
+}
+
+// A lane's answer shows on the frame of the click, on the tapping side only, and plays on without
+// starting over or doubling when the tap acts some frames later on both sides. A blocked start
+// says so at once.
+TEST_F(NetMatchTest, ATapAnswersAtTheClickOnTheTappingSideAndPlaysOnAsItActs) {
+    struct Case {
+        bool joinerTaps;
+        int lane;
+        bool blocked;
+        size_t answer;  // the lane's child that shows it
+    };
+    const Case cases[] = {
+        {false, 2, false, kTapFlash},
+        {true, 4, false, kEnemyTapFlash},
+        {false, 3, true, kBlockedFlash},
+        {true, 1, true, kEnemyBlockedFlash},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        link();
+        untilPlaying();
+        Program& tapper = c.joinerTaps ? joiner_ : host_;
+        Program& other = c.joinerTaps ? host_ : joiner_;
+        const std::string name =
+            std::string(c.joinerTaps ? "joiner" : "host") + " lane " + std::to_string(c.lane);
+        if (c.blocked)
+            for (Program* p : {&host_, &joiner_}) blockStart(*p, c.lane, c.joinerTaps);
+        ticks(10);
+        tapLane(tapper, c.lane);
+        untilNextFrame(tapper);
+        tapper.enter();
+        EXPECT_TRUE(laneChild(tapper, c.lane, c.answer).activeSelf()) << name << ": at the click";
+        EXPECT_EQ(hintsAt(tapper, c.joinerTaps), c.blocked ? 0 : 1) << name;
+        EXPECT_EQ(tapper.director()->pendingLane(c.joinerTaps), "") << name << ": the tap has not acted yet";
+        tapper.leave();
+        EXPECT_FALSE(laneChild(other, c.lane, c.answer).activeSelf())
+            << name << ": nothing on the other side";
+        EXPECT_EQ(hintsAt(other, c.joinerTaps), 0) << name;
+        const std::string lane = "Lane" + std::to_string(c.lane);
+        float before = played(laneChild(tapper, c.lane, c.answer));
+        for (int i = 0; i < 30; ++i) {
+            tick();
+            const float now = played(laneChild(tapper, c.lane, c.answer));
+            EXPECT_GE(now, before - kSettling) << name << ": the answer started over " << i << " turns on";
+            before = now;
+            EXPECT_EQ(hintsAt(tapper, c.joinerTaps), c.blocked ? 0 : 1) << name << ": one hint";
+        }
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            EXPECT_EQ(p->director()->pendingLane(c.joinerTaps), lane) << name << ": the tap acted on both";
+            p->leave();
+        }
+        ticks(120);
+        EXPECT_EQ(host_.match->failure(), "") << name;
+        EXPECT_NE(host_.match->lastDigest(), 0u) << name;
+        EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+    }
+}
+
+// Clicked taps answered at once change nothing of the match: both sides stay in step to the end,
+// and each side's recording replays to its digests.
+TEST_F(NetMatchTest, TapsAnsweredAtTheClickLeaveTheMatchAndItsRecordingAsTheyWere) {
+    link();
+    untilPlaying();
+    // Taps come faster than the cards charge: many are answered while others wait to act.
+    for (int i = 0; i < 60000 && (playing(host_) || playing(joiner_)); ++i) {
+        if (i % 97 == 10) tapLane(host_, 1 + i % 5);
+        if (i % 89 == 40) tapLane(joiner_, 5 - i % 5);
+        tick();
+    }
+    EXPECT_EQ(host_.match->failure(), "");
+    ASSERT_FALSE(host_.match->outcome().empty());
+    EXPECT_NE(host_.match->outcome(), joiner_.match->outcome()) << "one's win is the other's loss";
+    for (Program* p : {&host_, &joiner_}) {
+        const std::optional<eng::Replay>& recording = p->replays->system().lastRecorded();
+        ASSERT_TRUE(recording);
+        std::optional<eng::ReplayDrift> drift;
+        EXPECT_EQ(playedBack(*recording, drift), recording->finalDigest);
+        EXPECT_FALSE(drift) << drift->what;
+    }
 }
