@@ -830,11 +830,17 @@ def entry_field(name, pos, placeholder, limit, width=520):
 
 
 def found_game(i):
-    """A game heard on the network, hidden until one is: its host's name; choosing it fills the address."""
+    """A game heard on the network, hidden until one is: its host's avatar and name; choosing it
+    fills the address."""
+    width, face = 290, 62
     b = wide_button(f"game{i}", "", "Art/ui/btn_blue.svg", (-310 + 310 * i, 0), "GameManager.chooseFoundGame",
-                    (290, 70), SMALL_LABEL)
+                    (width, 84), SMALL_LABEL)
     b["components"][1]["arg"] = i
     b["active"] = False
+    caption = b["children"][0]
+    caption["position"] = [face / 2 + 8, 4]
+    caption["size"][0] = width - 56 - face
+    b["children"].append(pic("avatar", DEFAULT_DP, (-width / 2 + face / 2 + 14, 2), (face, face)))
     return b
 
 
