@@ -28,8 +28,6 @@ constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
 const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
-// As many as the join panel has buttons for.
-constexpr std::size_t kLobbyGames = 3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kSignInFailed = "Sign in failed, please try again..";
 const char* const kLoginCaption = "LOGIN";
@@ -242,17 +240,29 @@ std::string GameManager::ownName(const eng::Scene& scene) {
     return stored.empty() ? "Player" : stored;
 }
 
+int GameManager::ownAvatar(const eng::Scene& scene) {
+    const auto* picker = scene.findObjectOfType<Profile_Picture_Avatar>();
+    return picker ? picker->storedPictureNumber() : 0;
+}
+
 // After the avatar picker's start, which shows its own choice.
 void GameManager::showNetworkPlayers() {
     // The host's name on the left; the joiner draws both screens of the match mirrored, so that
     // each player sees its own side, name and life on the left.
-    if (const InfoManager* info = InfoManager::instance(scene())) {
-        eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
-        eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
-        // The peer's picture is not sent: it shows as the rival's face.
-        eng::setSprite(playerDp.get(), isJoiner ? unknownRivalDp : info->SelfProfile);
-        eng::setSprite(enemyDp.get(), isJoiner ? info->SelfProfile : unknownRivalDp);
-    }
+    eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
+    eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
+    // Each side's own the picture it sent, so that both players see the same two faces.
+    const eng::Sprite own = avatarPicture(ownAvatar(scene()));
+    const eng::Sprite peer = avatarPicture(networkPeerAvatar);
+    eng::setSprite(playerDp.get(), isJoiner ? peer : own);
+    eng::setSprite(enemyDp.get(), isJoiner ? own : peer);
+}
+
+eng::Sprite GameManager::avatarPicture(int number) const {
+    const auto* picker = scene().findObjectOfType<Profile_Picture_Avatar>();
+    if (!picker || number < 0 || static_cast<std::size_t>(number) >= picker->All_Sprites.size())
+        return unknownRivalDp;
+    return picker->All_Sprites[static_cast<std::size_t>(number)];
 }
 
 eng::Ref<eng::SceneObject> GameManager::battleCanvas() const {
@@ -628,24 +638,29 @@ bool GameManager::lobbyListening() const {
     return panel && panel->activeInHierarchy();
 }
 
-void GameManager::showGamesFound(const std::vector<std::pair<std::string, std::string>>& games) {
-    foundAddresses_.clear();
-    for (std::size_t i = 0; i < kLobbyGames; ++i) {
+void GameManager::showGamesFound(const std::vector<std::optional<GameHeard>>& rows) {
+    foundAddresses_.assign(kGamesShown, std::nullopt);
+    bool any = false;
+    for (std::size_t i = 0; i < kGamesShown; ++i) {
         const std::string path = "joinPanel/games/game" + std::to_string(i);
-        const bool shown = i < games.size();
+        const bool shown = i < rows.size() && rows[i];
         showLobbyPart(path, shown);
         if (!shown) continue;
-        eng::setText(eng::componentRef<eng::Text>(lobbyPart(path + "/label")), games[i].first);
-        foundAddresses_.push_back(games[i].second);
+        any = true;
+        eng::setText(eng::componentRef<eng::Text>(lobbyPart(path + "/label")), rows[i]->name);
+        eng::setSprite(lobbyPart(path + "/avatar"), avatarPicture(rows[i]->avatar));
+        foundAddresses_[i] = rows[i]->address;
     }
-    showLobbyPart("joinPanel/games/none", games.empty());
+    showLobbyPart("joinPanel/games/none", !any);
 }
 
 void GameManager::chooseFoundGame(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= foundAddresses_.size()) return;
+    const std::optional<std::string>& address = foundAddresses_[static_cast<std::size_t>(index)];
+    if (!address) return;
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (auto* field = eng::componentOn<eng::InputField>(lobbyPart("joinPanel/address")))
-        field->setText(foundAddresses_[static_cast<std::size_t>(index)]);
+        field->setText(*address);
 }
 
 void GameManager::showLobbyPart(const std::string& path, bool shown) {

@@ -45,6 +45,9 @@ public:
     // the records of the match are kept.
     static inline std::string networkSelfName;
     static inline std::string networkPeerName;
+    // The avatar number the other player sent: not trusted, so checked where it shows (a number
+    // outside the built-in pictures shows the unknown rival's face).
+    static inline int networkPeerAvatar = 0;
 
     std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
     eng::Ref<eng::SceneObject> spawnerParent;
@@ -179,6 +182,9 @@ public:
     // the avatar picker stored, else "Player"; never empty, since the other side keys its
     // records by it.
     static std::string ownName(const eng::Scene& scene);
+    // The avatar number this player picked (the avatar picker's, as the store holds it); 0 when
+    // there is no picker.
+    static int ownAvatar(const eng::Scene& scene);
     // The waiting popup while the frame waits for the other program's taps (presentation only:
     // the match itself stands still meanwhile).
     void showWaitingForPeer(bool shown) { eng::setActive(waitingOpponetPop, shown); }
@@ -222,8 +228,15 @@ public:
     void showLobbyStatus(const std::string& words);
     // The join panel is open: the program listens for the games hosts announce.
     bool lobbyListening() const;
-    // The games heard, each its host's name and address (the latest first); the first few show.
-    void showGamesFound(const std::vector<std::pair<std::string, std::string>>& games);
+    // A game heard on the network: its host's name, address and avatar number (unchecked).
+    struct GameHeard {
+        std::string name;
+        std::string address;
+        int avatar = 0;
+    };
+    static constexpr std::size_t kGamesShown = 3;
+    // The join panel's rows of games heard, one for each row: an empty one is hidden.
+    void showGamesFound(const std::vector<std::optional<GameHeard>>& rows);
     void chooseFoundGame(int index);
     void ProfileBtn();
     void ProfileBack();
@@ -307,7 +320,9 @@ private:
     void detectResult();
     int localTap_ = 0;
     std::string lobbyRequest_;
-    std::vector<std::string> foundAddresses_;
+    std::vector<std::optional<std::string>> foundAddresses_;
+    // One of the built-in avatar pictures by its number; the unknown rival's face for any other.
+    eng::Sprite avatarPicture(int number) const;
     // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
     eng::SceneObject* lobbyPart(const std::string& path) const;
     void showLobbyPart(const std::string& path, bool shown);

@@ -18,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/net/LinkedSessions.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "tests/game/NetworkFlags.h"
 
 namespace {
@@ -122,6 +123,16 @@ protected:
 
     int bullsTagged(Program& p, const char* tag) {
         return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
+    }
+
+    // The match ends on both sides, as the driver's set would end it, and both see it.
+    void endWithTheHostsWin() {
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            p->director()->enemyLifeValue = 0;
+            p->leave();
+        }
+        for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
     }
 
     // Turns until `p` has run one more game frame: the frame a click queued before is taken in.
@@ -272,13 +283,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     link();
     untilPlaying();
     ticks(30);
-    // The match ends on both sides, as the driver's set would end it.
-    for (Program* p : {&host_, &joiner_}) {
-        p->enter();
-        p->director()->enemyLifeValue = 0;
-        p->leave();
-    }
-    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    endWithTheHostsWin();
     EXPECT_EQ(host_.match->outcome(), "win");
     EXPECT_EQ(joiner_.match->outcome(), "loss");
     host_.match->rematch();
@@ -293,12 +298,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
 TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
     link();
     untilPlaying();
-    for (Program* p : {&host_, &joiner_}) {
-        p->enter();
-        p->director()->enemyLifeValue = 0;
-        p->leave();
-    }
-    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    endWithTheHostsWin();
     struct Case {
         Program* program;
         const char* ownKey;
@@ -515,5 +515,63 @@ TEST_F(NetMatchTest, TapsAnsweredAtTheClickLeaveTheMatchAndItsRecordingAsTheyWer
         std::optional<eng::ReplayDrift> drift;
         EXPECT_EQ(playedBack(*recording, drift), recording->finalDigest);
         EXPECT_FALSE(drift) << drift->what;
+    }
+}
+
+// Each hello carries the avatar its player picked; the other side shows it on the play screen and
+// in the result screen's head-to-head records, or the unknown rival's face for a number outside
+// the built-in pictures: nothing from the peer is trusted.
+TEST_F(NetMatchTest, ThePeersAvatarShowsOnThePlayAndResultScreens) {
+    struct Case {
+        int avatar;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {5, "Art/avatars/avatar5.svg"},
+        {0, "Art/avatars/avatar0.svg"},
+        {8, "Art/avatars/DefaultDp.svg"},
+        {eng::net::Hello::kLastAvatar, "Art/avatars/DefaultDp.svg"},
+    };
+    const auto pictureAt = [](Program& p, const std::string& path) {
+        const eng::SceneObject* shown = p.runtime().scene().find(path);
+        const auto* image = shown ? shown->getComponent<eng::Image>() : nullptr;
+        return image && image->sprite() ? image->sprite()->path : std::string();
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.hostHello.avatar = options.joinHello.avatar = c.avatar;
+        link(options);
+        untilPlaying();
+        ticks(2);
+        // The host's own side is the left; the joiner's the right, drawn on its left.
+        EXPECT_EQ(pictureAt(host_, "PlayCanvas/enemyDetail/enemyDp"), c.picture) << c.avatar;
+        EXPECT_EQ(pictureAt(joiner_, "PlayCanvas/selfDetail/avatarFrame/playerDp"), c.picture) << c.avatar;
+        endWithTheHostsWin();
+        struct Screen {
+            Program* program;
+            const char* records;
+        };
+        for (const Screen& s : {Screen{&host_, "WinCanvas"}, Screen{&joiner_, "LostCanvas"}}) {
+            const eng::SceneObject* records = s.program->runtime().scene().find(s.records);
+            ASSERT_NE(records, nullptr) << s.records;
+            const eng::SceneObject* rival = records->descendant({1, 6, 2, 0, 0});
+            ASSERT_NE(rival, nullptr) << s.records;
+            EXPECT_EQ(pictureAt(*s.program, rival->path()), c.picture) << s.records << " " << c.avatar;
+        }
+    }
+}
+
+// The hello tells the other side the picture the player picked, as the store holds it.
+TEST_F(NetMatchTest, TheHelloCarriesTheAvatarThePlayerPicked) {
+    struct Case {
+        int stored;
+        int sent;
+    };
+    const Case cases[] = {{4, 4}, {0, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        host_.runtime().prefs().setInt("Profile_Pic", c.stored);
+        EXPECT_EQ(NetMatch::helloFor(host_.runtime().scene(), "build").avatar, c.sent) << c.stored;
     }
 }
