@@ -286,8 +286,8 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     endWithTheHostsWin();
     EXPECT_EQ(host_.match->outcome(), "win");
     EXPECT_EQ(joiner_.match->outcome(), "loss");
-    host_.match->rematch();
-    joiner_.match->rematch();
+    host_.match->wantRematch();
+    joiner_.match->wantRematch();
     untilPlaying();
     ticks(120);
     EXPECT_EQ(host_.match->failure(), "");
