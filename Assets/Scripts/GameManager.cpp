@@ -952,7 +952,7 @@ void GameManager::laneTap() {
     // Against a second player a tap acts on the frame both programs apply it; it answers at once.
     if (isNetwork) {
         localTap_ = laneNumber(*lane);
-        if (!std::exchange(releaseEchoed_, false)) echoTap(*lane);
+        if (std::exchange(echoedLane_, 0) != localTap_) echoTap(*lane);
         return;
     }
     tapSelfLane(*lane, true);
@@ -960,11 +960,11 @@ void GameManager::laneTap() {
 
 void GameManager::update() {
     hidePlayedFlashes();
-    if (!isNetwork || releaseEchoed_ || !eng::pointerReleased(*this)) return;
+    if (!isNetwork || !eng::pointerReleased(*this)) return;
     eng::SceneObject* lane = eng::currentSelected(*this);
-    if (!lane || lane->tag() != "lane") return;
+    if (!lane || lane->tag() != "lane" || echoedLane_ == laneNumber(*lane)) return;
     echoTap(*lane);
-    releaseEchoed_ = true;
+    echoedLane_ = laneNumber(*lane);
 }
 
 // This player's side: the joiner's is the right one.

@@ -354,8 +354,9 @@ private:
     void echoTap(eng::SceneObject& lane);
     std::optional<TapEcho> takeEcho(bool rightSide, int lane);
     std::vector<TapEcho> echoes_;
-    // The release a frame without a fixed step answered, which the next fixed step takes.
-    bool releaseEchoed_ = false;
+    // The lane of the release a frame without a fixed step answered, which the next fixed step
+    // takes; 0 when none.
+    int echoedLane_ = 0;
     // The hint by a lane at one end: the player's, or the right side's second player's.
     eng::Ref<eng::SceneObject>& hintOf(bool rightSide) { return rightSide ? rightHint_ : hintObj; }
     void placeHint(eng::SceneObject& lane, bool rightSide);

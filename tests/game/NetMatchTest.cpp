@@ -575,3 +575,26 @@ TEST_F(NetMatchTest, TheHelloCarriesTheAvatarThePlayerPicked) {
         EXPECT_EQ(NetMatch::helloFor(host_.runtime().scene(), "build").avatar, c.sent) << c.stored;
     }
 }
+
+// A click answers in its own frame, also in one that runs no fixed step (one frame in six at 60
+// frames a second), where the tap itself waits for the next step.
+TEST_F(NetMatchTest, AClickAnswersInItsOwnFrameWhetherOrNotAStepRuns) {
+    link();
+    untilPlaying();
+    ticks(10);
+    bool stepless = false;
+    // 13 frames apart: each click falls one frame later in the cycle of six than the one before.
+    for (int i = 0; i < 6; ++i) {
+        const int lane = i % 5 + 1;
+        tapLane(host_, lane);
+        const long long steps = host_.runtime().clock().fixedSteps;
+        untilNextFrame(host_);
+        stepless = stepless || host_.runtime().clock().fixedSteps == steps;
+        EXPECT_TRUE(laneChild(host_, lane, kTapFlash).activeSelf()) << "click " << i;
+        for (int k = 0; k < 12; ++k) untilNextFrame(host_);
+    }
+    EXPECT_TRUE(stepless) << "one of the clicks came in a frame without a step";
+    ticks(60);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+}
