@@ -48,7 +48,7 @@ std::uint64_t NetMatch::drawNonce() {
 
 eng::net::Hello NetMatch::helloFor(const eng::Scene& scene, const std::string& fingerprint) {
     const std::string name = GameManager::ownName(scene);
-    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), 0};
+    return {fingerprint, name.substr(0, eng::net::Hello::kLongestName), GameManager::ownAvatar(scene)};
 }
 
 NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host, std::uint64_t nonce,
@@ -218,6 +218,7 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
         GameManager::isJoiner = !host_;
         GameManager::networkSelfName = selfName_;
         GameManager::networkPeerName = peer_.name;
+        GameManager::networkPeerAvatar = peer_.avatar;
         // The recording starts here, at the match's clock and seed, with the flags just set.
         if (eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>())
             replays->beginRecording(runtime_.scene(), seed);

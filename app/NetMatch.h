@@ -35,7 +35,8 @@ public:
 
     // A nonce from the system's generator, for the seed both sides make.
     static std::uint64_t drawNonce();
-    // This player's hello: the build's fingerprint and the identity holder's name.
+    // This player's hello: the build's fingerprint, the identity holder's name and the avatar the
+    // player picked.
     static eng::net::Hello helloFor(const eng::Scene& scene, const std::string& fingerprint);
 
     // One turn of the program's loop: polls the session and runs the next game frame if both

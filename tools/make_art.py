@@ -1283,11 +1283,17 @@ def lane_alert(team):
     return cv
 
 
-def lane_tap_flash():
-    """The whole lane lit in the player's blue, brightest at the player's end."""
-    c = TEAM["self"]
+# A tap's glow, from the bright end to the far one, in each side's colours.
+TAP_GLOW = {"self": ("#3d9bff", "#5aaeff", "#9fd3ff"), "enemy": ("#ff5a4a", "#ff7d6a", "#ffc0b3")}
+
+
+def lane_tap_flash(team="self"):
+    """The whole lane lit in the side's colour, brightest at its end (the left: the right side's
+    glow is mirrored where it stands)."""
+    c = TEAM[team]
+    near, middle, far = TAP_GLOW[team]
     cv = Canvas(1680, 120)
-    cv.add(rect(3, 3, 1674, 114, 18), fill=cv.lin([(0, "#3d9bff", 0.78), (0.45, "#5aaeff", 0.42), (1, "#9fd3ff", 0.25)],
+    cv.add(rect(3, 3, 1674, 114, 18), fill=cv.lin([(0, near, 0.78), (0.45, middle, 0.42), (1, far, 0.25)],
                                                   0, 0, 1, 0))
     cv.add(rect(4, 4, 1672, 112, 18), stroke=WHITE, sw=7, op=0.95)
     cv.add(rect(10, 10, 1660, 100, 13), stroke=c["frame"], sw=4, op=0.9)
@@ -1304,9 +1310,9 @@ def lane_cursor():
     return cv
 
 
-def lane_chevrons():
-    """Three arrows that run down the lane from the player's end."""
-    c = TEAM["self"]
+def lane_chevrons(team="self"):
+    """Three arrows that run down the lane from the side's end."""
+    c = TEAM[team]
     cv = Canvas(150, 70)
     for k, op in ((0, 0.45), (1, 0.7), (2, 1.0)):
         x = 14 + k * 42
@@ -2225,8 +2231,7 @@ def sprites():
                 name = "%s%d_bull%d.svg" % (team, art_set, t)
                 out["bulls/" + name] = lambda team=team, a=art_set, t=t: make_bull(team, a, t)
                 out["cards/" + name] = lambda team=team, a=art_set, t=t: make_card(team, a, t)
-                if team == "self":
-                    out["hint/" + name] = lambda a=art_set, t=t: make_bull("self", a, t, ghost=True)
+                out["hint/" + name] = lambda team=team, a=art_set, t=t: make_bull(team, a, t, ghost=True)
     ui = {
         "title_panel": title_panel, "logo": logo,
         "popup_panel": lambda: panel(900, 600, "blue"),
@@ -2250,6 +2255,7 @@ def sprites():
         "type_badge_self": lambda: type_badge("self"), "type_badge_enemy": lambda: type_badge("enemy"),
         "fade_marker": fade_marker,
         "lane_tap_flash": lane_tap_flash, "lane_chevrons": lane_chevrons, "lane_cursor": lane_cursor,
+        "lane_tap_flash_enemy": lambda: lane_tap_flash("enemy"), "lane_chevrons_enemy": lambda: lane_chevrons("enemy"),
         "lane_blocked": lane_blocked, "blocked_sign": blocked_sign,
         "Dark_Img": lambda: tile_frame(False), "Green_Img": lambda: tile_frame(True),
         "spinner": spinner, "dot": dot, "vs_badge": vs_badge,

@@ -300,23 +300,35 @@ BLOCKED_FLASH = {"tweens": [tween("scale", 0.6, 1, 0.25, "outBack"), tween("alph
 BLOCKED_SHAKE = {"tweens": [tween("position", [-7, 0], [7, 0], 0.12, "pingpong", k * 0.12) for k in range(3)]}
 
 
-def tap_flash():
-    return pic("tapFlash", "Art/ui/lane_tap_flash.svg", size=LANE_SIZE, active=False,
-               comps=[animator({"flash": TAP_FLASH}, "flash")], children=[
-        pic("arrows", "Art/ui/lane_chevrons.svg", (-SPAWN_X + 170, 0), (150, 70),
+def tap_flash(name="tapFlash", team=""):
+    """`team` "_enemy": the right side's, for a second player there; mirrored, so that its arrows
+    run from the right end."""
+    flash = pic(name, f"Art/ui/lane_tap_flash{team}.svg", size=LANE_SIZE, active=False,
+                comps=[animator({"flash": TAP_FLASH}, "flash")], children=[
+        pic("arrows", f"Art/ui/lane_chevrons{team}.svg", (-SPAWN_X + 170, 0), (150, 70),
             comps=[animator({"sweep": TAP_SWEEP}, "sweep")])])
+    if team:
+        flash["scale"] = [-1, 1]
+    return flash
 
 
-def blocked_flash():
+def blocked_flash(name="blockedFlash", side=1):
     """Over the player's spawn area, where the bulls that block it stand; the sign rides on the
-    lane's top edge, clear of the bulls."""
-    return obj("blockedFlash", (-SPAWN_X, 0), size=(150, 120), active=False,
+    lane's top edge, clear of the bulls. `side` -1: over the right side's, laid out the other way
+    round (not mirrored: its caption reads as ever)."""
+    return obj(name, (-SPAWN_X * side, 0), size=(150, 120), active=False,
                comps=[animator({"flash": BLOCKED_FLASH}, "flash")], children=[
         pic("zone", "Art/ui/lane_blocked.svg", size=(150, 120)),
-        pic("sign", "Art/ui/blocked_sign.svg", (14, 62), (216, 54),
+        pic("sign", "Art/ui/blocked_sign.svg", (14 * side, 62), (216, 54),
             comps=[animator({"shake": BLOCKED_SHAKE}, "shake")], children=[
             label("caption", "BLOCKED", (14, 3), 30, 150, WHITE, bold=True, fit="line")]),
     ])
+
+
+def enemy_fade_marker():
+    """The marker of a tap at the right end: the right side's, when a second player plays it."""
+    return pic("enemyFadeMarker", "Art/ui/fade_marker.svg", (SPAWN_X - 110, 0), (80, 120), active=False,
+               comps=[animator({"fade": FADE_OUT}, "fade")])
 
 
 def lane(index, y):
@@ -336,6 +348,10 @@ def lane(index, y):
         fade_zone("enemyFadeZone", FADE_ZONE_X),
         tap_flash(),
         blocked_flash(),
+        # The same answers at the right end, for a second player's taps there.
+        enemy_fade_marker(),
+        tap_flash("enemyTapFlash", "_enemy"),
+        blocked_flash("enemyBlockedFlash", -1),
     ])
 
 
@@ -815,11 +831,17 @@ def entry_field(name, pos, placeholder, limit, width=520):
 
 
 def found_game(i):
-    """A game heard on the network, hidden until one is: its host's name; choosing it fills the address."""
+    """A game heard on the network, hidden until one is: its host's avatar and name; choosing it
+    fills the address."""
+    width, face = 290, 62
     b = wide_button(f"game{i}", "", "Art/ui/btn_blue.svg", (-310 + 310 * i, 0), "GameManager.chooseFoundGame",
-                    (290, 70), SMALL_LABEL)
+                    (width, 84), SMALL_LABEL)
     b["components"][1]["arg"] = i
     b["active"] = False
+    caption = b["children"][0]
+    caption["position"] = [face / 2 + 8, 4]
+    caption["size"][0] = width - 56 - face
+    b["children"].append(pic("avatar", DEFAULT_DP, (-width / 2 + face / 2 + 14, 2), (face, face)))
     return b
 
 

@@ -3,7 +3,8 @@
 
 Bulls: "Self/<set>/bull<type>" and "Enemy/<set>/bull<type>" for the two art sets and the five bull
 types; the cards' bull icons "Spawners/SelfSpawners/<set>/bull<type>" and
-"Spawners/EnemySpawners/<set>/bull<type>"; the lane hints "Hint/<set>/bull<type>"; the effects
+"Spawners/EnemySpawners/<set>/bull<type>"; the lane hints "Hint/<set>/bull<type>" (the right
+side's "EnemyHint/<set>/bull<type>"); the effects
 "hitSmoke" and the lane's strength label "strngthDisplay"; the emotions and the super banner
 (emotion_templates.py). Sizes and positions
 are in user-interface units; the bulls live on the battle canvas. Every sprite a template names is
@@ -148,12 +149,13 @@ def card_icon(team, art_set, t):
                children=[type_badge(team, t, (-26, 26), ICON_BADGE, team == "enemy")])
 
 
-def hint(art_set, t):
-    """The ghost of the coming bull by its lane; it lets taps through to the lane below."""
+def hint(art_set, t, team="self"):
+    """The ghost of the coming bull by its lane; it lets taps through to the lane below. The right
+    side's ghost faces right as its bulls' art does: it is mirrored where it stands."""
     w, h = BULL_SIZE[t]
     glow = {"tweens": [tween("alpha", 0.9, 0.45, 0.7, "pingpong")], "loop": True}
     nudge = {"tweens": [tween("position", [-6, 0], [6, 0], 0.7, "pingpong")], "loop": True}
-    return obj(f"bull{t}", size=(w, h), comps=[image(f"Art/hint/self{art_set}_bull{t}.svg", raycast=False),
+    return obj(f"bull{t}", size=(w, h), comps=[image(f"Art/hint/{team}{art_set}_bull{t}.svg", raycast=False),
                                                animator({"glow": glow}, "glow")], children=[
         obj("arrow", (w / 2 + 22, 0), size=(34, 40), comps=[image("Art/ui/hint_arrow.svg", raycast=False),
                                                            animator({"nudge": nudge}, "nudge")])])
@@ -170,6 +172,7 @@ def templates():
             out[f"Spawners/SelfSpawners/{art_set}/bull{t}"] = card_icon("self", art_set, t)
             out[f"Spawners/EnemySpawners/{art_set}/bull{t}"] = card_icon("enemy", art_set, t)
             out[f"Hint/{art_set}/bull{t}"] = hint(art_set, t)
+            out[f"EnemyHint/{art_set}/bull{t}"] = hint(art_set, t, "enemy")
     out["hitSmoke"] = hit_smoke()
     out["strngthDisplay"] = strength_display()
     out.update(emotion_templates.templates())

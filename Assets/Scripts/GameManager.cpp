@@ -26,11 +26,8 @@ constexpr double kPopupCloseDelay = 0.7;
 constexpr double kDamageTextTime = 1.2;
 constexpr double kAlertTime = 1.5;
 constexpr float kHintOffset = 0.65f;
-constexpr double kFlashLook = 0.25;
 const char* const kBlocking = "blocking";
 constexpr double kShowAdsWait = 0.3;
-// As many as the join panel has buttons for.
-constexpr std::size_t kLobbyGames = 3;
 const char* const kOnlineStartNoNetwork = "Network unvailble, please try again";
 const char* const kSignInFailed = "Sign in failed, please try again..";
 const char* const kLoginCaption = "LOGIN";
@@ -55,6 +52,13 @@ const eng::Text* shownName(const eng::Ref<eng::SceneObject>& picture, int levels
 bool stillPlaying(const eng::Ref<eng::SceneObject>& object) {
     const auto* animator = object ? object->getComponent<eng::Animator>() : nullptr;
     return animator && animator->isPlaying();
+}
+
+// Off and on again, so that its appearance starts over.
+void restartLook(eng::SceneObject* look) {
+    if (!look) return;
+    look->setActive(false);
+    look->setActive(true);
 }
 
 // A bull and those of its parts that have a way of showing that it blocks a lane show it.
@@ -236,17 +240,29 @@ std::string GameManager::ownName(const eng::Scene& scene) {
     return stored.empty() ? "Player" : stored;
 }
 
+int GameManager::ownAvatar(const eng::Scene& scene) {
+    const auto* picker = scene.findObjectOfType<Profile_Picture_Avatar>();
+    return picker ? picker->storedPictureNumber() : 0;
+}
+
 // After the avatar picker's start, which shows its own choice.
 void GameManager::showNetworkPlayers() {
     // The host's name on the left; the joiner draws both screens of the match mirrored, so that
     // each player sees its own side, name and life on the left.
-    if (const InfoManager* info = InfoManager::instance(scene())) {
-        eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
-        eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
-        // The peer's picture is not sent: it shows as the rival's face.
-        eng::setSprite(playerDp.get(), isJoiner ? unknownRivalDp : info->SelfProfile);
-        eng::setSprite(enemyDp.get(), isJoiner ? info->SelfProfile : unknownRivalDp);
-    }
+    eng::setText(playerName, isJoiner ? networkPeerName : networkSelfName);
+    eng::setText(enemyName, isJoiner ? networkSelfName : networkPeerName);
+    // Each side's own the picture it sent, so that both players see the same two faces.
+    const eng::Sprite own = avatarPicture(ownAvatar(scene()));
+    const eng::Sprite peer = avatarPicture(networkPeerAvatar);
+    eng::setSprite(playerDp.get(), isJoiner ? peer : own);
+    eng::setSprite(enemyDp.get(), isJoiner ? own : peer);
+}
+
+eng::Sprite GameManager::avatarPicture(int number) const {
+    const auto* picker = scene().findObjectOfType<Profile_Picture_Avatar>();
+    if (!picker || number < 0 || static_cast<std::size_t>(number) >= picker->All_Sprites.size())
+        return unknownRivalDp;
+    return picker->All_Sprites[static_cast<std::size_t>(number)];
 }
 
 eng::Ref<eng::SceneObject> GameManager::battleCanvas() const {
@@ -627,24 +643,29 @@ bool GameManager::lobbyListening() const {
     return panel && panel->activeInHierarchy();
 }
 
-void GameManager::showGamesFound(const std::vector<std::pair<std::string, std::string>>& games) {
-    foundAddresses_.clear();
-    for (std::size_t i = 0; i < kLobbyGames; ++i) {
+void GameManager::showGamesFound(const std::vector<std::optional<GameHeard>>& rows) {
+    foundAddresses_.assign(kGamesShown, std::nullopt);
+    bool any = false;
+    for (std::size_t i = 0; i < kGamesShown; ++i) {
         const std::string path = "joinPanel/games/game" + std::to_string(i);
-        const bool shown = i < games.size();
+        const bool shown = i < rows.size() && rows[i];
         showLobbyPart(path, shown);
         if (!shown) continue;
-        eng::setText(eng::componentRef<eng::Text>(lobbyPart(path + "/label")), games[i].first);
-        foundAddresses_.push_back(games[i].second);
+        any = true;
+        eng::setText(eng::componentRef<eng::Text>(lobbyPart(path + "/label")), rows[i]->name);
+        eng::setSprite(lobbyPart(path + "/avatar"), avatarPicture(rows[i]->avatar));
+        foundAddresses_[i] = rows[i]->address;
     }
-    showLobbyPart("joinPanel/games/none", games.empty());
+    showLobbyPart("joinPanel/games/none", !any);
 }
 
 void GameManager::chooseFoundGame(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= foundAddresses_.size()) return;
+    const std::optional<std::string>& address = foundAddresses_[static_cast<std::size_t>(index)];
+    if (!address) return;
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     if (auto* field = eng::componentOn<eng::InputField>(lobbyPart("joinPanel/address")))
-        field->setText(foundAddresses_[static_cast<std::size_t>(index)]);
+        field->setText(*address);
 }
 
 void GameManager::showLobbyPart(const std::string& path, bool shown) {
@@ -928,12 +949,42 @@ void GameManager::laneTap() {
     if (!eng::pointerReleased(*this)) return;
     eng::SceneObject* lane = eng::currentSelected(*this);
     if (!lane || lane->tag() != "lane") return;
-    // Against a second player a tap acts on the frame both programs apply it.
+    // Against a second player a tap acts on the frame both programs apply it; it answers at once.
     if (isNetwork) {
         localTap_ = laneNumber(*lane);
+        if (std::exchange(echoedLane_, 0) != localTap_) echoTap(*lane);
         return;
     }
     tapSelfLane(*lane, true);
+}
+
+void GameManager::update() {
+    hidePlayedFlashes();
+    if (!isNetwork || !eng::pointerReleased(*this)) return;
+    eng::SceneObject* lane = eng::currentSelected(*this);
+    if (!lane || lane->tag() != "lane" || echoedLane_ == laneNumber(*lane)) return;
+    echoTap(*lane);
+    echoedLane_ = laneNumber(*lane);
+}
+
+// This player's side: the joiner's is the right one.
+void GameManager::echoTap(eng::SceneObject& lane) {
+    const bool rightSide = isJoiner;
+    const bool blocked = spawnBlocked(&lane, rightSide ? kEnemySpawn : kSelfSpawn);
+    const bool hadHint = static_cast<bool>(hintOf(rightSide));
+    showTapAnswer(lane, rightSide, blocked);
+    echoes_.push_back({laneNumber(lane), blocked, !hadHint && hintOf(rightSide)});
+}
+
+// Taps act in the order they were made, so the oldest answer shown is this one's.
+std::optional<GameManager::TapEcho> GameManager::takeEcho(bool rightSide, int lane) {
+    if (rightSide != isJoiner || !isNetwork) return std::nullopt;
+    while (!echoes_.empty()) {
+        const TapEcho echo = echoes_.front();
+        echoes_.erase(echoes_.begin());
+        if (echo.lane == lane) return echo;
+    }
+    return std::nullopt;
 }
 
 void GameManager::tapLane(bool rightSide, int lane) {
@@ -967,20 +1018,9 @@ void GameManager::tapSelfLane(eng::SceneObject& lane, bool namesTarget) {
     if (!marker) return;
     if (namesTarget) aiObj = marker->ref();
     objTOFade = marker->ref();
-    // Off and on again, so that its appearance starts over.
-    marker->setActive(false);
-    marker->setActive(true);
-    if (spawnBlocked(&lane, kSelfSpawn)) {
-        if (eng::SceneObject* alert = lane.descendant({kSelfSpawn, 0})) {
-            alert->setActive(false);
-            alert->setActive(true);
-        }
-        showBlocked(lane);
-        return;
-    }
-    hintUpdate(*marker);
-    armFrontCard(spawnerParent.get());
-    flashLane(lane, kTapFlash);
+    const bool blocked = spawnBlocked(&lane, kSelfSpawn);
+    answerTap(lane, false, blocked);
+    if (!blocked) armFrontCard(spawnerParent.get());
 }
 
 // The right side's pending lane is the target the opponent would use: its cards send into it.
@@ -988,20 +1028,39 @@ void GameManager::tapEnemyLane(eng::SceneObject& lane) {
     eng::SceneObject* marker = lane.child(2);
     if (!marker) return;
     aiObj = marker->ref();
-    if (spawnBlocked(&lane, kEnemySpawn)) {
-        if (eng::SceneObject* alert = lane.descendant({kEnemySpawn, 0})) {
-            alert->setActive(false);
-            alert->setActive(true);
-        }
-        return;
+    const bool blocked = spawnBlocked(&lane, kEnemySpawn);
+    answerTap(lane, true, blocked);
+    if (!blocked) armFrontCard(scene().findByName("enemyCards"));
+}
+
+// An answer shown at the click stays as it is: only one that turned out otherwise (the lane's
+// start blocked or freed meanwhile) shows anew, and the hint follows the latest tap.
+void GameManager::answerTap(eng::SceneObject& lane, bool rightSide, bool blocked) {
+    const std::optional<TapEcho> echo = takeEcho(rightSide, laneNumber(lane));
+    if (!echo) return showTapAnswer(lane, rightSide, blocked);
+    const bool laterTaps = !echoes_.empty();
+    if (echo->blocked != blocked) {
+        if (blocked && echo->madeHint && !laterTaps && hintOf(rightSide))
+            scene().destroy(hintOf(rightSide).get());
+        if (blocked) return showBlocked(lane, rightSide);
+        flashLane(lane, rightSide ? kEnemyTapFlash : kTapFlash);
     }
-    armFrontCard(scene().findByName("enemyCards"));
+    if (!blocked && !(laterTaps && hintOf(rightSide))) placeHint(lane, rightSide);
+}
+
+void GameManager::showTapAnswer(eng::SceneObject& lane, bool rightSide, bool blocked) {
+    restartLook(lane.child(rightSide ? kEnemyFadeMarker : 2));
+    if (blocked) return showBlocked(lane, rightSide);
+    placeHint(lane, rightSide);
+    flashLane(lane, rightSide ? kEnemyTapFlash : kTapFlash);
 }
 
 // The lane's start says it is blocked, and the bulls that block it show it.
-void GameManager::showBlocked(eng::SceneObject& lane) {
-    flashLane(lane, kBlockedFlash);
-    const auto* area = eng::componentOn<spaceChecker>(lane.descendant({kSelfSpawn, 1}));
+void GameManager::showBlocked(eng::SceneObject& lane, bool rightSide) {
+    const size_t spawnPoint = rightSide ? kEnemySpawn : kSelfSpawn;
+    restartLook(lane.descendant({spawnPoint, 0}));
+    flashLane(lane, rightSide ? kEnemyBlockedFlash : kBlockedFlash);
+    const auto* area = eng::componentOn<spaceChecker>(lane.descendant({spawnPoint, 1}));
     if (!area) return;
     for (eng::SceneObject* bull : area->blockingBulls()) {
         playBlocking(*bull);
@@ -1012,24 +1071,49 @@ void GameManager::showBlocked(eng::SceneObject& lane) {
 void GameManager::flashLane(eng::SceneObject& lane, size_t flash) {
     eng::SceneObject* shown = lane.child(flash);
     if (!shown) return;
-    // Off and on again, so that its animation starts over.
-    shown->setActive(false);
-    shown->setActive(true);
-    startRoutine(hideWhenPlayed(shown->ref()));
+    restartLook(shown);
+    if (std::ranges::find(flashesShown_, shown->ref()) == flashesShown_.end())
+        flashesShown_.push_back(shown->ref());
 }
 
-// A flash shown again meanwhile plays on: only the routine that sees it ended hides it.
-eng::Routine GameManager::hideWhenPlayed(eng::Ref<eng::SceneObject> flash) {
-    do {
-        co_await eng::seconds(kFlashLook);
-    } while (stillPlaying(flash));
-    eng::setActive(flash, false);
+// A flash shown again meanwhile plays on: it goes once its last showing has played.
+void GameManager::hidePlayedFlashes() {
+    std::erase_if(flashesShown_, [](const eng::Ref<eng::SceneObject>& flash) {
+        if (stillPlaying(flash)) return false;
+        eng::setActive(flash, false);
+        return true;
+    });
 }
 
 void GameManager::armFrontCard(const eng::SceneObject* row) {
     if (!row) return;
     for (const auto& child : row->children())
         if (auto* card = child->getComponent<selfSpawner>()) card->readyForSpawn = card->SelfInt == 1;
+}
+
+void GameManager::placeHint(eng::SceneObject& lane, bool rightSide) {
+    if (!rightSide) {
+        if (eng::SceneObject* marker = lane.child(2)) hintUpdate(*marker);
+        return;
+    }
+    rightHintUpdate(lane);
+}
+
+// As the player's, at the right end and facing left: the front card of the right side's row.
+void GameManager::rightHintUpdate(const eng::SceneObject& lane) {
+    if (!rightHint_) {
+        const std::string bull = frontCardBull(scene().findByName("enemyCards"));
+        if (bull.empty()) return;
+        eng::SceneObject* hint = scene().instantiate("EnemyHint/" + std::to_string(enemyInt) + "/" + bull,
+                                                     scene().findByName("HintObjParent"));
+        if (!hint) return;
+        hint->transform().setLocalScale({-1, 1, 1});
+        rightHint_ = hint->ref();
+    }
+    const eng::SceneObject* spawn = lane.child(kEnemySpawn);
+    if (!spawn) return;
+    const eng::Vec3 at = spawn->transform().position();
+    rightHint_->transform().setPosition({at.x - kHintOffset, at.y, at.z});
 }
 
 void GameManager::hintUpdate(eng::SceneObject& posObj) {
@@ -1049,13 +1133,19 @@ void GameManager::hintUpdate(eng::SceneObject& posObj) {
 }
 
 void GameManager::readFrontCardBull() {
-    const eng::SceneObject* row = scene().findByName("selfSpawners");
-    if (!row) return;
+    const std::string bull = frontCardBull(scene().findByName("selfSpawners"));
+    if (!bull.empty()) hintString = bull;
+}
+
+std::string GameManager::frontCardBull(const eng::SceneObject* row) {
+    std::string bull;
+    if (!row) return bull;
     for (const auto& child : row->children()) {
         const auto* card = child->getComponent<selfSpawner>();
         const eng::SceneObject* icon = child->child(SpawnerCard::kIcon);
-        if (card && card->SelfInt == 1 && icon) hintString = icon->name();
+        if (card && card->SelfInt == 1 && icon) bull = icon->name();
     }
+    return bull;
 }
 
 void GameManager::spawnBull(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
@@ -1097,6 +1187,7 @@ void GameManager::spawnEnemy(const std::string& currentBullName) {
 }
 
 void GameManager::spawnEnemyCard(const std::string& currentBullName, eng::SceneObject& crntSpawner) {
+    if (rightHint_) scene().destroy(rightHint_.get());
     const eng::SceneObject* lane = aiObj ? aiObj->parent() : nullptr;
     if (!lane || spawnBlocked(lane, kEnemySpawn) || matchOver()) return;
     sendCardBull("Enemy/" + std::to_string(enemyInt), currentBullName, aiObj, kEnemySpawn, crntSpawner);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // the records of the match are kept.
     static inline std::string networkSelfName;
     static inline std::string networkPeerName;
+    // The avatar number the other player sent: not trusted, so checked where it shows (a number
+    // outside the built-in pictures shows the unknown rival's face).
+    static inline int networkPeerAvatar = 0;
 
     std::vector<eng::Ref<eng::SceneObject>> spawnObjs;
     eng::Ref<eng::SceneObject> spawnerParent;
@@ -128,6 +132,9 @@ public:
     void playerWait();
     // Life bars, then the loss and the win.
     void fixedUpdate() override;
+    // Presentation only: the lane flashes that have played go, and a tap in a frame without a fixed
+    // step answers in that frame.
+    void update() override;
     // Stops the match against the game's own opponent until resume; online it goes on.
     void pause();
     void resume();
@@ -175,6 +182,9 @@ public:
     // the avatar picker stored, else "Player"; never empty, since the other side keys its
     // records by it.
     static std::string ownName(const eng::Scene& scene);
+    // The avatar number this player picked (the avatar picker's, as the store holds it); 0 when
+    // there is no picker.
+    static int ownAvatar(const eng::Scene& scene);
     // The waiting popup while the frame waits for the other program's taps (presentation only:
     // the match itself stands still meanwhile).
     void showWaitingForPeer(bool shown) { eng::setActive(waitingOpponetPop, shown); }
@@ -218,8 +228,15 @@ public:
     void showLobbyStatus(const std::string& words);
     // The join panel is open: the program listens for the games hosts announce.
     bool lobbyListening() const;
-    // The games heard, each its host's name and address (the latest first); the first few show.
-    void showGamesFound(const std::vector<std::pair<std::string, std::string>>& games);
+    // A game heard on the network: its host's name, address and avatar number (unchecked).
+    struct GameHeard {
+        std::string name;
+        std::string address;
+        int avatar = 0;
+    };
+    static constexpr std::size_t kGamesShown = 3;
+    // The join panel's rows of games heard, one for each row: an empty one is hidden.
+    void showGamesFound(const std::vector<std::optional<GameHeard>>& rows);
     void chooseFoundGame(int index);
     void ProfileBtn();
     void ProfileBack();
@@ -303,18 +320,52 @@ private:
     void detectResult();
     int localTap_ = 0;
     std::string lobbyRequest_;
-    std::vector<std::string> foundAddresses_;
+    std::vector<std::optional<std::string>> foundAddresses_;
+    // One of the built-in avatar pictures by its number; the unknown rival's face for any other.
+    eng::Sprite avatarPicture(int number) const;
     // A part of the lobby's panel by its path there ("hostPanel/code"), shown or not.
     eng::SceneObject* lobbyPart(const std::string& path) const;
     void showLobbyPart(const std::string& path, bool shown);
-    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there.
+    // What a tap shows on its lane: the lane lit up, or its blocked start with the bulls there;
+    // the right side's answers for a second player there.
     static constexpr size_t kTapFlash = 7;
     static constexpr size_t kBlockedFlash = 8;
-    void showBlocked(eng::SceneObject& lane);
+    static constexpr size_t kEnemyFadeMarker = 9;
+    static constexpr size_t kEnemyTapFlash = 10;
+    static constexpr size_t kEnemyBlockedFlash = 11;
+    void showBlocked(eng::SceneObject& lane, bool rightSide);
     void flashLane(eng::SceneObject& lane, size_t flash);
-    eng::Routine hideWhenPlayed(eng::Ref<eng::SceneObject> flash);
+    void hidePlayedFlashes();
+    // Shown flashes, each hidden once its animation has played: a frame's look, not a timed
+    // routine, so that an answer shown early on one program alone leaves the match as it is.
+    std::vector<eng::Ref<eng::SceneObject>> flashesShown_;
+    // A tap's answer on its lane at one end: its marker, then its blocked start or the hint and the
+    // lane lit up.
+    void showTapAnswer(eng::SceneObject& lane, bool rightSide, bool blocked);
+    // The answer to a tap as it acts, unless this program showed it at the click already.
+    void answerTap(eng::SceneObject& lane, bool rightSide, bool blocked);
+    // Against a second player, this player's tap answers at the click, though it acts some frames
+    // later on both programs: presentation only, taken back by the answer as it acts.
+    struct TapEcho {
+        int lane;
+        bool blocked;
+        bool madeHint;
+    };
+    void echoTap(eng::SceneObject& lane);
+    std::optional<TapEcho> takeEcho(bool rightSide, int lane);
+    std::vector<TapEcho> echoes_;
+    // The lane of the release a frame without a fixed step answered, which the next fixed step
+    // takes; 0 when none.
+    int echoedLane_ = 0;
+    // The hint by a lane at one end: the player's, or the right side's second player's.
+    eng::Ref<eng::SceneObject>& hintOf(bool rightSide) { return rightSide ? rightHint_ : hintObj; }
+    void placeHint(eng::SceneObject& lane, bool rightSide);
+    void rightHintUpdate(const eng::SceneObject& lane);
+    eng::Ref<eng::SceneObject> rightHint_;
     // The front card's bull name into `hintString`.
     void readFrontCardBull();
+    // The bull name of the front card of a card row; "" when it has none.
+    static std::string frontCardBull(const eng::SceneObject* row);
     eng::SceneObject* createBull(const std::string& templateFolder, const std::string& bullName,
                                  const eng::SceneObject& lane, size_t spawnPoint);
     void sendCardBull(const std::string& templateFolder, const std::string& bullName,

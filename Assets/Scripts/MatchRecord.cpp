@@ -150,6 +150,7 @@ nlohmann::json MatchRecord::setup(eng::Scene& scene) {
     if (GameManager::isNetwork) {
         out["networkSelfName"] = GameManager::networkSelfName;
         out["networkPeerName"] = GameManager::networkPeerName;
+        out["networkPeerAvatar"] = GameManager::networkPeerAvatar;
     }
     return out;
 }
@@ -164,6 +165,9 @@ void MatchRecord::applySetup(eng::Scene& scene, const nlohmann::json& setup) {
     GameManager::isJoiner = flag(setup, "joiner", false);
     applyName(setup, "networkSelfName", GameManager::networkSelfName);
     applyName(setup, "networkPeerName", GameManager::networkPeerName);
+    // Any number: it is checked where it shows, as the hello's is.
+    if (const auto it = setup.find("networkPeerAvatar"); it != setup.end() && it->is_number_integer())
+        GameManager::networkPeerAvatar = it->get<int>();
     // As the program's flag would: for this run, leaving the player's stored choice alone.
     if (const auto it = setup.find("difficulty"); it != setup.end() && it->is_string())
         scene.services().device.setLaunchOption(Difficulty::kLaunchOption, it->get<std::string>());

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ protected:
     void openLobby() {
         click("HomeCanvas/wifiBtn");
         rt_->runFrames(1);
+    }
+    std::string spritePath(const std::string& path) {
+        const eng::Sprite& s = imageAt(path).sprite();
+        return s ? s->path : "";
     }
 };
 
@@ -94,8 +99,9 @@ TEST_F(LobbyTest, TheJoinPanelListsTheGamesHeardAndOneFillsTheAddress) {
     for (int i = 0; i < 200 && (found = listener.value()->poll()).size() < 2; ++i) {
     }
     ASSERT_EQ(found.size(), 2u);
-    std::vector<std::pair<std::string, std::string>> games;
-    for (const auto& g : found) games.emplace_back(g.name, g.address + ":" + std::to_string(g.port));
+    std::vector<std::optional<GameManager::GameHeard>> games;
+    for (const auto& g : found)
+        games.push_back(GameManager::GameHeard{g.name, g.address + ":" + std::to_string(g.port), g.avatar});
     director().showGamesFound(games);
     EXPECT_FALSE(shown(part("joinPanel/games/none")));
     EXPECT_FALSE(shown(part("joinPanel/games/game2")));
@@ -103,12 +109,41 @@ TEST_F(LobbyTest, TheJoinPanelListsTheGamesHeardAndOneFillsTheAddress) {
     for (int i = 0; i < 2; ++i) {
         const std::string game = part("joinPanel/games/game" + std::to_string(i));
         ASSERT_TRUE(shown(game));
-        EXPECT_EQ(label(game + "/label"), games[static_cast<std::size_t>(i)].first) << "shown as text";
+        EXPECT_EQ(label(game + "/label"), games[static_cast<std::size_t>(i)]->name) << "shown as text";
+        EXPECT_EQ(spritePath(game + "/avatar"), "Art/avatars/avatar2.svg") << "the avatar announced";
         click(game);
-        EXPECT_EQ(director().lobbyEntry("address"), games[static_cast<std::size_t>(i)].second);
+        EXPECT_EQ(director().lobbyEntry("address"), games[static_cast<std::size_t>(i)]->address);
         EXPECT_EQ(director().lobbyEntry("code"), "482193") << "the player still types the code";
     }
     click(part("choice/hostBtn"));
     EXPECT_FALSE(director().lobbyListening());
     EXPECT_TRUE(shown(part("note")));
+}
+
+// Each row shows its host's name and avatar; a number outside the built-in pictures (nothing from
+// the network is trusted) shows the unknown rival's face. An empty row is hidden in its place.
+TEST_F(LobbyTest, TheJoinListRowsShowEachHostsNameAndAvatar) {
+    struct Case {
+        int avatar;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {3, "Art/avatars/avatar3.svg"},    {0, "Art/avatars/avatar0.svg"},
+        {8, "Art/avatars/DefaultDp.svg"},  {0xffff, "Art/avatars/DefaultDp.svg"},
+        {-1, "Art/avatars/DefaultDp.svg"},
+    };
+    openLobby();
+    click(part("choice/joinBtn"));
+    for (const auto& c : cases) {
+        const std::string name = "Host " + std::to_string(c.avatar);
+        director().showGamesFound({GameManager::GameHeard{name, "10.0.0.2", c.avatar}, std::nullopt,
+                                   GameManager::GameHeard{"Cy", "10.0.0.4", 1}});
+        EXPECT_EQ(label(part("joinPanel/games/game0/label")), name);
+        EXPECT_EQ(spritePath(part("joinPanel/games/game0/avatar")), c.picture) << c.avatar;
+        EXPECT_FALSE(shown(part("joinPanel/games/game1")));
+        EXPECT_EQ(spritePath(part("joinPanel/games/game2/avatar")), "Art/avatars/avatar1.svg");
+        EXPECT_FALSE(shown(part("joinPanel/games/none")));
+    }
+    click(part("joinPanel/games/game2"));
+    EXPECT_EQ(director().lobbyEntry("address"), "10.0.0.4");
 }

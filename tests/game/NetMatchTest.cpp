@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "Assets/Scripts/ArtificialIntelligence.h"
+#include "Assets/Scripts/BullController.h"
 #include "Assets/Scripts/GameClasses.h"
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -17,11 +19,14 @@
 #include "engine/Runtime.h"
 #include "engine/net/LinkedSessions.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "tests/game/NetworkFlags.h"
 
 namespace {
 
 constexpr int kFrameMs = 16;
+// A lane's children that answer a tap: at the left end, then at the right.
+constexpr size_t kTapFlash = 7, kBlockedFlash = 8, kEnemyTapFlash = 10, kEnemyBlockedFlash = 11;
 
 // One of the two programs: the real scene on its own headless runtime. Both run in this process,
 // so the class-wide flags the game keeps (the identity holder, the side) are swapped in for each
@@ -120,6 +125,62 @@ protected:
     int bullsTagged(Program& p, const char* tag) {
         return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
     }
+
+    // The match ends on both sides, as the driver's set would end it, and both see it.
+    void endWithTheHostsWin() {
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            p->director()->enemyLifeValue = 0;
+            p->leave();
+        }
+        for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    }
+
+    // Turns until `p` has run one more game frame: the frame a click queued before is taken in.
+    void untilNextFrame(Program& p) {
+        const long long ran = p.match->framesRun();
+        for (int i = 0; i < 100 && p.match->framesRun() == ran; ++i) tick();
+        ASSERT_EQ(p.match->framesRun(), ran + 1);
+    }
+
+    static eng::SceneObject& laneChild(Program& p, int lane, size_t child) {
+        return *p.runtime().scene().find("BattleCanvas/playArea/Lane" + std::to_string(lane))->child(child);
+    }
+
+    // A bull of the other side standing still on the start of `lane` at one end, which blocks it;
+    // both programs get the same one, so that they stay in step.
+    void blockStart(Program& p, int lane, bool right) {
+        eng::Scene& scene = p.runtime().scene();
+        const std::string laneName = "Lane" + std::to_string(lane);
+        eng::SceneObject* container =
+            scene.find("BattleCanvas/playArea/" + laneName + "Bulls")->child(right ? 0 : 1);
+        eng::SceneObject* bull = scene.instantiate(right ? "Self/1/bull1" : "Enemy/1/bull1", container);
+        ASSERT_NE(bull, nullptr);
+        auto* unit = bull->getComponent<BullController>();
+        unit->isEnemy = !right;
+        unit->laneName = laneName;
+        unit->velocityValue = 0;
+        bull->transform().setPosition(laneChild(p, lane, right ? 1 : 0).transform().position());
+    }
+
+    // The hints by the lanes at one end (the left or the right).
+    static int hintsAt(Program& p, bool right) {
+        int n = 0;
+        for (const auto& hint : p.runtime().scene().find("BattleCanvas/playArea/HintObjParent")->children())
+            if (hint->alive() && (hint->transform().position().x > 0) == right) ++n;
+        return n;
+    }
+
+    // How far a lane's answer has played, 0 to about 1: the lit lane's arrows run down it, the
+    // blocked start grows in (a little past its size, and back). It falls far if it starts over.
+    static float played(const eng::SceneObject& answer) {
+        if (const eng::SceneObject* arrows = answer.child(0); arrows && arrows->name() == "arrows")
+            return arrows->transform().localPosition().x / kArrowsRun;
+        return std::abs(answer.transform().localScale().x);
+    }
+    static constexpr float kArrowsRun = 980;
+    // What the blocked start's overshoot gives back in one turn, at most.
+    static constexpr float kSettling = 0.02f;
 
     eng::net::ManualTime time_;
     std::optional<eng::net::LinkedSessions> sessions_;
@@ -246,13 +307,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     link();
     untilPlaying();
     ticks(30);
-    // The match ends on both sides, as the driver's set would end it.
-    for (Program* p : {&host_, &joiner_}) {
-        p->enter();
-        p->director()->enemyLifeValue = 0;
-        p->leave();
-    }
-    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    endWithTheHostsWin();
     EXPECT_EQ(host_.match->outcome(), "win");
     EXPECT_EQ(joiner_.match->outcome(), "loss");
     host_.match->wantRematch();
@@ -267,12 +322,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
 TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
     link();
     untilPlaying();
-    for (Program* p : {&host_, &joiner_}) {
-        p->enter();
-        p->director()->enemyLifeValue = 0;
-        p->leave();
-    }
-    for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
+    endWithTheHostsWin();
     struct Case {
         Program* program;
         const char* ownKey;
@@ -408,4 +458,167 @@ TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
     EXPECT_EQ(lanes[1].self.strength(), 0);
     EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
     joiner_.leave();
+}
+
+// A lane's answer shows on the frame of the click, on the tapping side only, and plays on without
+// starting over or doubling when the tap acts some frames later on both sides. A blocked start
+// says so at once.
+TEST_F(NetMatchTest, ATapAnswersAtTheClickOnTheTappingSideAndPlaysOnAsItActs) {
+    struct Case {
+        bool joinerTaps;
+        int lane;
+        bool blocked;
+        size_t answer;  // the lane's child that shows it
+    };
+    const Case cases[] = {
+        {false, 2, false, kTapFlash},
+        {true, 4, false, kEnemyTapFlash},
+        {false, 3, true, kBlockedFlash},
+        {true, 1, true, kEnemyBlockedFlash},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        link();
+        untilPlaying();
+        Program& tapper = c.joinerTaps ? joiner_ : host_;
+        Program& other = c.joinerTaps ? host_ : joiner_;
+        const std::string name =
+            std::string(c.joinerTaps ? "joiner" : "host") + " lane " + std::to_string(c.lane);
+        if (c.blocked)
+            for (Program* p : {&host_, &joiner_}) blockStart(*p, c.lane, c.joinerTaps);
+        ticks(10);
+        tapLane(tapper, c.lane);
+        untilNextFrame(tapper);
+        tapper.enter();
+        EXPECT_TRUE(laneChild(tapper, c.lane, c.answer).activeSelf()) << name << ": at the click";
+        EXPECT_EQ(hintsAt(tapper, c.joinerTaps), c.blocked ? 0 : 1) << name;
+        EXPECT_EQ(tapper.director()->pendingLane(c.joinerTaps), "") << name << ": the tap has not acted yet";
+        tapper.leave();
+        EXPECT_FALSE(laneChild(other, c.lane, c.answer).activeSelf())
+            << name << ": nothing on the other side";
+        EXPECT_EQ(hintsAt(other, c.joinerTaps), 0) << name;
+        const std::string lane = "Lane" + std::to_string(c.lane);
+        float before = played(laneChild(tapper, c.lane, c.answer));
+        for (int i = 0; i < 30; ++i) {
+            tick();
+            const float now = played(laneChild(tapper, c.lane, c.answer));
+            EXPECT_GE(now, before - kSettling) << name << ": the answer started over " << i << " turns on";
+            before = now;
+            EXPECT_EQ(hintsAt(tapper, c.joinerTaps), c.blocked ? 0 : 1) << name << ": one hint";
+        }
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            EXPECT_EQ(p->director()->pendingLane(c.joinerTaps), lane) << name << ": the tap acted on both";
+            p->leave();
+        }
+        ticks(120);
+        EXPECT_EQ(host_.match->failure(), "") << name;
+        EXPECT_NE(host_.match->lastDigest(), 0u) << name;
+        EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+    }
+}
+
+// Clicked taps answered at once change nothing of the match: both sides stay in step to the end,
+// and each side's recording replays to its digests.
+TEST_F(NetMatchTest, TapsAnsweredAtTheClickLeaveTheMatchAndItsRecordingAsTheyWere) {
+    link();
+    untilPlaying();
+    // Taps come faster than the cards charge: many are answered while others wait to act.
+    for (int i = 0; i < 60000 && (playing(host_) || playing(joiner_)); ++i) {
+        if (i % 97 == 10) tapLane(host_, 1 + i % 5);
+        if (i % 89 == 40) tapLane(joiner_, 5 - i % 5);
+        tick();
+    }
+    EXPECT_EQ(host_.match->failure(), "");
+    ASSERT_FALSE(host_.match->outcome().empty());
+    EXPECT_NE(host_.match->outcome(), joiner_.match->outcome()) << "one's win is the other's loss";
+    for (Program* p : {&host_, &joiner_}) {
+        const std::optional<eng::Replay>& recording = p->replays->system().lastRecorded();
+        ASSERT_TRUE(recording);
+        std::optional<eng::ReplayDrift> drift;
+        EXPECT_EQ(playedBack(*recording, drift), recording->finalDigest);
+        EXPECT_FALSE(drift) << drift->what;
+    }
+}
+
+// Each hello carries the avatar its player picked; the other side shows it on the play screen and
+// in the result screen's head-to-head records, or the unknown rival's face for a number outside
+// the built-in pictures: nothing from the peer is trusted.
+TEST_F(NetMatchTest, ThePeersAvatarShowsOnThePlayAndResultScreens) {
+    struct Case {
+        int avatar;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {5, "Art/avatars/avatar5.svg"},
+        {0, "Art/avatars/avatar0.svg"},
+        {8, "Art/avatars/DefaultDp.svg"},
+        {eng::net::Hello::kLastAvatar, "Art/avatars/DefaultDp.svg"},
+    };
+    const auto pictureAt = [](Program& p, const std::string& path) {
+        const eng::SceneObject* shown = p.runtime().scene().find(path);
+        const auto* image = shown ? shown->getComponent<eng::Image>() : nullptr;
+        return image && image->sprite() ? image->sprite()->path : std::string();
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.hostHello.avatar = options.joinHello.avatar = c.avatar;
+        link(options);
+        untilPlaying();
+        ticks(2);
+        // The host's own side is the left; the joiner's the right, drawn on its left.
+        EXPECT_EQ(pictureAt(host_, "PlayCanvas/enemyDetail/enemyDp"), c.picture) << c.avatar;
+        EXPECT_EQ(pictureAt(joiner_, "PlayCanvas/selfDetail/avatarFrame/playerDp"), c.picture) << c.avatar;
+        endWithTheHostsWin();
+        struct Screen {
+            Program* program;
+            const char* records;
+        };
+        for (const Screen& s : {Screen{&host_, "WinCanvas"}, Screen{&joiner_, "LostCanvas"}}) {
+            const eng::SceneObject* records = s.program->runtime().scene().find(s.records);
+            ASSERT_NE(records, nullptr) << s.records;
+            const eng::SceneObject* rival = records->descendant({1, 6, 2, 0, 0});
+            ASSERT_NE(rival, nullptr) << s.records;
+            EXPECT_EQ(pictureAt(*s.program, rival->path()), c.picture) << s.records << " " << c.avatar;
+        }
+    }
+}
+
+// The hello tells the other side the picture the player picked, as the store holds it.
+TEST_F(NetMatchTest, TheHelloCarriesTheAvatarThePlayerPicked) {
+    struct Case {
+        int stored;
+        int sent;
+    };
+    const Case cases[] = {{4, 4}, {0, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        host_.runtime().prefs().setInt("Profile_Pic", c.stored);
+        EXPECT_EQ(NetMatch::helloFor(host_.runtime().scene(), "build").avatar, c.sent) << c.stored;
+    }
+}
+
+// A click answers in its own frame, also in one that runs no fixed step (one frame in six at 60
+// frames a second), where the tap itself waits for the next step.
+TEST_F(NetMatchTest, AClickAnswersInItsOwnFrameWhetherOrNotAStepRuns) {
+    link();
+    untilPlaying();
+    ticks(10);
+    bool stepless = false;
+    // 13 frames apart: each click falls one frame later in the cycle of six than the one before.
+    for (int i = 0; i < 6; ++i) {
+        const int lane = i % 5 + 1;
+        tapLane(host_, lane);
+        const long long steps = host_.runtime().clock().fixedSteps;
+        untilNextFrame(host_);
+        stepless = stepless || host_.runtime().clock().fixedSteps == steps;
+        EXPECT_TRUE(laneChild(host_, lane, kTapFlash).activeSelf()) << "click " << i;
+        for (int k = 0; k < 12; ++k) untilNextFrame(host_);
+    }
+    EXPECT_TRUE(stepless) << "one of the clicks came in a frame without a step";
+    ticks(60);
+    EXPECT_EQ(host_.match->failure(), "");
+    EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
 }

@@ -10,16 +10,19 @@ struct NetworkFlags {
     bool joiner = false;
     bool network = false;
     std::string selfName, peerName;
+    int peerAvatar = 0;
 
     void enter() const {
         GameManager::isJoiner = joiner;
         GameManager::isNetwork = network;
         GameManager::networkSelfName = selfName;
         GameManager::networkPeerName = peerName;
+        GameManager::networkPeerAvatar = peerAvatar;
     }
     void leave() {
         network = GameManager::isNetwork;
         selfName = GameManager::networkSelfName;
         peerName = GameManager::networkPeerName;
+        peerAvatar = GameManager::networkPeerAvatar;
     }
 };

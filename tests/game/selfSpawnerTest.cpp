@@ -25,7 +25,7 @@ struct SpriteRecorder : eng::Renderer {
 
 class SelfSpawnerTest : public SpawnerScene {
 protected:
-    static constexpr size_t kTapFlash = 7, kBlockedFlash = 8;
+    static constexpr size_t kTapFlash = 7, kBlockedFlash = 8, kEnemyTapFlash = 10, kEnemyBlockedFlash = 11;
 
     eng::SceneObject& laneFlash(int lane, size_t flash) { return *object(lanePath(lane)).child(flash); }
     // Lanes whose flash of this kind shows.
@@ -293,16 +293,18 @@ TEST_F(SelfSpawnerTest, ATapOnABlockedLaneArmsNothing) {
 }
 
 TEST_F(SelfSpawnerTest, EveryLaneKeepsItsChildrenAndHasBothTapAnswersHidden) {
-    const char* const names[] = {"selfSpawn",    "enemySpawn",    "fadeMarker", "selfEnd",     "enemyEnd",
-                                 "selfFadeZone", "enemyFadeZone", "tapFlash",   "blockedFlash"};
+    const char* const names[] = {"selfSpawn",    "enemySpawn",      "fadeMarker",    "selfEnd",
+                                 "enemyEnd",     "selfFadeZone",    "enemyFadeZone", "tapFlash",
+                                 "blockedFlash", "enemyFadeMarker", "enemyTapFlash", "enemyBlockedFlash"};
     for (int lane = 1; lane <= 5; ++lane) {
         const eng::SceneObject& l = object(lanePath(lane));
         ASSERT_EQ(l.childCount(), std::size(names));
         for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(l.child(i)->name(), names[i]) << lane;
     }
-    EXPECT_TRUE(flashing(kTapFlash).empty());
-    EXPECT_TRUE(flashing(kBlockedFlash).empty());
+    for (const size_t flash : {kTapFlash, kBlockedFlash, kEnemyTapFlash, kEnemyBlockedFlash})
+        EXPECT_TRUE(flashing(flash).empty()) << flash;
     EXPECT_EQ(label(lanePath(1) + "/blockedFlash/sign/caption"), "BLOCKED");
+    EXPECT_EQ(label(lanePath(1) + "/enemyBlockedFlash/sign/caption"), "BLOCKED");
 }
 
 // A tap on a free lane lights that lane; a second tap while it shows starts it over, and it goes
