@@ -161,7 +161,7 @@ void NetMatch::answerNonce() {
     if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
     const eng::net::LinkQuality q = session_.quality();
     if (q.samples < kTripsForDelay) return;
-    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
+    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs, q.inputsEveryMs);
     ++nonce_;
     sendNonce(kStart, nonce_, delay);
     startMatch(seedFrom(nonce_, *std::exchange(peerNonce_, std::nullopt)), delay);
@@ -172,6 +172,8 @@ void NetMatch::answerNonce() {
 void NetMatch::startMatch(std::uint64_t seed, int delay) {
     seed_ = seed;
     lockstep_.emplace(!host_, delay);
+    // At the cap the delay has no frame to spare for paced packets: each frame goes at once.
+    session_.paceInputs(lockstep_->delay() < Lockstep::kMaxDelay);
     runtime_.reloadAt(eng::Clock{}, seed, [&] {
         GameManager::isNetwork = true;
         GameManager::isJoiner = !host_;

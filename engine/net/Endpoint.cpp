@@ -90,6 +90,12 @@ void Endpoint::restartInputs(long long nextSent, long long nextReceived) {
 
 long long Endpoint::silenceMs() const { return everPaired_ ? now() - lastHeardMs_ : 0; }
 
+LinkQuality Endpoint::quality() const {
+    LinkQuality quality = roundTrip_.quality();
+    quality.inputsEveryMs = setup_.timing.inputsEveryMs;
+    return quality;
+}
+
 void Endpoint::close() {
     if (state_ == SessionState::Closed) return;
     if (linkUsable()) sendSealed(*link_, PacketType::Bye, {}, true);
@@ -497,7 +503,7 @@ int Endpoint::pingInterval() const {
 // One input packet a poll at most, and none sooner than the timing asks.
 bool Endpoint::inputsDue() const {
     return linkUsable() && !inputsSentThisPoll_ && !sender_.empty() &&
-           now() - lastInputsMs_ >= setup_.timing.inputsEveryMs;
+           (!paced_ || now() - lastInputsMs_ >= setup_.timing.inputsEveryMs);
 }
 
 void Endpoint::sendInputBatch() {

@@ -265,11 +265,15 @@ TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
 // Behind a delayed link lockstep plays in about real time: each case plays a bounded stretch
 // (some hundreds of frames on the manual clock), then both sides' digests are compared.
 TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
+    // `paced`: input packets every other frame; at 150 ms the delay sits at its cap, with no
+    // frame to spare for the pace, and they go each frame.
     struct Case {
         int delayMs, jitterMs;
         double loss;
+        bool paced;
     };
-    const Case cases[] = {{0, 0, 0}, {50, 5, 0}, {150, 10, 0}, {150, 10, 0.05}};
+    const Case cases[] = {{0, 0, 0, true}, {50, 5, 0, true}, {150, 10, 0, false}, {150, 10, 0.05, false}};
+    constexpr int kTurns = 720;
     for (const auto& c : cases) {
         TearDown();
         SetUp();
@@ -278,16 +282,27 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         options.seed = 5;
         link(options);
         untilPlaying();
-        playTapping(720);
+        const long long packetsBefore = sessions_->host().counters().packetsSent;
+        playTapping(kTurns);
         const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
+        // Pings and digests come on top of the inputs, a few a second.
+        const double packetsPerTurn =
+            static_cast<double>(sessions_->host().counters().packetsSent - packetsBefore) / kTurns;
+        if (c.paced)
+            EXPECT_LT(packetsPerTurn, 0.65) << name;
+        else
+            EXPECT_GT(packetsPerTurn, 0.95) << name;
         EXPECT_EQ(host_.match->failure(), "") << name;
         EXPECT_EQ(joiner_.match->failure(), "") << name;
         EXPECT_GE(host_.match->framesRun(), 300) << name;
-        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        // The delay covers the input packets' pace as well (every other frame by default).
+        const int pace = sessions_->host().quality().inputsEveryMs;
+        EXPECT_GT(pace, 0) << name;
+        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0, pace)) << name;
         // The jitter is at most c.jitterMs each way, and each side answers a turn (16 ms) late at
         // worst: no early trip may inflate the delay beyond that.
         const double slowestTrip = 2.0 * (c.delayMs + kFrameMs);
-        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs))
+        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs, pace))
             << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
