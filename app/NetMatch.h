@@ -59,6 +59,8 @@ public:
     void rematch();
     // Frames a restarted program ran headless to catch up (0 if it never did).
     long long caughtUpFrames() const { return caughtUpFrames_; }
+    // Out of step: the file this side's recording of the match so far went to ("" if none).
+    const std::string& outOfStepRecording() const { return outOfStepRecording_; }
 
 private:
     enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4, kCatchUp = 5 };
@@ -81,6 +83,7 @@ private:
     void finish();
     void showWaiting(bool shown);
     void fail(const std::string& words);
+    void keepOutOfStepRecording();
     void endNetworkRules();
 
     eng::Runtime& runtime_;
@@ -111,4 +114,5 @@ private:
     long long caughtUpFrames_ = 0;
     std::string outcome_;
     std::string failure_;
+    std::string outOfStepRecording_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,18 @@ struct Program : NetworkFlags {
 };
 
 }  // namespace
+
+// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
+std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
+    eng::HeadlessRuntime rt(3);
+    registerGameClasses(rt.runtime().registry());
+    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+    Replays replays(rt.runtime(), "");
+    replays.play(recording);
+    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
+    drift = replays.system().drift();
+    return replays.system().lastDigest();
+}
 
 // Two programs on the real scene, paired through the in-process sessions on a manual clock.
 class NetMatchTest : public ::testing::Test {
@@ -117,6 +131,30 @@ protected:
         }
     }
 
+    // What a program's recording holds so far: the match under way, or the last one ended.
+    static eng::Replay recordingOf(Program& p) {
+        const eng::ReplaySystem& system = p.replays->system();
+        if (!system.recording()) return system.lastRecorded().value_or(eng::Replay{});
+        eng::Replay replay = system.current();
+        replay.frames = system.playedFrames(p.runtime().scene());
+        return replay;
+    }
+
+    // Both programs' recordings hold the same commands on every frame both have run.
+    void expectSameCommands(const std::string& name = "") {
+        expectSameCommands(recordingOf(host_), recordingOf(joiner_), name);
+    }
+    static void expectSameCommands(const eng::Replay& a, const eng::Replay& b, const std::string& name) {
+        const long long both = std::min(a.frames, b.frames);
+        const auto upTo = [both](const eng::Replay& replay) {
+            std::vector<eng::ReplayCommand> out;
+            std::ranges::copy_if(replay.commands, std::back_inserter(out),
+                                 [both](const auto& c) { return c.frame <= both; });
+            return out;
+        };
+        EXPECT_EQ(upTo(a), upTo(b)) << name;
+    }
+
     int bullsTagged(Program& p, const char* tag) {
         return static_cast<int>(p.runtime().scene().findAllWithTag(tag).size());
     }
@@ -167,19 +205,53 @@ TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
     }
 }
 
-TEST_F(NetMatchTest, ADeliberateDesyncEndsBothSidesOutOfStepWithinFiftySteps) {
-    link();
-    untilPlaying();
-    joiner_.match->skewDigests();
-    int turns = 0;
-    while (turns < 200 && (playing(host_) || playing(joiner_))) {
-        tick();
-        ++turns;
+// The joiner's digests go one off from some frame on: both sides end "out of step" within 50 steps
+// and a round trip, and each keeps its own recording of the match so far. The simulations never
+// split (only the digests sent did), so the two hold the same commands and each replays to its end.
+TEST_F(NetMatchTest, ADeliberateDesyncEndsBothSidesOutOfStepWithBothRecordingsKept) {
+    const int delaysMs[] = {0, 50};
+    for (const int delayMs : delaysMs) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.toHost = options.toJoiner = {delayMs, 0, 0};
+        link(options);
+        untilPlaying();
+        playTapping(100);
+        const long long split = joiner_.match->framesRun();
+        joiner_.match->skewDigests();
+        for (int i = 0; i < 400 && (playing(host_) || playing(joiner_)); ++i) {
+            tick();
+            // As the programs do, a side whose match ended closes its session.
+            if (!playing(host_)) sessions_->host().close();
+            if (!playing(joiner_)) sessions_->joiner().close();
+        }
+        const std::string name = std::to_string(delayMs) + " ms";
+        std::vector<eng::Replay> kept;
+        for (Program* p : {&host_, &joiner_}) {
+            EXPECT_EQ(p->match->failure(), "out of step") << name;
+            EXPECT_EQ(p->match->outcome(), "") << name;
+            // 50 steps are 60 frames; then the digest's trip across, and the peer up to D behind.
+            const int tripFrames = 2 * delayMs / kFrameMs + 2;
+            EXPECT_LE(p->match->framesRun(), split + 60 + tripFrames + Lockstep::kMaxDelay) << name;
+            const std::filesystem::path file = p->match->outOfStepRecording();
+            EXPECT_EQ(file.parent_path(), Replays::folderIn(p->rt->dataDir())) << name;
+            EXPECT_EQ(file.filename().string().rfind("out-of-step-", 0), 0u) << file;
+            eng::Result<eng::Replay> read = eng::readReplay(file, Replays::programVersion());
+            ASSERT_TRUE(read) << read.error();
+            EXPECT_TRUE(read.value().cutShort) << name;
+            EXPECT_EQ(read.value().result, "out of step") << name;
+            kept.push_back(std::move(read.value()));
+        }
+        EXPECT_NE(kept[0].frames, 0);
+        EXPECT_FALSE(kept[0].commands.empty()) << name;
+        expectSameCommands(kept[0], kept[1], name);
+        for (const eng::Replay& recording : kept) {
+            std::optional<eng::ReplayDrift> drift;
+            EXPECT_EQ(playedBack(recording, drift), recording.finalDigest) << name;
+            EXPECT_FALSE(drift) << drift->what;
+        }
     }
-    EXPECT_EQ(host_.match->failure(), "out of step");
-    EXPECT_EQ(joiner_.match->failure(), "out of step");
-    // 50 steps are 60 frames, and the digest needs a trip across.
-    EXPECT_LT(host_.match->framesRun(), 60 + 2 * Lockstep::kMaxDelay);
 }
 
 TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
@@ -307,18 +379,6 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
     }
-}
-
-// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
-std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
-    eng::HeadlessRuntime rt(3);
-    registerGameClasses(rt.runtime().registry());
-    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
-    Replays replays(rt.runtime(), "");
-    replays.play(recording);
-    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
-    drift = replays.system().drift();
-    return replays.system().lastDigest();
 }
 
 TEST_F(NetMatchTest, EachSidesRecordingHoldsBothSidesTapsAndReplaysExactly) {
