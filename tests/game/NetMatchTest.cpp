@@ -185,6 +185,7 @@ TEST_F(NetMatchTest, BothProgramsPlayOneMatchFromEachOthersTaps) {
     }
     EXPECT_NE(host_.match->lastDigest(), 0u);
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    expectSameCommands();
 }
 
 TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
@@ -203,6 +204,7 @@ TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
         EXPECT_EQ(bullsTagged(*p, "selfBull"), 0);
         p->leave();
     }
+    expectSameCommands();
 }
 
 // The joiner's digests go one off from some frame on: both sides end "out of step" within 50 steps
@@ -270,6 +272,7 @@ TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
     host_.enter();
     EXPECT_TRUE(eng::isShown(host_.director()->winCanvas)) << "the win is counted and shown";
     host_.leave();
+    expectSameCommands();
 }
 
 TEST_F(NetMatchTest, AWrongCodeIsRefusedBeforeTheMatch) {
@@ -311,6 +314,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     EXPECT_EQ(host_.match->failure(), "");
     EXPECT_GT(host_.match->framesRun(), 100);
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    expectSameCommands();
 }
 
 TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
@@ -332,6 +336,7 @@ TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
         EXPECT_EQ(c.program->runtime().prefs().getInt(c.ownKey, 0), 1) << c.ownKey;
         EXPECT_EQ(c.program->runtime().prefs().getInt(c.opponentKey, 0), 1) << c.opponentKey;
     }
+    expectSameCommands();
 }
 
 // Behind a delayed link lockstep plays in about real time: each case plays a bounded stretch
@@ -378,6 +383,7 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
             << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+        expectSameCommands(name);
     }
 }
 
@@ -438,6 +444,7 @@ TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
     EXPECT_GT(host_.match->lastDigest(), 0u);
     EXPECT_FALSE(host_.match->lockstep()->outOfStepAt());
+    expectSameCommands();
     // The joiner's bulls since the restart came from its taps on the right.
     joiner_.enter();
     EXPECT_GT(bullsTagged(joiner_, "enemyBull"), 0);
@@ -460,4 +467,5 @@ TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
     EXPECT_EQ(lanes[1].self.strength(), 0);
     EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
     joiner_.leave();
+    expectSameCommands();
 }
