@@ -116,6 +116,7 @@ private:
     Result<void> sendMessage(std::uint8_t kind, std::span<const std::uint8_t> bytes, bool reliable);
     void sendDue();
     int pingInterval() const;
+    bool inputsFlow() const;
     bool inputsDue() const;
     void sendInputBatch();
     void sendPing(PingKind kind, std::uint32_t stamp);
