@@ -5,6 +5,7 @@
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
+#include "Assets/Scripts/RematchOffer.h"
 #include "Assets/Scripts/ToastMessage.h"
 #include "engine/Runtime.h"
 #include "engine/net/EnetSession.h"
@@ -20,33 +21,37 @@ bool sixDigits(const std::string& code) {
 
 }  // namespace
 
-Lobby::Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint)
+Lobby::Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint,
+             std::unique_ptr<LobbyNetwork> network)
     : runtime_(runtime),
       makeFingerprint_(std::move(fingerprint)),
-      lastFrame_(std::chrono::steady_clock::now()) {}
+      network_(std::move(network)),
+      lastFrameMs_(network_->time().nowMs()) {}
 
 Lobby::~Lobby() { leave(); }
 
 void Lobby::frame() {
-    takeRequest();
     discover();
     if (!match_ || match_->phase() != NetMatch::Phase::Playing) {
         if (match_) match_->tick(0);
         // Once the match began the scene is its own: the frame waits for the lockstep.
         if (!match_ || match_->phase() != NetMatch::Phase::Playing) runtime_.frame(eng::Replay::kFrame);
-        lastFrame_ = std::chrono::steady_clock::now();
+        lastFrameMs_ = network_->time().nowMs();
         afterTick();
         return;
     }
-    const auto waited = std::chrono::steady_clock::now() - lastFrame_;
-    if (match_->tick(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()))
-        lastFrame_ = std::chrono::steady_clock::now();
+    if (match_->tick(network_->time().nowMs() - lastFrameMs_)) lastFrameMs_ = network_->time().nowMs();
     afterTick();
 }
 
 // A failure before the match shows in the lobby; one during it in a toast over the result.
+// Requests are taken first: a player who left the match from the pause screen gets no REMATCH.
 void Lobby::afterTick() {
+    takeRequest();
+    if (match_ && match_->phase() == NetMatch::Phase::Playing) offering_ = false;
+    if (offering_) return followOffer();
     if (!match_ || match_->phase() != NetMatch::Phase::Ended) return;
+    if (match_->canRematch()) return offerRematch();
     const std::string words = match_->failure();
     const bool played = !match_->outcome().empty() || words == "out of step";
     leave();
@@ -56,6 +61,29 @@ void Lobby::afterTick() {
     } else if (GameManager* director = GameManager::find(runtime_.scene())) {
         director->showLobbyStatus(words);
     }
+}
+
+void Lobby::offerRematch() {
+    RematchOffer* offer = RematchOffer::find(runtime_.scene());
+    if (!offer) return leave();
+    offer->offer(match_->peer().name);
+    offering_ = true;
+}
+
+// Until the next match plays: the presses go to the match, and the peer's answer to the screen.
+// A scene load that is no rematch (HOME) takes the offer away, and the session with it.
+void Lobby::followOffer() {
+    RematchOffer* offer = RematchOffer::find(runtime_.scene());
+    if (!offer || !offer->offered()) return leave();
+    if (offer->takePress()) match_->wantRematch();
+    // A peer gone after the result, or while the rematch starts.
+    const bool startFailed = match_->phase() == NetMatch::Phase::Ended && !match_->canRematch();
+    const std::string gone = startFailed ? match_->failure() : match_->peerLeft();
+    if (!gone.empty()) {
+        offer->withdraw(gone);
+        return leave();
+    }
+    if (match_->peerWantsRematch()) offer->showPeerWants();
 }
 
 void Lobby::discover() {
@@ -82,16 +110,15 @@ void Lobby::host() {
     GameManager* director = GameManager::find(runtime_.scene());
     const std::string code = eng::net::drawPairingCode();
     const eng::net::Hello mine = hello();
-    auto hosted = eng::net::hostSession(eng::net::kGamePort, code, mine, time_);
+    auto hosted = network_->host(code, mine);
     if (!hosted) {
         if (director) director->showLobbyStatus(hosted.error());
         return;
     }
-    session_ = std::move(hosted.value().session);
+    session_ = std::move(hosted.value());
     match_.emplace(runtime_, *session_, true, NetMatch::drawNonce(), mine.name);
     if (director) director->showLobbyCode(code);
-    if (auto made = eng::net::Announcer::make(mine.name, mine.avatar, eng::net::kGamePort, time_))
-        announcer_ = std::move(made.value());
+    announcer_ = network_->announce(mine);
 }
 
 void Lobby::join() {
@@ -110,7 +137,7 @@ void Lobby::join() {
         return;
     }
     const eng::net::Hello mine = hello();
-    auto joined = eng::net::joinSession(address, port, code, mine, time_);
+    auto joined = network_->join(address, port, code, mine);
     if (!joined) {
         director->showLobbyStatus(joined.error());
         return;
@@ -120,6 +147,7 @@ void Lobby::join() {
 }
 
 void Lobby::leave() {
+    offering_ = false;
     announcer_.reset();
     match_.reset();
     if (session_) session_->close();

@@ -79,6 +79,7 @@ void NetMatch::handle(const eng::net::Event& event) {
             break;
         case EventKind::Refused:
         case EventKind::PeerGone:
+            if (canRematch()) peerLeft_ = event.reason;
             fail(event.reason);
             break;
         case EventKind::Message:
@@ -119,8 +120,25 @@ void NetMatch::feedLockstep() {
     }
 }
 
+void NetMatch::wantRematch() {
+    if (!canRematch() || !peerLeft_.empty() || rematchWanted_) return;
+    rematchWanted_ = true;
+    (void)session_.sendReliable(kRematch, {});
+    if (peerWantsRematch_) rematch();
+}
+
+// The peer's wish counts only after this side's match ended, once. It may have been sent before
+// this side ran its last frame and been dropped: the one that gets the other's wish after its own
+// answers with its own again, which the other takes if it needs it and drops once playing.
+void NetMatch::takeRematchWish() {
+    if (!canRematch() || peerWantsRematch_) return;
+    peerWantsRematch_ = true;
+    if (!rematchWanted_) return;
+    (void)session_.sendReliable(kRematch, {});
+    rematch();
+}
+
 void NetMatch::rematch() {
-    if (phase_ != Phase::Ended || outcome_.empty() || !failure_.empty()) return;
     base_ += frame_ - 1;
     fedThrough_ = base_;
     remoteInputs_.erase(remoteInputs_.begin(), remoteInputs_.upper_bound(base_));
@@ -128,6 +146,7 @@ void NetMatch::rematch() {
     givenThrough_ = 0;
     lastDigestStep_ = 0;
     outcome_.clear();
+    rematchWanted_ = peerWantsRematch_ = false;
     lockstep_.reset();
     phase_ = Phase::Starting;
     if (!host_) sendNonce(kNonce, ++nonce_, 0);
@@ -145,6 +164,7 @@ void NetMatch::handleMessage(const eng::net::Event& event) {
     const auto& bytes = event.bytes;
     if (event.messageKind == kNonce && host_ && std::exchange(dropNextNonce_, false)) return;
     if (event.messageKind == kCatchUp) return takeCatchUp(bytes);
+    if (event.messageKind == kRematch) return takeRematchWish();
     if (event.messageKind == kNonce && host_ && bytes.size() == 9) {
         peerNonce_ = valueOf(bytes, 0);
         answerNonce();

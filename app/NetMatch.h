@@ -55,16 +55,30 @@ public:
     std::uint64_t lastDigest() const { return lastDigest_; }
     // A test's desync: this side's digests are reported one off from here on.
     void skewDigests() { skew_ = 1; }
-    // After a match with a result: the next one, on the same session (REMATCH).
-    void rematch();
+    // REMATCH: this player wants the next match on the same session. It begins on both programs
+    // once both want it; neither side starts one alone. Only after a match with a result.
+    void wantRematch();
+    bool canRematch() const { return phase_ == Phase::Ended && !outcome_.empty() && failure_.empty(); }
+    bool rematchWanted() const { return rematchWanted_; }
+    bool peerWantsRematch() const { return peerWantsRematch_; }
+    // After a match with a result, the words of a peer that left since ("host gone", ...).
+    const std::string& peerLeft() const { return peerLeft_; }
     // Frames a restarted program ran headless to catch up (0 if it never did).
     long long caughtUpFrames() const { return caughtUpFrames_; }
     // Out of step: the file this side's recording of the match so far went to ("" if none).
     const std::string& outOfStepRecording() const { return outOfStepRecording_; }
 
-private:
-    enum Message : std::uint8_t { kNonce = 1, kStart = 2, kDigest = 3, kResult = 4, kCatchUp = 5 };
+    // The kinds of the reliable messages between the two programs, as they go on the wire.
+    enum Message : std::uint8_t {
+        kNonce = 1,
+        kStart = 2,
+        kDigest = 3,
+        kResult = 4,
+        kCatchUp = 5,
+        kRematch = 6
+    };
 
+private:
     void handle(const eng::net::Event& event);
     void handleMessage(const eng::net::Event& event);
     void paired(const eng::net::Hello& peer);
@@ -84,6 +98,8 @@ private:
     void showWaiting(bool shown);
     void fail(const std::string& words);
     void keepOutOfStepRecording();
+    void takeRematchWish();
+    void rematch();
     void endNetworkRules();
 
     eng::Runtime& runtime_;
@@ -115,4 +131,7 @@ private:
     std::string outcome_;
     std::string failure_;
     std::string outOfStepRecording_;
+    bool rematchWanted_ = false;
+    bool peerWantsRematch_ = false;
+    std::string peerLeft_;
 };

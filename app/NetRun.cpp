@@ -93,14 +93,19 @@ int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOp
             shot = takeScreenshot(runtime, options);
         if (match.phase() != NetMatch::Phase::Ended) continue;
         if (!shot) shot = takeScreenshot(runtime, options, kResultShown);
-        if (match.outcome().empty()) {
-            std::fprintf(stderr, "network: %s\n", match.failure().c_str());
+        const std::string& failure = match.outcome().empty() ? match.failure() : match.peerLeft();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "network: %s\n", failure.c_str());
             session.close();
             runtime.quit();
             return kNetworkFailed;
         }
+        // Waiting for the peer's REMATCH: the match is printed once.
+        if (match.rematchWanted()) continue;
         printMatch(match, ++played);
-        if (played < matches) match.rematch();
+        // A forfeit: the peer is gone, no match follows.
+        if (!match.failure().empty()) break;
+        if (played < matches) match.wantRematch();
     }
     // The last inputs and the goodbye reach the peer before the program ends.
     for (int i = 0; i < 20; ++i) {

@@ -189,13 +189,14 @@ def pic(name, sprite, pos=(0, 0), size=None, children=(), raycast=False, active=
                comps=[image(sprite, raycast=raycast), *comps], children=children)
 
 
-def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4, first=False):
+def wide_button(name, caption, sprite, pos, operation=None, size=(400, 116), font=LABEL + 4, first=False,
+                active=True):
     """`first`: the keys' focus starts on it, as the screen's main way on."""
     # The caption keeps to one line and shrinks when the button is narrow for it.
     comps = [image(sprite), button(operation)]
     if first:
         comps[1]["focusFirst"] = True
-    return obj(name, pos, size=size, comps=comps, children=[
+    return obj(name, pos, size=size, active=active, comps=comps, children=[
         label("label", caption, (0, 4), font, size[0] - 56, WHITE, bold=True, fit="line")])
 
 
@@ -1011,8 +1012,20 @@ def result_canvas(name, order, won):
         # On the panel's face, in the corner beside the opponent's picture.
         round_button("shareScoreBtn", "Art/ui/icon_share.svg", (458, 140), "Art/ui/btn_round_orange.svg",
                      "GameManager.shareScore", size=96),
+        # Against a second player: REMATCH in PLAY AGAIN's place, and between it and HOME the words
+        # of where the two stand, in WATCH AGAIN's.
+        wide_button("RematchBtn", "REMATCH", "Art/ui/btn_green.svg", (360, button_y), "RematchOffer.press",
+                    (316, button_h), first=True, active=False),
+        label("rematchWords", "", (0, button_y), SMALL_LABEL - 6, 340, INK, bold=True, fit=24, lines=2),
     ])
-    return canvas_root(name, order, [dim(), content], active=False)
+    return canvas_root(name, order, [dim(), content], active=False, comps=[rematch_offer(name)])
+
+
+def rematch_offer(canvas):
+    content = f"{canvas}/content"
+    return {"type": "RematchOffer", "rematchBtn": f"{content}/RematchBtn",
+            "rematchWords": f"{content}/rematchWords", "goneColor": STAT_LOSS,
+            "restartBtn": f"{content}/RestartBtn", "watchAgainBtn": f"{content}/WatchAgainBtn"}
 
 
 # --- directors ------------------------------------------------------------------------------

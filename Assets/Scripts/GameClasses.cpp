@@ -7,6 +7,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/Profile_Picture_Avatar.h"
+#include "Assets/Scripts/RematchOffer.h"
 #include "Assets/Scripts/SigninSampleScript.h"
 #include "Assets/Scripts/SoundManager.h"
 #include "Assets/Scripts/ToastMessage.h"
@@ -32,6 +33,7 @@ void registerGameClasses(eng::ClassRegistry& registry) {
     Profile_Picture_Avatar::registerClass(registry);
     SigninSampleScript::registerClass(registry);
     ToastMessage::registerClass(registry);
+    RematchOffer::registerClass(registry);
     prepareManager::registerClass(registry);
     fetchingData::registerClass(registry);
 }

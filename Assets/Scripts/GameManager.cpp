@@ -369,6 +369,9 @@ void GameManager::resume() {
 void GameManager::resumeWait() { eng::setActive(pauseCanvas, false); }
 
 void GameManager::homeBack() {
+    // After a match against a second player the program closes the session at once, even while
+    // an advertisement holds back the home screen.
+    lobbyRequest_ = "leave";
     leaveMatch();
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
     isRestart = false;
@@ -389,6 +392,8 @@ void GameManager::PauseHomeBack() {
 
 void GameManager::leaveAsLoss() {
     SoundManager::playIn(scene(), &SoundManager::onButtonClick);
+    // Against a second player the program closes the session: the other wins at once.
+    lobbyRequest_ = "leave";
     eng::setActive(pauseCanvas, false);
     GameLost();
 }

@@ -3,7 +3,7 @@
 #include "engine/Game.h"
 
 namespace {
-constexpr double kStep = 0.5;
+constexpr double kDotEvery = 0.5;
 const char* const kDots[] = {"", " .", " ..", " ..."};
 }  // namespace
 
@@ -17,7 +17,7 @@ void fetchingData::registerClass(eng::ClassRegistry& registry) {
 // steps stopped when it was hidden.
 void fetchingData::onEnable() {
     txtWait();
-    scheduleRepeating("txtWait", kStep, kStep);
+    scheduleRepeating("txtWait", kDotEvery, kDotEvery);
 }
 
 void fetchingData::txtWait() {

@@ -307,8 +307,8 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     for (int i = 0; i < 50 && (playing(host_) || playing(joiner_)); ++i) tick();
     EXPECT_EQ(host_.match->outcome(), "win");
     EXPECT_EQ(joiner_.match->outcome(), "loss");
-    host_.match->rematch();
-    joiner_.match->rematch();
+    host_.match->wantRematch();
+    joiner_.match->wantRematch();
     untilPlaying();
     ticks(120);
     EXPECT_EQ(host_.match->failure(), "");
