@@ -32,10 +32,13 @@ std::optional<NetCommand> NetCommand::decode(std::uint8_t byte) {
     }
 }
 
-int Lockstep::delayFor(double roundTripMs, double jitterMs) {
+int Lockstep::delayFor(double roundTripMs, double jitterMs, int inputsEveryMs) {
     if (!std::isfinite(roundTripMs) || !std::isfinite(jitterMs)) return kMaxDelay;
     const double frames = std::ceil((std::max(roundTripMs, 0.0) / 2 + std::max(jitterMs, 0.0)) / kFrameMs);
-    return static_cast<int>(std::clamp(frames + kWorkFrames, double(kMinDelay), double(kMaxDelay)));
+    // A packet every n frames leaves a frame's inputs up to n - 1 frames before they go.
+    const double paceFrames = std::max(0.0, std::ceil(std::clamp(inputsEveryMs, 0, 1000) / kFrameMs) - 1);
+    return static_cast<int>(
+        std::clamp(frames + kWorkFrames + paceFrames, double(kMinDelay), double(kMaxDelay)));
 }
 
 Lockstep::Lockstep(bool rightSide, int delay)

@@ -39,8 +39,9 @@ public:
     static constexpr std::size_t kMostPerFrame = 16;
 
     // Half the round trip plus the jitter, in frames rounded up, plus two for the frame's own
-    // work, within kMinDelay..kMaxDelay.
-    static int delayFor(double roundTripMs, double jitterMs);
+    // work, plus the frames an input may wait for its packet (`inputsEveryMs`, the sessions'
+    // pace), within kMinDelay..kMaxDelay.
+    static int delayFor(double roundTripMs, double jitterMs, int inputsEveryMs = 0);
 
     Lockstep(bool rightSide, int delay);
 

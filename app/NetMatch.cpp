@@ -10,6 +10,7 @@
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
 #include "app/CatchUp.h"
+#include "app/Replays.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/replay/Replay.h"
@@ -192,6 +193,8 @@ void NetMatch::handleMessage(const eng::net::Event& event) {
         startMatch(seedFrom(valueOf(bytes, 0), nonce_), bytes[8]);
     } else if (event.messageKind == kDigest && lockstep_ && bytes.size() == 16) {
         lockstep_->noteRemoteDigest(static_cast<long long>(valueOf(bytes, 0)), valueOf(bytes, 8));
+        // At once: a peer that found it first leaves, and its goodbye may be the next event.
+        if (lockstep_->outOfStepAt()) fail(kOutOfStep);
     }
     // A result the peer claims changes nothing: each side has its own from its own simulation.
 }
@@ -202,7 +205,7 @@ void NetMatch::answerNonce() {
     if (!host_ || phase_ != Phase::Starting || !peerNonce_) return;
     const eng::net::LinkQuality q = session_.quality();
     if (q.samples < kTripsForDelay) return;
-    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs);
+    const int delay = Lockstep::delayFor(q.roundTripMs, q.jitterMs, q.inputsEveryMs);
     ++nonce_;
     sendNonce(kStart, nonce_, delay);
     startMatch(seedFrom(nonce_, *std::exchange(peerNonce_, std::nullopt)), delay);
@@ -213,6 +216,8 @@ void NetMatch::answerNonce() {
 void NetMatch::startMatch(std::uint64_t seed, int delay) {
     seed_ = seed;
     lockstep_.emplace(!host_, delay);
+    // At the cap the delay has no frame to spare for paced packets: each frame goes at once.
+    session_.paceInputs(lockstep_->delay() < Lockstep::kMaxDelay);
     runtime_.reloadAt(eng::Clock{}, seed, [&] {
         GameManager::isNetwork = true;
         GameManager::isJoiner = !host_;
@@ -363,5 +368,19 @@ void NetMatch::fail(const std::string& words) {
         if (GameManager* director = runtime_.scene().findObjectOfType<GameManager>()) director->GameWon();
         outcome_ = "win";
     }
+    if (phase_ == Phase::Playing && words == kOutOfStep) keepOutOfStepRecording();
     endNetworkRules();
+}
+
+// Each side keeps its own recording up to here: set side by side, they show where the two split.
+void NetMatch::keepOutOfStepRecording() {
+    eng::ReplaySystem* replays = runtime_.system<eng::ReplaySystem>();
+    const std::optional<eng::Replay> cut =
+        replays ? replays->cutRecording(runtime_.scene(), kOutOfStep) : std::nullopt;
+    if (!cut) return;
+    const eng::Result<std::string> kept =
+        Replays::keepOutOfStep(*cut, runtime_.options().dataDir, host_ ? "host" : "joiner");
+    if (!kept) return runtime_.log().error("out of step: " + kept.error());
+    outOfStepRecording_ = kept.value();
+    runtime_.log().info("out of step: this side's recording of the match so far is " + outOfStepRecording_);
 }

@@ -76,6 +76,8 @@ public:
     const std::string& peerLeft() const { return peerLeft_; }
     // Frames a restarted program ran headless to catch up (0 if it never did).
     long long caughtUpFrames() const { return caughtUpFrames_; }
+    // Out of step: the file this side's recording of the match so far went to ("" if none).
+    const std::string& outOfStepRecording() const { return outOfStepRecording_; }
 
     // The kinds of the reliable messages between the two programs, as they go on the wire.
     enum Message : std::uint8_t {
@@ -106,6 +108,7 @@ private:
     void finish();
     void showWaiting(bool shown);
     void fail(const std::string& words);
+    void keepOutOfStepRecording();
     void takeRematchWish();
     void rematch();
     void endNetworkRules();
@@ -140,6 +143,7 @@ private:
     std::optional<std::int64_t> lastRanMs_;
     std::string outcome_;
     std::string failure_;
+    std::string outOfStepRecording_;
     bool rematchWanted_ = false;
     bool peerWantsRematch_ = false;
     std::string peerLeft_;

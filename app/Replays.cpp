@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/MatchRecord.h"
@@ -39,6 +41,30 @@ std::string Replays::recordFile(const std::string& pattern, int number) {
     for (size_t at = file.find("%n"); at != std::string::npos; at = file.find("%n", at))
         file.replace(at, 2, std::to_string(number));
     return file;
+}
+
+std::filesystem::path Replays::folderIn(const std::filesystem::path& dataDir) { return dataDir / "replays"; }
+
+// A name no earlier file has: the time to the second, the side, and a number if that is taken.
+eng::Result<std::string> Replays::keepOutOfStep(const eng::Replay& replay,
+                                                const std::filesystem::path& dataDir,
+                                                const std::string& side) {
+    const std::filesystem::path folder = folderIn(dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return eng::Failure{"replays folder " + folder.string() + " not made: " + ec.message()};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stem = std::string("out-of-step-") + stamp + "-" + side;
+    std::filesystem::path file = folder / (stem + ".json");
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+        file = folder / (stem + "-" + std::to_string(n) + ".json");
+    if (const eng::Result<void> written = eng::writeReplay(file, replay); !written)
+        return eng::Failure{written.error()};
+    return file.string();
 }
 
 void Replays::play(const eng::Replay& replay) {

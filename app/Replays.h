@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Result.h"
@@ -20,6 +21,13 @@ public:
     static std::string programVersion();
     // The file of match `number` (from 1).
     static std::string recordFile(const std::string& pattern, int number);
+    // Where the program keeps recordings of its own accord: "replays" in the data folder.
+    static std::filesystem::path folderIn(const std::filesystem::path& dataDir);
+    // Writes a network match's recording cut short out of step to a new file there, named for
+    // that and for this program's `side`; the file.
+    static eng::Result<std::string> keepOutOfStep(const eng::Replay& replay,
+                                                  const std::filesystem::path& dataDir,
+                                                  const std::string& side);
 
     eng::ReplaySystem& system() { return *system_; }
     // Plays `replay` from its start; the scene reloads at once.

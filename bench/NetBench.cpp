@@ -1,5 +1,6 @@
 // What a match's input stream costs the network, each way: bytes and packets a second while both
-// players send a frame of inputs 60 times a second and tap about once a second. Over the
+// players send a frame of inputs 60 times a second and tap about once a second (over ENet also a
+// state digest every 60 frames, on the reliable channel, as a match sends them). Over the
 // in-process link the figures are exact and in game time (the session's own packets); over ENet on
 // loopback they are what the UDP sockets carried in wall time (ENet's headers, acknowledgements
 // and pings included), with the 28 bytes of UDP and IPv4 headers a datagram added.
@@ -18,6 +19,9 @@ namespace {
 using namespace eng::net;
 
 constexpr int kTapEveryFrames = 60;
+// A match's digest: every 50 fixed steps (60 frames), a step and a digest of 8 bytes each.
+constexpr int kDigestEveryFrames = 60;
+constexpr std::uint8_t kDigestKind = 3;
 constexpr long long kUdpIpBytes = 28;
 
 // Frame n's inputs: a two-byte tap now and then, else none.
@@ -100,6 +104,11 @@ void BM_InputStreamEnet(benchmark::State& state) {
             if (frame > 0 &&
                 (!joiner.sendInputs(frame, inputsOf(frame)) || !host.sendInputs(frame, inputsOf(frame))))
                 return false;
+            if (frame > 0 && frame % kDigestEveryFrames == 0) {
+                const std::uint8_t digest[16] = {};
+                if (!joiner.sendReliable(kDigestKind, digest) || !host.sendReliable(kDigestKind, digest))
+                    return false;
+            }
             host.poll();
             joiner.poll();
             const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);

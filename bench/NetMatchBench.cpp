@@ -102,6 +102,8 @@ BENCHMARK(BM_NetMatchStalls)
     ->Args({150, 5, 0})
     ->Args({0, 0, 30})
     ->Args({50, 0, 30})
+    ->Args({150, 0, 30})
+    ->Args({150, 5, 30})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

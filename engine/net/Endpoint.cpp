@@ -90,6 +90,12 @@ void Endpoint::restartInputs(long long nextSent, long long nextReceived) {
 
 long long Endpoint::silenceMs() const { return everPaired_ ? now() - lastHeardMs_ : 0; }
 
+LinkQuality Endpoint::quality() const {
+    LinkQuality quality = roundTrip_.quality();
+    quality.inputsEveryMs = setup_.timing.inputsEveryMs;
+    return quality;
+}
+
 void Endpoint::close() {
     if (state_ == SessionState::Closed) return;
     if (linkUsable()) sendSealed(*link_, PacketType::Bye, {}, true);
@@ -481,23 +487,26 @@ void Endpoint::sendDue() {
     if (!link_ || (state_ != SessionState::Paired && state_ != SessionState::Lost)) return;
     if (inputsDue()) sendInputBatch();
     const bool pingDue = now() - lastPingMs_ >= pingInterval();
-    const bool ackOwed = receiver_.acked() != ackSent_ && sender_.empty();
+    const bool ackOwed = receiver_.acked() != ackSent_ && sender_.empty() && !inputsFlow();
     if (pingDue) return sendPing(PingKind::Ask, static_cast<std::uint32_t>(now()));
     if (ackOwed) sendPing(PingKind::Ack, 0);
 }
 
+// While this side's inputs flow, its next input packet carries the acknowledgement: an ack of its
+// own for every packet heard would double the packets of a program that polls between frames.
+bool Endpoint::inputsFlow() const { return now() - lastInputsMs_ < setup_.timing.pingEveryMs; }
+
 // Quick pings until the round trip is known; then, while inputs flow (they keep the link alive and
 // carry the acknowledgements), only as often as the estimate needs refreshing.
 int Endpoint::pingInterval() const {
-    const bool inputsFlow = now() - lastInputsMs_ < setup_.timing.pingEveryMs;
     const bool estimated = roundTrip_.quality().samples >= kQuickPings;
-    return inputsFlow && estimated ? setup_.timing.settledPingEveryMs : setup_.timing.pingEveryMs;
+    return inputsFlow() && estimated ? setup_.timing.settledPingEveryMs : setup_.timing.pingEveryMs;
 }
 
 // One input packet a poll at most, and none sooner than the timing asks.
 bool Endpoint::inputsDue() const {
     return linkUsable() && !inputsSentThisPoll_ && !sender_.empty() &&
-           now() - lastInputsMs_ >= setup_.timing.inputsEveryMs;
+           (!paced_ || now() - lastInputsMs_ >= setup_.timing.inputsEveryMs);
 }
 
 void Endpoint::sendInputBatch() {

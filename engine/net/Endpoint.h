@@ -58,10 +58,11 @@ public:
     Result<void> sendReliable(std::uint8_t kind, std::span<const std::uint8_t> bytes) override;
     Result<void> sendUnreliable(std::uint8_t kind, std::span<const std::uint8_t> bytes) override;
     Result<void> sendInputs(long long frame, std::span<const std::uint8_t> events) override;
+    void paceInputs(bool paced) override { paced_ = paced; }
     void restartInputs(long long nextSent, long long nextReceived) override;
     SessionState state() const override { return state_; }
     long long silenceMs() const override;
-    LinkQuality quality() const override { return roundTrip_.quality(); }
+    LinkQuality quality() const override;
     Counters counters() const override { return counters_; }
     void close() override;
 
@@ -115,6 +116,7 @@ private:
     Result<void> sendMessage(std::uint8_t kind, std::span<const std::uint8_t> bytes, bool reliable);
     void sendDue();
     int pingInterval() const;
+    bool inputsFlow() const;
     bool inputsDue() const;
     void sendInputBatch();
     void sendPing(PingKind kind, std::uint32_t stamp);
@@ -164,6 +166,7 @@ private:
     std::int64_t lastPingMs_ = 0;
     long long ackSent_ = 0;
     bool inputsSentThisPoll_ = false;
+    bool paced_ = true;
     std::int64_t lastInputsMs_ = 0;
 
     InputSender sender_;

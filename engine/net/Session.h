@@ -111,6 +111,9 @@ struct LinkQuality {
     double roundTripMs = 0;
     double jitterMs = 0;
     int samples = 0;  // 0: no estimate yet
+    // The pace this side's input packets keep while paced (SessionTiming::inputsEveryMs): a frame's
+    // inputs may wait for the next packet, and the delay must cover that too.
+    int inputsEveryMs = 0;
 };
 
 enum class SessionState { Pairing, Paired, Lost, Refused, Gone, Closed };
@@ -124,8 +127,9 @@ struct SessionTiming {
     int rejoinWindowMs = 15000;     // from the peer's last packet: PeerBack within it, PeerGone after
     int pairingTimeoutMs = 10000;
     // Input packets no closer than this: 0 sends one each frame; 30 one every other frame at 60 a
-    // second, half the packets for up to a frame more delay.
-    int inputsEveryMs = 0;
+    // second, half the packets for up to a frame more delay. Every other frame keeps a match under
+    // 4 KB/s each way on the wire, headers included; a packet each frame does not.
+    int inputsEveryMs = 30;
 };
 
 // What the code is stretched with before it keys the session (libsodium's crypto_pwhash limits);
@@ -153,6 +157,9 @@ public:
     // frame without input). Every frame the peer has not acknowledged goes again in each input
     // packet, so losses cost no stall.
     virtual Result<void> sendInputs(long long frame, std::span<const std::uint8_t> events) = 0;
+    // Whether input packets keep to SessionTiming::inputsEveryMs (the default) or go each frame: a
+    // game whose input delay has no room left for the pace's extra frame sends each frame.
+    virtual void paceInputs(bool paced) = 0;
     // Where the two input streams go on (after a peer that restarted has caught up): the next frame
     // this side sends and the next one it expects; what was queued either way is dropped.
     virtual void restartInputs(long long nextSent, long long nextReceived) = 0;

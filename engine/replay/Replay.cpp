@@ -387,6 +387,7 @@ json replayToJson(const Replay& replay) {
              {"inputs", inputs},
              {"digests", digests},
              {"final", digestText(replay.finalDigest)}};
+    if (replay.cutShort) out["cutShort"] = true;
     if (replay.commands.empty()) return out;
     json commands = json::array();
     for (const ReplayCommand& c : replay.commands) commands.push_back(commandToJson(c));
@@ -412,6 +413,8 @@ Result<Replay> replayFromJson(const json& doc, const std::string& program, const
     const json& inputs = fields.node("inputs", json::value_t::array, "a list");
     const json& digests = fields.node("digests", json::value_t::array, "a list");
     const auto finalText = fields.get<std::string>("final", json::value_t::string, "a text");
+    if (doc.contains("cutShort"))
+        replay.cutShort = fields.get<bool>("cutShort", json::value_t::boolean, "true or false");
     if (!fields.ok()) return Failure{fields.error()};
     if (Result<void> read = readStart(start, replay, source); !read) return Failure{read.error()};
     if (Result<void> read = readLists(inputs, digests, replay, source); !read) return Failure{read.error()};

@@ -62,6 +62,8 @@ struct Replay {
     std::vector<ReplayDigest> digests;
     std::uint64_t finalDigest = 0;
     std::string result;
+    // The program ended the recording before the match had a result; `result` says why.
+    bool cutShort = false;
 };
 
 // A digest as the file writes it: 16 hexadecimal digits.

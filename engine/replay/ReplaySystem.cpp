@@ -155,7 +155,7 @@ void ReplaySystem::endFrame(Scene& scene) {
     if (!result.empty()) finishRecording(scene, result);
 }
 
-void ReplaySystem::finishRecording(Scene& scene, const std::string& result) {
+void ReplaySystem::endRecording(Scene& scene, const std::string& result) {
     replay_.frames = frameOf(scene);
     replay_.steps = stepOf(scene);
     replay_.result = result;
@@ -163,8 +163,19 @@ void ReplaySystem::finishRecording(Scene& scene, const std::string& result) {
     lastDigest_ = replay_.finalDigest;
     if (rules_.describe) replay_.match = rules_.describe(scene);
     mode_ = Mode::Idle;
+}
+
+void ReplaySystem::finishRecording(Scene& scene, const std::string& result) {
+    endRecording(scene, result);
     lastRecorded_ = replay_;
     if (finished_) finished_(replay_);
+}
+
+std::optional<Replay> ReplaySystem::cutRecording(Scene& scene, const std::string& why) {
+    if (mode_ != Mode::Recording) return std::nullopt;
+    endRecording(scene, why);
+    replay_.cutShort = true;
+    return replay_;
 }
 
 // The end state must agree as well: the digest, the result, the art sets and the names.
@@ -178,9 +189,10 @@ void ReplaySystem::finishPlayback(Scene& scene) {
     if (lastDigest_ != replay_.finalDigest)
         drift_ = ReplayDrift{step, "the final state digest is " + digestText(lastDigest_) +
                                        "; the recording has " + digestText(replay_.finalDigest)};
-    else if (rules_.result && rules_.result(scene) != replay_.result)
-        drift_ = ReplayDrift{step, "the match ends in '" + rules_.result(scene) + "'; the recording in '" +
-                                       replay_.result + "'"};
+    else if (const std::string ends = replay_.cutShort ? "" : replay_.result;
+             rules_.result && rules_.result(scene) != ends)
+        drift_ = ReplayDrift{
+            step, "the match ends in '" + rules_.result(scene) + "'; the recording in '" + ends + "'"};
     else if (rules_.describe && rules_.describe(scene) != replay_.match)
         drift_ = ReplayDrift{step, "the match shows " + rules_.describe(scene).dump() + "; the recording " +
                                        replay_.match.dump()};

@@ -60,6 +60,10 @@ public:
     // frames, a tap's timed routines would start on the frame before's clock and end a frame apart
     // from the replay's, and the digests that count them would differ.
     void queueCommand(bool rightSide, std::uint8_t code);
+    // Ends the recording under way at this frame, before the match has a result (two programs out
+    // of step), `why` in the result's place. No finished match: nobody is told, and it is not the
+    // one to watch again. Nothing if no recording is under way.
+    std::optional<Replay> cutRecording(Scene& scene, const std::string& why);
 
     bool recording() const { return mode_ == Mode::Recording; }
     bool playing() const { return mode_ == Mode::Playing; }
@@ -103,6 +107,7 @@ private:
     void answer(const ReplayControls::Request& request);
     void showProgress(const Scene& scene);
     void checkDigest(long long step, std::uint64_t digest);
+    void endRecording(Scene& scene, const std::string& result);
     void finishRecording(Scene& scene, const std::string& result);
     void finishPlayback(Scene& scene);
 

@@ -15,14 +15,24 @@ using Kind = NetCommand::Kind;
 TEST(Lockstep, TheDelayFollowsTheRoundTripWithinItsBounds) {
     struct Case {
         double roundTripMs, jitterMs;
+        int inputsEveryMs;
         int delay;
     };
+    // A packet every other frame (30 ms) may leave an input a frame before it goes; every third
+    // (34 ms), two.
     const Case cases[] = {
-        {0, 0, 2},     {10, 1, 3},  {100, 0, 5},    {300, 20, 10},
-        {1000, 0, 10}, {-5, -5, 2}, {1e300, 0, 10}, {std::numeric_limits<double>::quiet_NaN(), 0, 10},
+        {0, 0, 0, 2},        {10, 1, 0, 3},
+        {100, 0, 0, 5},      {300, 20, 0, 10},
+        {1000, 0, 0, 10},    {-5, -5, 0, 2},
+        {1e300, 0, 0, 10},   {std::numeric_limits<double>::quiet_NaN(), 0, 0, 10},
+        {0, 0, 30, 3},       {10, 1, 30, 4},
+        {100, 0, 30, 6},     {100, 0, 34, 7},
+        {250, 0, 30, 10},    {0, 0, -30, 2},
+        {0, 0, 1 << 30, 10},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Lockstep::delayFor(c.roundTripMs, c.jitterMs), c.delay) << c.roundTripMs << " ms";
+        EXPECT_EQ(Lockstep::delayFor(c.roundTripMs, c.jitterMs, c.inputsEveryMs), c.delay)
+            << c.roundTripMs << " ms, a packet every " << c.inputsEveryMs << " ms";
 }
 
 TEST(Lockstep, BytesDecodeOnlyAsTheCommandsTheyEncode) {

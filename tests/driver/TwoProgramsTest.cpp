@@ -112,6 +112,18 @@ std::string replayed(const std::filesystem::path& file) {
     return "";
 }
 
+// Both sides' recordings of a match must hold the same commands: the taps of both, on the same frames.
+void expectSameCommands(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto commandsIn = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        return doc.is_object() ? doc.value("commands", nlohmann::json::array()).dump() : "no replay";
+    };
+    const std::string commands = commandsIn(a);
+    EXPECT_NE(commands, "no replay") << a;
+    EXPECT_EQ(commands, commandsIn(b)) << a << " and " << b;
+}
+
 TEST_F(TwoPrograms, WholeMatchesEndWithOneSidesWinAsTheOthersLoss) {
     const std::string hostRecord = (hostData_.path() / "m%n.json").string();
     const std::string joinRecord = (joinData_.path() / "m%n.json").string();
@@ -133,6 +145,7 @@ TEST_F(TwoPrograms, WholeMatchesEndWithOneSidesWinAsTheOthersLoss) {
         const std::string fromHost = replayed(hostData_.path() / file);
         EXPECT_FALSE(fromHost.empty()) << file;
         EXPECT_EQ(fromHost, replayed(joinData_.path() / file)) << file;
+        expectSameCommands(hostData_.path() / file, joinData_.path() / file);
     }
 }
 

@@ -30,15 +30,26 @@ eng::Replay shortReplay() {
     return replay;
 }
 
+// A recording the program cut short (two programs out of step) keeps saying so.
+eng::Replay cutReplay() {
+    eng::Replay replay = shortReplay();
+    replay.result = "out of step";
+    replay.cutShort = true;
+    return replay;
+}
+
 TEST(ReplayFileTest, AReplayReadsBackAsItWasWritten) {
     ScratchFolder folder("replay");
     const auto file = folder.path() / "match.json";
-    ASSERT_TRUE(eng::writeReplay(file, shortReplay()));
-    const eng::Result<eng::Replay> read = eng::readReplay(file, kProgram);
-    ASSERT_TRUE(read) << read.error();
-    EXPECT_EQ(eng::replayToJson(read.value()), eng::replayToJson(shortReplay()));
-    EXPECT_EQ(read.value().inputs[1].event.kind, eng::InputEvent::Kind::PointerUp);
-    EXPECT_FLOAT_EQ(read.value().inputs[0].event.position.y, 110);
+    for (const eng::Replay& replay : {shortReplay(), cutReplay()}) {
+        ASSERT_TRUE(eng::writeReplay(file, replay));
+        const eng::Result<eng::Replay> read = eng::readReplay(file, kProgram);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(eng::replayToJson(read.value()), eng::replayToJson(replay));
+        EXPECT_EQ(read.value().cutShort, replay.cutShort);
+        EXPECT_EQ(read.value().inputs[1].event.kind, eng::InputEvent::Kind::PointerUp);
+        EXPECT_FLOAT_EQ(read.value().inputs[0].event.position.y, 110);
+    }
 }
 
 TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
@@ -74,6 +85,8 @@ TEST(ReplayFileTest, BrokenReplaysAreRefusedNamingWhatIsWrong) {
         {"another version", [](json& d) { d["program"] = "0.9.0"; },
          "was recorded by Lane Stampede 0.9.0; this is 1.0.0"},
         {"no seed", [](json& d) { d.erase("seed"); }, "\"seed\" is missing"},
+        {"cut short in words", [](json& d) { d["cutShort"] = "yes"; },
+         "\"cutShort\" must be true or false, not \"yes\""},
         {"a negative seed", [](json& d) { d["seed"] = -3; },
          "\"seed\" must be a whole number from 0 up, not -3"},
         {"frames as text", [](json& d) { d["frames"] = "many"; }, "\"frames\" must be a whole number"},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +44,18 @@ struct Program : NetworkFlags {
 };
 
 }  // namespace
+
+// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
+std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
+    eng::HeadlessRuntime rt(3);
+    registerGameClasses(rt.runtime().registry());
+    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
+    Replays replays(rt.runtime(), "");
+    replays.play(recording);
+    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
+    drift = replays.system().drift();
+    return replays.system().lastDigest();
+}
 
 // Two programs on the real scene, paired through the in-process sessions on a manual clock.
 class NetMatchTest : public ::testing::Test {
@@ -120,6 +134,30 @@ protected:
             if (i % 150 == 90) tapLane(joiner_, 5 - i % 5);
             tick();
         }
+    }
+
+    // What a program's recording holds so far: the match under way, or the last one ended.
+    static eng::Replay recordingOf(Program& p) {
+        const eng::ReplaySystem& system = p.replays->system();
+        if (!system.recording()) return system.lastRecorded().value_or(eng::Replay{});
+        eng::Replay replay = system.current();
+        replay.frames = system.playedFrames(p.runtime().scene());
+        return replay;
+    }
+
+    // Both programs' recordings hold the same commands on every frame both have run.
+    void expectSameCommands(const std::string& name = "") {
+        expectSameCommands(recordingOf(host_), recordingOf(joiner_), name);
+    }
+    static void expectSameCommands(const eng::Replay& a, const eng::Replay& b, const std::string& name) {
+        const long long both = std::min(a.frames, b.frames);
+        const auto upTo = [both](const eng::Replay& replay) {
+            std::vector<eng::ReplayCommand> out;
+            std::ranges::copy_if(replay.commands, std::back_inserter(out),
+                                 [both](const auto& c) { return c.frame <= both; });
+            return out;
+        };
+        EXPECT_EQ(upTo(a), upTo(b)) << name;
     }
 
     int bullsTagged(Program& p, const char* tag) {
@@ -208,6 +246,7 @@ TEST_F(NetMatchTest, BothProgramsPlayOneMatchFromEachOthersTaps) {
     }
     EXPECT_NE(host_.match->lastDigest(), 0u);
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    expectSameCommands();
 }
 
 TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
@@ -226,21 +265,56 @@ TEST_F(NetMatchTest, TheJoinerSendsItsBullsFromTheRightIntoTheLaneItTapped) {
         EXPECT_EQ(bullsTagged(*p, "selfBull"), 0);
         p->leave();
     }
+    expectSameCommands();
 }
 
-TEST_F(NetMatchTest, ADeliberateDesyncEndsBothSidesOutOfStepWithinFiftySteps) {
-    link();
-    untilPlaying();
-    joiner_.match->skewDigests();
-    int turns = 0;
-    while (turns < 200 && (playing(host_) || playing(joiner_))) {
-        tick();
-        ++turns;
+// The joiner's digests go one off from some frame on: both sides end "out of step" within 50 steps
+// and a round trip, and each keeps its own recording of the match so far. The simulations never
+// split (only the digests sent did), so the two hold the same commands and each replays to its end.
+TEST_F(NetMatchTest, ADeliberateDesyncEndsBothSidesOutOfStepWithBothRecordingsKept) {
+    const int delaysMs[] = {0, 50};
+    for (const int delayMs : delaysMs) {
+        TearDown();
+        SetUp();
+        eng::net::LinkedOptions options;
+        options.toHost = options.toJoiner = {delayMs, 0, 0};
+        link(options);
+        untilPlaying();
+        playTapping(100);
+        const long long split = joiner_.match->framesRun();
+        joiner_.match->skewDigests();
+        for (int i = 0; i < 400 && (playing(host_) || playing(joiner_)); ++i) {
+            tick();
+            // As the programs do, a side whose match ended closes its session.
+            if (!playing(host_)) sessions_->host().close();
+            if (!playing(joiner_)) sessions_->joiner().close();
+        }
+        const std::string name = std::to_string(delayMs) + " ms";
+        std::vector<eng::Replay> kept;
+        for (Program* p : {&host_, &joiner_}) {
+            EXPECT_EQ(p->match->failure(), "out of step") << name;
+            EXPECT_EQ(p->match->outcome(), "") << name;
+            // 50 steps are 60 frames; then the digest's trip across, and the peer up to D behind.
+            const int tripFrames = 2 * delayMs / kFrameMs + 2;
+            EXPECT_LE(p->match->framesRun(), split + 60 + tripFrames + Lockstep::kMaxDelay) << name;
+            const std::filesystem::path file = p->match->outOfStepRecording();
+            EXPECT_EQ(file.parent_path(), Replays::folderIn(p->rt->dataDir())) << name;
+            EXPECT_EQ(file.filename().string().rfind("out-of-step-", 0), 0u) << file;
+            eng::Result<eng::Replay> read = eng::readReplay(file, Replays::programVersion());
+            ASSERT_TRUE(read) << read.error();
+            EXPECT_TRUE(read.value().cutShort) << name;
+            EXPECT_EQ(read.value().result, "out of step") << name;
+            kept.push_back(std::move(read.value()));
+        }
+        EXPECT_NE(kept[0].frames, 0);
+        EXPECT_FALSE(kept[0].commands.empty()) << name;
+        expectSameCommands(kept[0], kept[1], name);
+        for (const eng::Replay& recording : kept) {
+            std::optional<eng::ReplayDrift> drift;
+            EXPECT_EQ(playedBack(recording, drift), recording.finalDigest) << name;
+            EXPECT_FALSE(drift) << drift->what;
+        }
     }
-    EXPECT_EQ(host_.match->failure(), "out of step");
-    EXPECT_EQ(joiner_.match->failure(), "out of step");
-    // 50 steps are 60 frames, and the digest needs a trip across.
-    EXPECT_LT(host_.match->framesRun(), 60 + 2 * Lockstep::kMaxDelay);
 }
 
 TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
@@ -259,6 +333,7 @@ TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
     host_.enter();
     EXPECT_TRUE(eng::isShown(host_.director()->winCanvas)) << "the win is counted and shown";
     host_.leave();
+    expectSameCommands();
 }
 
 // A program that only polls while the match begins (a driver between requests) has run no frame
@@ -317,6 +392,7 @@ TEST_F(NetMatchTest, ARematchStartsBothSidesOnAFreshMatchOfTheSameSession) {
     EXPECT_EQ(host_.match->failure(), "");
     EXPECT_GT(host_.match->framesRun(), 100);
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
+    expectSameCommands();
 }
 
 TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
@@ -333,16 +409,21 @@ TEST_F(NetMatchTest, EachSideCountsItsResultAgainstTheOthersName) {
         EXPECT_EQ(c.program->runtime().prefs().getInt(c.ownKey, 0), 1) << c.ownKey;
         EXPECT_EQ(c.program->runtime().prefs().getInt(c.opponentKey, 0), 1) << c.opponentKey;
     }
+    expectSameCommands();
 }
 
 // Behind a delayed link lockstep plays in about real time: each case plays a bounded stretch
 // (some hundreds of frames on the manual clock), then both sides' digests are compared.
 TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
+    // `paced`: input packets every other frame; at 150 ms the delay sits at its cap, with no
+    // frame to spare for the pace, and they go each frame.
     struct Case {
         int delayMs, jitterMs;
         double loss;
+        bool paced;
     };
-    const Case cases[] = {{0, 0, 0}, {50, 5, 0}, {150, 10, 0}, {150, 10, 0.05}};
+    const Case cases[] = {{0, 0, 0, true}, {50, 5, 0, true}, {150, 10, 0, false}, {150, 10, 0.05, false}};
+    constexpr int kTurns = 720;
     for (const auto& c : cases) {
         TearDown();
         SetUp();
@@ -351,32 +432,32 @@ TEST_F(NetMatchTest, DelayedLossyLinksKeepBothSidesInStep) {
         options.seed = 5;
         link(options);
         untilPlaying();
-        playTapping(720);
+        const long long packetsBefore = sessions_->host().counters().packetsSent;
+        playTapping(kTurns);
         const std::string name = std::to_string(c.delayMs) + " ms, loss " + std::to_string(c.loss);
+        // Pings and digests come on top of the inputs, a few a second.
+        const double packetsPerTurn =
+            static_cast<double>(sessions_->host().counters().packetsSent - packetsBefore) / kTurns;
+        if (c.paced)
+            EXPECT_LT(packetsPerTurn, 0.65) << name;
+        else
+            EXPECT_GT(packetsPerTurn, 0.95) << name;
         EXPECT_EQ(host_.match->failure(), "") << name;
         EXPECT_EQ(joiner_.match->failure(), "") << name;
         EXPECT_GE(host_.match->framesRun(), 300) << name;
-        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0)) << name;
+        // The delay covers the input packets' pace as well (every other frame by default).
+        const int pace = sessions_->host().quality().inputsEveryMs;
+        EXPECT_GT(pace, 0) << name;
+        EXPECT_GE(host_.match->lockstep()->delay(), Lockstep::delayFor(2.0 * c.delayMs, 0, pace)) << name;
         // The jitter is at most c.jitterMs each way, and each side answers a turn (16 ms) late at
         // worst: no early trip may inflate the delay beyond that.
         const double slowestTrip = 2.0 * (c.delayMs + kFrameMs);
-        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs))
+        EXPECT_LE(host_.match->lockstep()->delay(), Lockstep::delayFor(slowestTrip, 2.0 * c.jitterMs, pace))
             << name;
         EXPECT_NE(host_.match->lastDigest(), 0u) << name;
         EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest()) << name;
+        expectSameCommands(name);
     }
-}
-
-// A fresh program plays a recording back headless, as --replay does; the digest it ends on.
-std::uint64_t playedBack(const eng::Replay& recording, std::optional<eng::ReplayDrift>& drift) {
-    eng::HeadlessRuntime rt(3);
-    registerGameClasses(rt.runtime().registry());
-    EXPECT_EQ(rt.runtime().loadScene("Scenes/Game.scene.json").error(), "");
-    Replays replays(rt.runtime(), "");
-    replays.play(recording);
-    while (!replays.system().playbackEnded()) rt.runtime().frame(eng::Replay::kFrame);
-    drift = replays.system().drift();
-    return replays.system().lastDigest();
 }
 
 TEST_F(NetMatchTest, EachSidesRecordingHoldsBothSidesTapsAndReplaysExactly) {
@@ -436,6 +517,7 @@ TEST_F(NetMatchTest, ARestartedJoinerCatchesUpFromTheLogAndPlaysOnInStep) {
     EXPECT_EQ(host_.match->lastDigest(), joiner_.match->lastDigest());
     EXPECT_GT(host_.match->lastDigest(), 0u);
     EXPECT_FALSE(host_.match->lockstep()->outOfStepAt());
+    expectSameCommands();
     // The joiner's bulls since the restart came from its taps on the right.
     joiner_.enter();
     EXPECT_GT(bullsTagged(joiner_, "enemyBull"), 0);
@@ -458,6 +540,7 @@ TEST_F(NetMatchTest, TheJoinersBotReadsTheLanesFromItsOwnSide) {
     EXPECT_EQ(lanes[1].self.strength(), 0);
     EXPECT_GT(lanes[1].threat, 0) << "it has come towards the joiner's end on the right";
     joiner_.leave();
+    expectSameCommands();
 }
 
 // A lane's answer shows on the frame of the click, on the tapping side only, and plays on without

@@ -40,6 +40,7 @@ public:
     eng::Result<void> sendInputs(long long frame, std::span<const std::uint8_t> events) override {
         return to_.sendInputs(frame, events);
     }
+    void paceInputs(bool paced) override { to_.paceInputs(paced); }
     void restartInputs(long long nextSent, long long nextReceived) override {
         to_.restartInputs(nextSent, nextReceived);
     }

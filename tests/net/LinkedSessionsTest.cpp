@@ -123,6 +123,35 @@ TEST_F(LinkedSessionsTest, EveryInputArrivesOnceInOrderWithoutStalls) {
     }
 }
 
+// A program polls its session several times a frame, and one that waits for its peer gives its
+// frames in bursts, so everything it sent is often acknowledged when the peer's next packet comes.
+// While its inputs flow, its acknowledgement rides on its next input packet: no packet of its own
+// for every packet heard.
+TEST_F(LinkedSessionsTest, WhileBothSendInputsNoPacketGoesOnlyToAcknowledge) {
+    LinkedOptions options = withConditions({0, 0, 0}, 7);
+    options.timing.inputsEveryMs = 30;
+    pair(options);
+    constexpr long long kFrames = 600;
+    constexpr int kPollsPerFrame = 4, kBurst = 4;
+    const Counters hostBefore = host().counters(), joinerBefore = joiner().counters();
+    const std::int64_t began = time_.nowMs();
+    for (long long frame = 1; frame <= kFrames; ++frame) {
+        ASSERT_TRUE(joiner().sendInputs(frame, {}));
+        for (long long burst = frame - kBurst + 1; frame % kBurst == 0 && burst <= frame; ++burst)
+            ASSERT_TRUE(host().sendInputs(burst, {}));
+        for (int i = 0; i < kPollsPerFrame; ++i) {
+            joiner().poll();
+            host().poll();
+            time_.advance(kFrameMs / kPollsPerFrame);
+        }
+    }
+    const double seconds = (time_.nowMs() - began) / 1000.0;
+    // The host: a packet a burst and its repeat while unacknowledged (31 a second), a ping or two;
+    // with a packet to acknowledge each of the joiner's, some 50. The joiner: 33 at the pace.
+    EXPECT_LT((host().counters().packetsSent - hostBefore.packetsSent) / seconds, 40);
+    EXPECT_LT((joiner().counters().packetsSent - joinerBefore.packetsSent) / seconds, 36);
+}
+
 TEST_F(LinkedSessionsTest, APeerCutOffIsLostThenBackWithinTheWindow) {
     pair();
     sessions().cut();

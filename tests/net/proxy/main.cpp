@@ -1,7 +1,8 @@
 // udp_proxy: the tests' UDP proxy as a program, for tests that run two game programs through it.
 //   udp_proxy --listen PORT --to PORT [--seed N] [--delay MS] [--jitter MS] [--loss P]
 //             [--duplicate P] [--reorder P] [--garbage P] [--seconds S]
-// Both directions get the same impairment; it stops by itself after --seconds (default 120).
+// Both directions get the same impairment; it stops by itself after --seconds (default 120), and
+// then says on stderr what it carried each way (UDP payloads, as they came in).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,5 +71,10 @@ int main(int argc, char** argv) {
     std::printf("%u\n", udp.port());
     std::fflush(stdout);
     udp.run(flags.seconds);
+    const proxy::ProxyCounts counts = udp.counts();
+    std::fprintf(
+        stderr,
+        "udp_proxy: to the target %lld datagrams, %lld bytes; to the caller %lld datagrams, %lld bytes\n",
+        counts.toTargetDatagrams, counts.toTargetBytes, counts.toCallerDatagrams, counts.toCallerBytes);
     return 0;
 }
