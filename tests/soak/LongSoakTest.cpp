@@ -65,6 +65,24 @@ protected:
     Footprint footprint(const Autoplay& bot) {
         return {heapInUse(), residentBytes(), prefs().snapshot().size(), bot.finished().size()};
     }
+
+    // Where a match that does not end stands, so that one seen once can be looked into.
+    std::string whereTheMatchStands() {
+        const GameManager* director = GameManager::find(runtime().scene());
+        if (!director) return "no director";
+        std::string shown;
+        for (const auto& [name, screen] : {std::pair{"home", director->homeCanvas},
+                                           {"play", director->playCanvas},
+                                           {"win", director->winCanvas},
+                                           {"loss", director->lostCanvas}})
+            if (eng::isShown(screen)) shown += std::string(shown.empty() ? "" : ", ") + name;
+        const auto covering = network().showing();
+        return "showing: " + (shown.empty() ? std::string("nothing") : shown) + "; life " +
+               std::to_string(director->selfLifeValue) + " : " + std::to_string(director->enemyLifeValue) +
+               "; bulls " + std::to_string(runtime().scene().findAllWithTag("selfBull").size()) + " : " +
+               std::to_string(runtime().scene().findAllWithTag("enemyBull").size()) +
+               (covering ? "; an interstitial covers the screen" : "");
+    }
 };
 
 TEST_F(LongSoak, ThousandsOfMatchesKeepOnlyTheirRecords) {
@@ -77,7 +95,8 @@ TEST_F(LongSoak, ThousandsOfMatchesKeepOnlyTheirRecords) {
         const size_t before = bot.finished().size();
         bot.beforeFrame();
         runtime().frame(eng::Runtime::kFrame);
-        ASSERT_LT(bot.sinceLastResult(), 3600.0) << "match " << before + 1 << " does not end";
+        ASSERT_LT(bot.sinceLastResult(), 3600.0)
+            << "match " << before + 1 << " does not end; " << whereTheMatchStands();
         if (bot.finished().size() == static_cast<size_t>(kWarm) && before < bot.finished().size())
             warm = footprint(bot);
     }
