@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "app/DriverRequest.h"
@@ -113,9 +114,20 @@ void Driver::afterEachFrame(std::function<void()> hook) { afterEachFrame_ = std:
 
 bool Driver::stopped() const { return stop_ && stop_(); }
 
-void Driver::runFrame() {
-    runtime_.runFrames(1);
+void Driver::frameBy(std::function<std::string()> frame) { frame_ = std::move(frame); }
+
+void Driver::addOp(const std::string& name, std::function<Json(DriverRequest&)> handler) {
+    addedOps_[name] = std::move(handler);
+}
+
+std::string Driver::runFrame() {
+    if (!frame_) {
+        runtime_.runFrames(1);
+    } else if (std::string why = frame_(); !why.empty()) {
+        return why;
+    }
     if (afterEachFrame_) afterEachFrame_();
+    return {};
 }
 
 void Driver::tap(Vec2 point) {
@@ -163,18 +175,25 @@ Json Driver::dispatch(DriverRequest& request) {
     const std::string op = request.text("op");
     if (request.failed()) return failure(request.error());
     const auto handler = handlers_.find(op);
-    if (handler == handlers_.end()) return failure("unknown op " + inQuotes(op));
-    Json answer = (this->*handler->second)(request);
+    const auto added = addedOps_.find(op);
+    if (handler == handlers_.end() && added == addedOps_.end()) return failure("unknown op " + inQuotes(op));
+    Json answer = handler != handlers_.end() ? (this->*handler->second)(request) : added->second(request);
     if (request.failed()) return failure(op + ": " + request.error());
     return answer;
 }
 
 // Frame by frame, so that a stop signal ends even the longest request within a frame.
+// Counted here: a match that begins meanwhile starts its clock afresh.
 Json Driver::advance(long long frames) {
-    const long long before = runtime_.clock().frames;
-    for (long long i = 0; i < frames && !quitRequested() && !stopped(); ++i) runFrame();
-    Json answer = success();
-    answer["frames"] = runtime_.clock().frames - before;  // fewer when the game quits meanwhile
+    long long ran = 0;
+    std::string why;
+    while (ran < frames && !quitRequested() && !stopped()) {
+        why = runFrame();
+        if (!why.empty()) break;
+        ++ran;
+    }
+    Json answer = why.empty() ? success() : failure(why);
+    answer["frames"] = ran;  // fewer when the game quits meanwhile
     answer["time"] = tidy(runtime_.clock().now);
     return answer;
 }
@@ -199,16 +218,34 @@ SceneObject* Driver::objectAt(DriverRequest& request) {
     return object;
 }
 
+// "at": [x, y] in reference units, a point on the screen as the player sees it.
+std::optional<Vec2> Driver::pointOf(DriverRequest& request) {
+    const Json at = request.value("at");
+    if (request.failed()) return std::nullopt;
+    const bool numbers = at.is_array() && at.size() == 2 && at[0].is_number() && at[1].is_number();
+    if (!numbers || !std::isfinite(at[0].get<double>()) || !std::isfinite(at[1].get<double>())) {
+        request.fail("\"at\" is [x, y] in reference units (the screen is 1920 x 1080 about its centre)");
+        return std::nullopt;
+    }
+    return Vec2{at[0].get<float>(), at[1].get<float>()};
+}
+
+// On the element's centre as drawn (the other side of the screen on a mirrored canvas), or at a
+// point.
 Json Driver::click(DriverRequest& request) {
-    SceneObject* object = objectAt(request);
-    if (!object) return {};
+    std::optional<Vec2> clicked;
+    if (request.has("at")) {
+        clicked = pointOf(request);
+    } else if (const SceneObject* object = objectAt(request)) {
+        clicked = UiSystem::drawnCentre(*object);
+    }
+    if (!clicked) return {};
     UiSystem* ui = runtime_.system<UiSystem>();
     if (!ui) {
         request.fail(kNoUserInterface);
         return {};
     }
-    const Rect rect = object->transform().worldRect();
-    const Vec2 point = toReferenceUnits({rect.cx, rect.cy});
+    const Vec2 point = *clicked;
     // Seen before the frame: the click itself may change what is there.
     const Json hit = hitAt(point);
     tap(point);

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -37,6 +38,12 @@ public:
     void stopWhen(std::function<bool()> stop);
     // Run after every frame the driver runs, as the window's loop runs its work between frames.
     void afterEachFrame(std::function<void()> hook);
+    // What one frame is, when the runtime's plain frame is not (a match between two programs
+    // waits for the peer's inputs): "" when the frame ran, else the words why it could not; the
+    // request that asked for it ends there with them.
+    void frameBy(std::function<std::string()> frame);
+    // A request the program adds, answered by `handler` as the driver's own are.
+    void addOp(const std::string& name, std::function<Json(DriverRequest&)> handler);
     // One request → one answer: {"ok": true, ...} or {"ok": false, "error": "..."}.
     Json handle(const std::string& line);
 
@@ -78,8 +85,8 @@ private:
     Json quit(DriverRequest& request);
 
     Json advance(long long frames);
-    // One frame of 1/60 s, and then the work between frames.
-    void runFrame();
+    // One frame of 1/60 s, and then the work between frames; "" or why it could not run.
+    std::string runFrame();
     // A press and a release at the point (reference units), through the real input path, and a frame.
     void tap(Vec2 point);
     bool stopped() const;
@@ -91,6 +98,8 @@ private:
     Json adState(const SimulatedAdNetwork& network) const;
     // The simulated Android, or nullptr with the request's error set.
     AndroidRuntime* androidOf(DriverRequest& request);
+    // The request's "at" point, or nothing with the request's error set.
+    std::optional<Vec2> pointOf(DriverRequest& request);
     // The object at the request's "path", or nullptr with the request's error set.
     SceneObject* objectAt(DriverRequest& request);
     // The scene's first component of the request's "type" class, active or not, and its class;
@@ -105,6 +114,8 @@ private:
     const std::map<std::string, Handler> handlers_;
     std::function<bool()> stop_;
     std::function<void()> afterEachFrame_;
+    std::function<std::string()> frame_;
+    std::map<std::string, std::function<Json(DriverRequest&)>> addedOps_;
 };
 
 }  // namespace eng

@@ -23,32 +23,26 @@ bool sixDigits(const std::string& code) {
 
 Lobby::Lobby(eng::Runtime& runtime, std::function<std::string()> fingerprint,
              std::unique_ptr<LobbyNetwork> network)
-    : runtime_(runtime),
-      makeFingerprint_(std::move(fingerprint)),
-      network_(std::move(network)),
-      lastFrameMs_(network_->time().nowMs()) {}
+    : runtime_(runtime), makeFingerprint_(std::move(fingerprint)), network_(std::move(network)) {}
 
 Lobby::~Lobby() { leave(); }
 
 void Lobby::frame() {
     discover();
-    if (!match_ || match_->phase() != NetMatch::Phase::Playing) {
-        if (match_) match_->tick(0);
-        // Once the match began the scene is its own: the frame waits for the lockstep.
-        if (!match_ || match_->phase() != NetMatch::Phase::Playing) runtime_.frame(eng::Replay::kFrame);
-        lastFrameMs_ = network_->time().nowMs();
-        afterTick();
-        return;
-    }
-    if (match_->tick(network_->time().nowMs() - lastFrameMs_)) lastFrameMs_ = network_->time().nowMs();
+    const bool wasPlaying = playing();
+    if (match_) match_->turn(network_->time());
+    // Once the match began the scene is its own: the frame waits for the lockstep.
+    if (!wasPlaying && !playing()) runtime_.frame(eng::Replay::kFrame);
     afterTick();
 }
+
+bool Lobby::playing() const { return match_ && match_->phase() == NetMatch::Phase::Playing; }
 
 // A failure before the match shows in the lobby; one during it in a toast over the result.
 // Requests are taken first: a player who left the match from the pause screen gets no REMATCH.
 void Lobby::afterTick() {
     takeRequest();
-    if (match_ && match_->phase() == NetMatch::Phase::Playing) offering_ = false;
+    if (playing()) offering_ = false;
     if (offering_) return followOffer();
     if (!match_ || match_->phase() != NetMatch::Phase::Ended) return;
     if (match_->canRematch()) return offerRematch();
@@ -87,7 +81,7 @@ void Lobby::followOffer() {
 }
 
 void Lobby::discover() {
-    if (match_ && match_->phase() == NetMatch::Phase::Playing) announcer_.reset();
+    if (playing()) announcer_.reset();
     if (announcer_) announcer_->poll();
     heard_.frame(GameManager::find(runtime_.scene()));
 }

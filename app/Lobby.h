@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +40,7 @@ private:
     void afterTick();
     void offerRematch();
     void followOffer();
+    bool playing() const;
     void discover();
     eng::net::Hello hello();
 
@@ -53,7 +53,6 @@ private:
     // Hosting announces the game until it starts.
     std::unique_ptr<eng::net::Announcer> announcer_;
     GamesHeard heard_{network_->time()};
-    std::int64_t lastFrameMs_;
     // The result screen offers REMATCH on the match's session, until the next match plays.
     bool offering_ = false;
 };

@@ -1,7 +1,9 @@
 #include "app/NetMatch.h"
 
 #include <array>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "Assets/Scripts/GameManager.h"
@@ -54,9 +56,13 @@ NetMatch::NetMatch(eng::Runtime& runtime, eng::net::Session& session, bool host,
                    std::string selfName)
     : runtime_(runtime), session_(session), host_(host), selfName_(std::move(selfName)), nonce_(nonce) {}
 
-bool NetMatch::tick(long long waitedMs) {
+void NetMatch::poll() {
     for (const eng::net::Event& event : session_.poll()) handle(event);
     answerNonce();
+}
+
+bool NetMatch::tick(long long waitedMs) {
+    poll();
     if (phase_ != Phase::Playing) return false;
     if (waitedMs >= kForfeitMs) {
         fail(eng::net::kConnectionLost);
@@ -68,6 +74,21 @@ bool NetMatch::tick(long long waitedMs) {
     }
     ++stalls_;
     if (waitedMs >= kWaitingShownMs) showWaiting(true);
+    return false;
+}
+
+bool NetMatch::turn(const eng::net::TimeSource& time) {
+    if (phase_ != Phase::Playing || !lastRanMs_) lastRanMs_ = time.nowMs();
+    if (!tick(time.nowMs() - *lastRanMs_)) return false;
+    lastRanMs_ = time.nowMs();
+    return true;
+}
+
+bool NetMatch::nextFrame(const eng::net::TimeSource& time, const std::function<bool()>& stop) {
+    while (phase_ == Phase::Playing && !stop()) {
+        if (turn(time)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return false;
 }
 
@@ -209,6 +230,8 @@ void NetMatch::startMatch(std::uint64_t seed, int delay) {
         runtime_.random().splitMatch(seed);
     });
     stepsAtStart_ = runtime_.clock().fixedSteps;
+    // A match may begin between two turns (a driver's wait): its wait counts from the next one.
+    lastRanMs_.reset();
     phase_ = Phase::Playing;
     feedLockstep();
 }

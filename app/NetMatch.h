@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,15 @@ public:
     // sides' commands for it are known. `waitedMs`: wall time since the last frame ran (for the
     // waiting popup and the forfeit). True if a frame ran.
     bool tick(long long waitedMs);
+    // Polls the session and takes what came (pairing, the start, inputs, the peer's end) without
+    // running a frame.
+    void poll();
+    // One turn of a program's loop: tick() with the time since the last frame ran (or since the
+    // first turn of the match). True if a frame ran.
+    bool turn(const eng::net::TimeSource& time);
+    // Turns until the next game frame has run, the match is no longer playing or `stop` says so;
+    // the forfeit bounds the wait. True if a frame ran.
+    bool nextFrame(const eng::net::TimeSource& time, const std::function<bool()>& stop);
 
     Phase phase() const { return phase_; }
     const std::optional<Lockstep>& lockstep() const { return lockstep_; }
@@ -129,6 +139,8 @@ private:
     // The restarted peer's nonce asks for a match while the one it left goes on: dropped.
     bool dropNextNonce_ = false;
     long long caughtUpFrames_ = 0;
+    // When the last frame ran, for turn(); unset until the first turn of a match.
+    std::optional<std::int64_t> lastRanMs_;
     std::string outcome_;
     std::string failure_;
     std::string outOfStepRecording_;

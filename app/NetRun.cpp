@@ -21,23 +21,6 @@ namespace {
 
 constexpr int kNetworkFailed = 5;
 
-using Clock = std::chrono::steady_clock;
-
-eng::Result<std::unique_ptr<eng::net::Session>> openSession(const eng::ProgramOptions& options,
-                                                            const eng::net::Hello& hello,
-                                                            const eng::net::TimeSource& time) {
-    if (!options.hostPort)
-        return eng::net::joinSession(options.joinAddress, static_cast<std::uint16_t>(options.joinPort),
-                                     options.code, hello, time);
-    const std::string code = options.code.empty() ? eng::net::drawPairingCode() : options.code;
-    eng::Result<eng::net::HostedSession> hosted =
-        eng::net::hostSession(static_cast<std::uint16_t>(*options.hostPort), code, hello, time);
-    if (!hosted) return eng::Failure{hosted.error()};
-    std::printf("hosting on port %d with code %s: waiting for a player\n", hosted.value().port, code.c_str());
-    std::fflush(stdout);
-    return std::move(hosted.value().session);
-}
-
 // The result screen comes in over a moment: the picture waits for it.
 constexpr int kResultShown = 90;
 
@@ -57,22 +40,47 @@ void printMatch(const NetMatch& match, int number) {
     std::fflush(stdout);
 }
 
+// The carrier's own words may already name the network; the line says it once.
+eng::Failure networkFailure(const std::string& error) {
+    return {error.rfind("network: ", 0) == 0 ? error : "network: " + error};
+}
+
 }  // namespace
+
+eng::Result<NetworkSession> openNetworkSession(const eng::ProgramOptions& options,
+                                               const eng::net::Hello& hello,
+                                               const eng::net::TimeSource& time) {
+    if (!options.hostPort) {
+        auto joined = eng::net::joinSession(options.joinAddress, static_cast<std::uint16_t>(options.joinPort),
+                                            options.code, hello, time);
+        if (!joined) return networkFailure(joined.error());
+        return NetworkSession{std::move(joined.value()), options.joinPort, options.code};
+    }
+    const std::string code = options.code.empty() ? eng::net::drawPairingCode() : options.code;
+    eng::Result<eng::net::HostedSession> hosted =
+        eng::net::hostSession(static_cast<std::uint16_t>(*options.hostPort), code, hello, time);
+    if (!hosted) return networkFailure(hosted.error());
+    return NetworkSession{std::move(hosted.value().session), hosted.value().port, code};
+}
 
 int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOptions& options,
                       const std::string& fingerprint) {
     eng::net::SteadyTime time;
     const eng::net::Hello hello = NetMatch::helloFor(runtime.scene(), fingerprint);
-    auto opened = openSession(options, hello, time);
+    auto opened = openNetworkSession(options, hello, time);
     if (!opened) {
-        std::fprintf(stderr, "network: %s\n", opened.error().c_str());
+        std::fprintf(stderr, "%s\n", opened.error().c_str());
         return kNetworkFailed;
     }
-    eng::net::Session& session = *opened.value();
+    if (options.hostPort) {
+        std::printf("hosting on port %d with code %s: waiting for a player\n", opened.value().port,
+                    opened.value().code.c_str());
+        std::fflush(stdout);
+    }
+    eng::net::Session& session = *opened.value().session;
     NetMatch match(runtime, session, options.hostPort.has_value(), NetMatch::drawNonce(), hello.name);
     const int matches = options.matches.value_or(1);
     int played = 0;
-    Clock::time_point lastFrame = Clock::now();
     bool playing = false, shot = options.screenshot.empty();
     while (played < matches && !eng::StopSignals::received()) {
         if (!playing && match.phase() == NetMatch::Phase::Playing) {
@@ -82,13 +90,7 @@ int runNetworkMatches(eng::Runtime& runtime, Autoplay* bot, const eng::ProgramOp
         }
         playing = match.phase() == NetMatch::Phase::Playing;
         if (bot && playing) bot->beforeFrame();
-        const long long waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastFrame).count();
-        if (match.phase() != NetMatch::Phase::Playing) lastFrame = Clock::now();
-        if (match.tick(waited))
-            lastFrame = Clock::now();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!match.turn(time)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!shot && match.framesRun() >= std::llround(options.after * 60))
             shot = takeScreenshot(runtime, options);
         if (match.phase() != NetMatch::Phase::Ended) continue;

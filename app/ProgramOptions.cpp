@@ -208,8 +208,8 @@ Result<void> checkNetworkFlags(const ProgramOptions& options) {
         return Failure{"--host and --join do not go together"};
     if (!options.joinAddress.empty() && options.code.empty()) return Failure{"--join needs --code CODE"};
     if (!options.network() && !options.code.empty()) return Failure{"--code goes with --host or --join"};
-    if (options.network() && (!options.replay.empty() || options.drive))
-        return Failure{"--host and --join do not go with --replay or --drive"};
+    if (options.network() && !options.replay.empty())
+        return Failure{"--host and --join do not go with --replay"};
     if (options.network() && !options.headless) return Failure{"--host and --join go with --headless"};
     return {};
 }
@@ -280,7 +280,9 @@ std::string programUsage() {
            "                      the replay drifts)\n"
            "  --screenshot FILE   draw offscreen and write a PNG after --after SECONDS of game time\n"
            "  --after SECONDS     game time before the screenshot (default 0)\n"
-           "  --drive             answer JSON requests on standard input, one a line\n"
+           "  --drive             answer JSON requests on standard input, one a line; with --host\n"
+           "                      or --join the driver plays the match (its frames wait for the\n"
+           "                      peer's inputs; {\"op\":\"match\"} tells the match's state)\n"
            "  --host [PORT]       host a match on the local network (UDP port 47815 unless given)\n"
            "                      and print the code a player joins with\n"
            "  --join ADDRESS[:PORT] --code CODE\n"

@@ -13,8 +13,12 @@ bool SignalAwareInput::waitForInput() const {
     for (;;) {
         if (StopSignals::received()) return false;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {StopSignals::wakeFd(), POLLIN, 0}};
-        const int ready = ::poll(fds, StopSignals::wakeFd() >= 0 ? 2 : 1, -1);
+        const int ready = ::poll(fds, StopSignals::wakeFd() >= 0 ? 2 : 1, idle_ ? idleEveryMs_ : -1);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            idle_();
+            continue;
+        }
         if (StopSignals::received()) return false;
         return true;  // readable, closed or in error: the read tells which
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <streambuf>
 
 namespace eng {
@@ -11,6 +12,11 @@ namespace eng {
 class SignalAwareInput : public std::streambuf {
 public:
     explicit SignalAwareInput(int fd) : fd_(fd) {}
+    // Called every `everyMs` while no input comes (a network session that must keep talking).
+    void whileWaiting(std::function<void()> idle, int everyMs) {
+        idle_ = std::move(idle);
+        idleEveryMs_ = everyMs;
+    }
 
 protected:
     int_type underflow() override;
@@ -20,6 +26,8 @@ private:
     bool waitForInput() const;
 
     int fd_;
+    std::function<void()> idle_;
+    int idleEveryMs_ = -1;
     std::array<char, 4096> buffer_{};
 };
 

@@ -21,7 +21,9 @@
 #include "app/AssetsFolder.h"
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
+#include "app/DrivenMatch.h"
 #include "app/Driver.h"
+#include "app/DriverRequest.h"
 #include "app/Fingerprint.h"
 #include "app/GamesHeard.h"
 #include "app/Lobby.h"
@@ -56,6 +58,10 @@ constexpr double kFrameSeconds = eng::Runtime::kFrame;
 constexpr double kLongestMatch = 3600;
 // The exit status of a run that ended well but could not save all of the player's records.
 constexpr int kRecordsNotSaved = 4;
+// As a network run's: the session could not be opened.
+constexpr int kNetworkFailed = 5;
+// How often a driven network match talks to its peer while the driver waits for a request.
+constexpr int kIdlePollMs = 5;
 
 int fail(const std::string& message, int code) {
     std::fprintf(stderr, "stampede: %s\n", message.c_str());
@@ -308,11 +314,27 @@ int runMatches(eng::Runtime& runtime, Replays& replays, Autoplay& bot, int match
     return endStatus(0);
 }
 
-int runDriver(eng::Runtime& runtime, Replays& replays) {
+// --drive with --host or --join: the driver's frames are the match's, and "match" tells its state.
+void driveNetworkMatch(eng::Driver& driver, DrivenMatch& match) {
+    const auto stop = [] { return eng::StopSignals::received() != 0; };
+    driver.frameBy([&match, stop] { return match.frame(stop); });
+    driver.addOp("match", [&match, stop](eng::DriverRequest& request) { return match.state(request, stop); });
+}
+
+int runDriver(eng::Runtime& runtime, Replays& replays, const eng::ProgramOptions& options,
+              const std::string& fingerprint) {
     eng::SignalAwareInput input(STDIN_FILENO);
     std::istream requests(&input);
     eng::Driver driver(runtime);
     driver.stopWhen([] { return eng::StopSignals::received() != 0; });
+    std::unique_ptr<DrivenMatch> match;
+    if (options.network()) {
+        auto opened = DrivenMatch::open(runtime, options, fingerprint);
+        if (!opened) return fail(opened.error(), kNetworkFailed);
+        match = std::move(opened.value());
+        driveNetworkMatch(driver, *match);
+        input.whileWaiting([&match] { match->idle(); }, kIdlePollMs);
+    }
     eng::net::SteadyTime time;
     GamesHeard heard(time);
     driver.afterEachFrame([&] {
@@ -351,9 +373,9 @@ int runMode(eng::Runtime& runtime, const eng::ProgramOptions& options,
             const std::string& fingerprint) {
     if (replay) replays.play(*replay);
     const std::unique_ptr<Autoplay> bot = makeAutoplay(runtime, options);
+    if (options.drive) return runDriver(runtime, replays, options, fingerprint);
     if (options.network()) return runNetworkMatches(runtime, bot.get(), options, fingerprint);
     if (bot && options.matches) return runMatches(runtime, replays, *bot, *options.matches);
-    if (options.drive) return runDriver(runtime, replays);
     if (window) return runWindow(runtime, *window, replays, bot.get(), options);
     if (replay) return runReplay(runtime, replays);
     return runHeadless(runtime, replays, bot.get());

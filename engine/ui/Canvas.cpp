@@ -11,6 +11,12 @@ void Canvas::registerClass(ClassRegistry& registry) {
     registry.add<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder_);
 }
 
+const Canvas* Canvas::of(const SceneObject& object) {
+    const SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    return root->getComponent<Canvas>();
+}
+
 std::vector<Canvas*> Canvas::inDrawOrder(const Scene& scene) {
     std::vector<Canvas*> out;
     for (const auto& root : scene.roots())

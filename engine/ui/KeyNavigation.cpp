@@ -22,10 +22,8 @@ constexpr float kAcrossWeight = 2;
 // More than any distance on the screen: what lies beyond 45 degrees of the line comes last.
 constexpr float kOutsideCone = 1e6f;
 
-Vec2 centreOf(const Component& component) {
-    const Rect rect = component.object().transform().worldRect();
-    return toReferenceUnits({rect.cx, rect.cy});
-}
+// As drawn, so that Left goes to what the player sees on the left of a mirrored canvas.
+Vec2 centreOf(const Component& component) { return UiSystem::drawnCentre(component.object()); }
 
 const SceneObject& rootOf(const Component& component) {
     const SceneObject* object = &component.object();

@@ -86,7 +86,7 @@ std::vector<UiSystem::Hit> UiSystem::hitTest(Vec2 referencePoint) {
     std::vector<Hit> hits;
     const std::vector<Canvas*> canvases = Canvas::inDrawOrder(scene_);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        collectHits((*it)->object(), referencePoint, (*it)->sortOrder(), hits);
+        collectHits((*it)->object(), (*it)->drawnAt(referencePoint), (*it)->sortOrder(), hits);
     return hits;
 }
 
@@ -136,9 +136,14 @@ void UiSystem::typeText(const std::string& text) {
 
 bool UiSystem::reachable(const Selectable& selectable) {
     if (!selectable.isActiveAndEnabled() || !selectable.interactable()) return false;
-    const Rect rect = selectable.object().transform().worldRect();
+    return interactableAt(drawnCentre(selectable.object())) == &selectable;
+}
+
+Vec2 UiSystem::drawnCentre(const SceneObject& object) {
+    const Rect rect = object.transform().worldRect();
     const Vec2 centre{rect.cx * kReferenceUnitsPerWorldUnit, rect.cy * kReferenceUnitsPerWorldUnit};
-    return interactableAt(centre) == &selectable;
+    const Canvas* canvas = Canvas::of(object);
+    return canvas ? canvas->drawnAt(centre) : centre;
 }
 
 // While a field takes typing, the keys that type a character type it and do nothing else.

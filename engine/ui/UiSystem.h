@@ -62,8 +62,11 @@ public:
     const Ref<SceneObject>& cursorLane() const { return navigation_.cursorLane(); }
     const Ref<Button>& focusedButton() const { return navigation_.focusedButton(); }
 
-    // Every raycast target under the point (reference units), topmost first.
+    // Every raycast target drawn under the point (reference units), topmost first.
     std::vector<Hit> hitTest(Vec2 referencePoint);
+    // Where the centre of the object is drawn (reference units): on a mirrored canvas, the
+    // other side of the screen from its place.
+    static Vec2 drawnCentre(const SceneObject& object);
     SceneObject* topmostAt(Vec2 referencePoint);
 
 private:

@@ -21,7 +21,7 @@ nlohmann::json sessionError(const std::string& what) {
 
 }  // namespace
 
-ProgramSession::ProgramSession(const std::filesystem::path& dataDir) {
+ProgramSession::ProgramSession(const std::filesystem::path& dataDir, const std::vector<std::string>& extra) {
     ::signal(SIGPIPE, SIG_IGN);  // a program that died shows as a missing answer, not a dead test
     int in[2], out[2];
     if (::pipe(in) != 0) return;
@@ -38,6 +38,7 @@ ProgramSession::ProgramSession(const std::filesystem::path& dataDir) {
     const std::string dir = dataDir.string();
     std::vector<std::string> args = {STAMPEDE_BINARY, "--headless", "--drive", "--seed", "1",
                                      "--data-dir",    dir};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -52,12 +53,23 @@ ProgramSession::ProgramSession(const std::filesystem::path& dataDir) {
 ProgramSession::~ProgramSession() { finish(); }
 
 nlohmann::json ProgramSession::ask(const std::string& line) {
-    if (pid_ < 0) return sessionError("the program did not start");
+    sendLine(line);
+    return answer();
+}
+
+void ProgramSession::send(const nlohmann::json& request) { sendLine(request.dump()); }
+
+void ProgramSession::sendLine(const std::string& line) {
+    sent_ = line;
     const std::string text = line + "\n";
-    if (::write(toProgram_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        return sessionError("the program no longer reads its input");
+    unsent_ = pid_ < 0 || ::write(toProgram_, text.data(), text.size()) != static_cast<ssize_t>(text.size());
+}
+
+nlohmann::json ProgramSession::answer() {
+    if (pid_ < 0) return sessionError("the program did not start");
+    if (unsent_) return sessionError("the program no longer reads its input");
     const std::string answer = readLine();
-    if (answer.empty()) return sessionError("no answer to " + line);
+    if (answer.empty()) return sessionError("no answer to " + sent_);
     const auto parsed = nlohmann::json::parse(answer, nullptr, false);
     if (parsed.is_discarded()) return sessionError("the answer is not JSON: " + answer);
     return parsed;

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
-// The real program in driver mode (`--headless --drive --seed 1 --data-dir DIR`), spoken to one
-// request at a time through its standard input and output.
+// The real program in driver mode (`--headless --drive --seed 1 --data-dir DIR` and `extra`),
+// spoken to one request at a time through its standard input and output.
 class ProgramSession {
 public:
-    explicit ProgramSession(const std::filesystem::path& dataDir);
+    explicit ProgramSession(const std::filesystem::path& dataDir, const std::vector<std::string>& extra = {});
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -20,6 +21,9 @@ public:
     nlohmann::json ask(const std::string& line);
     nlohmann::json ask(const char* line) { return ask(std::string(line)); }
     nlohmann::json ask(const nlohmann::json& request) { return ask(request.dump()); }
+    // The two halves of ask(), for two programs that answer only together (a network match).
+    void send(const nlohmann::json& request);
+    nlohmann::json answer();
 
     // Sends the program a signal.
     void signal(int number);
@@ -30,6 +34,7 @@ public:
     int finish();
 
 private:
+    void sendLine(const std::string& line);
     std::string readLine();
 
     pid_t pid_ = -1;
@@ -37,4 +42,6 @@ private:
     int fromProgram_ = -1;
     std::string pending_;
     int status_ = -1;
+    std::string sent_;
+    bool unsent_ = false;
 };

@@ -162,6 +162,65 @@ TEST_F(TwoPrograms, AWrongCodeIsRefusedWithItsWords) {
     EXPECT_TRUE(matchLines(host.finish()).empty());
 }
 
+// The commands a recording holds, as its file lists them.
+nlohmann::json commandsIn(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    return doc.is_object() && doc.contains("commands") ? doc["commands"] : nlohmann::json();
+}
+
+// A side killed a moment into the match (SIGKILL: no goodbye) and started again at once with the
+// same flags: the one who stayed gives it the match so far, it catches up headless, and both play
+// on to one result, with the same final digest and the same commands recorded.
+TEST_F(TwoPrograms, ASideKilledAndRestartedCatchesUpAndBothEndWithOneResult) {
+    struct Case {
+        const char* killed;
+        bool host;
+    };
+    const Case cases[] = {{"the joiner", false}, {"the host", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killed);
+        ScratchFolder hostData("restart-host"), joinData("restart-join");
+        const std::string hostFlags =
+            "--autoplay --code 123456 --record " + (hostData.path() / "m%n.json").string();
+        HostProgram host(hostFlags, hostData.path().string());
+        ASSERT_FALSE(host.port.empty());
+        const std::string joinArgs = "--headless --autoplay --join 127.0.0.1:" + host.port +
+                                     " --code 123456" + " --data-dir " + joinData.path().string() +
+                                     " --record " + (joinData.path() / "m%n.json").string();
+        HostProgram joiner;
+        joiner.start(joinArgs);
+        for (std::string line = host.readLine(); !line.empty(); line = host.readLine())
+            if (line.rfind("playing against ", 0) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HostProgram& killed = c.host ? host : joiner;
+        killed.kill();
+        killed.finish();
+        // The same port, so that the joiner finds the restarted host where it left it.
+        if (c.host)
+            host.start("--headless --host " + host.port + " --data-dir " + hostData.path().string() + " " +
+                       hostFlags);
+        else
+            joiner.start(joinArgs);
+        const ProgramRun hosted = host.finish(), joined = joiner.finish();
+        EXPECT_EQ(hosted.exitCode, 0);
+        EXPECT_EQ(joined.exitCode, 0);
+        const auto hostLines = matchLines(hosted), joinLines = matchLines(joined);
+        ASSERT_EQ(hostLines.size(), 1u);
+        ASSERT_EQ(joinLines.size(), 1u);
+        EXPECT_EQ(mirrored(joinLines[0]), withoutPeer(hostLines[0]));
+        EXPECT_EQ(hostLines[0].find("; "), std::string::npos)
+            << "a result of the match itself: " << hostLines[0];
+        const std::filesystem::path hostFile = hostData.path() / "m1.json",
+                                    joinFile = joinData.path() / "m1.json";
+        const std::string final = replayed(hostFile);
+        EXPECT_FALSE(final.empty());
+        EXPECT_EQ(final, replayed(joinFile));
+        EXPECT_FALSE(commandsIn(hostFile).empty());
+        EXPECT_EQ(commandsIn(hostFile), commandsIn(joinFile));
+    }
+}
+
 // The peer killed for good: after 15 s without it the one who stayed wins, and says why.
 TEST_F(TwoPrograms, APeerKilledForGoodLeavesTheOtherAForfeitWin) {
     HostProgram host("--autoplay", hostData_.path().string());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -167,6 +168,36 @@ TEST_F(UiSelectionTest, ClickPrefersAnActiveReceiverAndFallsBackToAnInactiveOne)
     object("Other").setActive(false);
     tap(kPlay);
     EXPECT_EQ(calls_, (std::vector<std::string>{"game: pick 3", "sleeper: pick 3"}));
+}
+
+// A mirrored canvas is drawn left for right: the pointer takes what is drawn under it, and a
+// button's own place, now empty on the screen, takes nothing.
+TEST_F(UiSelectionTest, OnAMirroredCanvasThePointerHitsWhatIsDrawnUnderIt) {
+    load(kControls);
+    component<eng::Canvas>("Canvas").setDrawnMirrored(true);
+    struct Case {
+        const char* what;
+        Vec2 point;
+        std::string topmost;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the play button as drawn", {560, -300}, "Canvas/Play", {"game: pick 3"}},
+        {"its place in the scene, where the locked one is drawn", {-100, -300}, "Canvas/Locked", {}},
+        {"the named button as drawn", {200, -300}, "Canvas/Named", {"other: named bull1"}},
+        {"where the play button sits unmirrored", {-560, -300}, "Canvas/Bg", {}},
+        {"the lane as drawn", {-300, 250}, "Canvas/Lane/Art", {}},
+    };
+    for (const auto& c : cases) {
+        calls_.clear();
+        EXPECT_EQ(pathOrEmpty(ui().topmostAt(c.point)), c.topmost) << c.what;
+        tap(c.point);
+        EXPECT_EQ(calls_, c.calls) << c.what;
+    }
+    EXPECT_TRUE(ui().reachable(component<eng::Button>("Canvas/Play"))) << "at its centre as drawn";
+    const Vec2 drawn = eng::UiSystem::drawnCentre(object("Canvas/Play"));
+    EXPECT_FLOAT_EQ(drawn.x, 500);
+    EXPECT_FLOAT_EQ(drawn.y, -300);
 }
 
 class UiButtonStateTest : public UiTestScene {

@@ -336,6 +336,29 @@ TEST_F(NetMatchTest, APeerSilentForFifteenSecondsLeavesTheOtherAForfeitWin) {
     expectSameCommands();
 }
 
+// A program that only polls while the match begins (a driver between requests) has run no frame
+// of it yet: its first turn starts the wait, instead of finding the forfeit long due.
+TEST_F(NetMatchTest, AMatchThatBeginsBetweenTurnsCountsItsWaitFromTheFirstTurn) {
+    link();
+    host_.enter();
+    EXPECT_FALSE(host_.match->turn(time_)) << "pairing";
+    host_.leave();
+    for (long long ms = 0; ms < NetMatch::kForfeitMs + 1000; ms += kFrameMs) {
+        for (Program* p : {&host_, &joiner_}) {
+            p->enter();
+            p->match->poll();
+            p->leave();
+        }
+        time_.advance(kFrameMs);
+    }
+    ASSERT_TRUE(playing(host_) && playing(joiner_));
+    host_.enter();
+    EXPECT_TRUE(host_.match->turn(time_)) << "the first frame runs";
+    host_.leave();
+    EXPECT_TRUE(playing(host_));
+    EXPECT_EQ(host_.match->failure(), "");
+}
+
 TEST_F(NetMatchTest, AWrongCodeIsRefusedBeforeTheMatch) {
     eng::net::LinkedOptions options;
     options.joinCode = "654321";
