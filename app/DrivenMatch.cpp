@@ -122,5 +122,10 @@ Json DrivenMatch::describe() const {
     out["waiting"] = match_.waitingShown();
     out["caughtUp"] = match_.caughtUpFrames();
     out["commands"] = match_.lockstep() ? commandsOf(*match_.lockstep(), match_.framesRun()) : Json::array();
+    const eng::net::Counters counted = opened_.session->counters();
+    out["dropped"] = {{"malformed", counted.malformed},
+                      {"otherSession", counted.otherSession},
+                      {"replayed", counted.replayed},
+                      {"forged", counted.forged}};
     return out;
 }
