@@ -233,11 +233,17 @@ void GameManager::playNetwork() {
         if (auto* canvas = eng::componentOn<eng::Canvas>(shown.get())) canvas->setDrawnMirrored(isJoiner);
 }
 
+// Signed out, the identity holder keeps the scene's placeholder name, the same on every device:
+// the name the player gave in the profile is the one that tells two players apart.
 std::string GameManager::ownName(const eng::Scene& scene) {
+    const eng::Preferences& prefs = scene.services().prefs;
     const InfoManager* info = InfoManager::instance(scene);
-    if (info && !info->SelfName.empty()) return info->SelfName;
-    const std::string stored = scene.services().prefs.getString("Profile_Name", "");
-    return stored.empty() ? "Player" : stored;
+    const std::string signedInName =
+        info && prefs.getInt(Utils_::LOGGED, 0) != Utils_::NONE ? info->SelfName : std::string();
+    if (!signedInName.empty()) return signedInName;
+    const std::string stored = prefs.getString("Profile_Name", "");
+    if (!stored.empty()) return stored;
+    return info && !info->SelfName.empty() ? info->SelfName : "Player";
 }
 
 int GameManager::ownAvatar(const eng::Scene& scene) {

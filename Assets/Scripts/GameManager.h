@@ -178,9 +178,9 @@ public:
     // The lane (1 to 5) the player here tapped in a match between two programs, for the program
     // to pass on; 0 when none since the last call. Such a tap acts only once passed back.
     int takeLocalTap() { return std::exchange(localTap_, 0); }
-    // The name this player goes by against a second player: the identity holder's, else the one
-    // the avatar picker stored, else "Player"; never empty, since the other side keys its
-    // records by it.
+    // The name this player goes by against a second player: the signed-in identity's, else the
+    // one the profile stored, else the identity holder's, else "Player"; never empty, since the
+    // other side keys its records by it.
     static std::string ownName(const eng::Scene& scene);
     // The avatar number this player picked (the avatar picker's, as the store holds it); 0 when
     // there is no picker.

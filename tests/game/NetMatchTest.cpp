@@ -14,6 +14,7 @@
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
 #include "Assets/Scripts/MatchRecord.h"
+#include "Assets/Scripts/Utils_.h"
 #include "app/Autoplay.h"
 #include "app/NetMatch.h"
 #include "app/Replays.h"
@@ -680,6 +681,31 @@ TEST_F(NetMatchTest, TheHelloCarriesTheAvatarThePlayerPicked) {
     for (const auto& c : cases) {
         host_.runtime().prefs().setInt("Profile_Pic", c.stored);
         EXPECT_EQ(NetMatch::helloFor(host_.runtime().scene(), "build").avatar, c.sent) << c.stored;
+    }
+}
+
+// Signed out, every device's identity holder has the scene's placeholder name: the hello names the
+// player by the profile's name instead, and by the account's once signed in.
+TEST_F(NetMatchTest, TheHelloNamesThePlayerByTheProfileUnlessSignedIn) {
+    struct Case {
+        const char* identityName;
+        const char* profileName;
+        int logged;
+        const char* sent;
+    };
+    InfoManager* info = InfoManager::instance(host_.runtime().scene());
+    ASSERT_NE(info, nullptr);
+    const Case cases[] = {
+        {"Guest123", "Maya", Utils_::NONE, "Maya"},
+        {"Guest123", "", Utils_::NONE, "Guest123"},
+        {"Ana", "Maya", Utils_::Fb, "Ana"},
+    };
+    for (const auto& c : cases) {
+        info->SelfName = c.identityName;
+        host_.runtime().prefs().setString("Profile_Name", c.profileName);
+        host_.runtime().prefs().setInt(Utils_::LOGGED, c.logged);
+        EXPECT_EQ(NetMatch::helloFor(host_.runtime().scene(), "build").name, c.sent)
+            << c.identityName << ", " << c.profileName << ", logged " << c.logged;
     }
 }
 
