@@ -1,7 +1,10 @@
 #include "app/Lobby.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "Assets/Scripts/GameManager.h"
 #include "Assets/Scripts/InfoManager.h"
@@ -14,10 +17,25 @@
 
 namespace {
 
-bool sixDigits(const std::string& code) {
-    return code.size() == 6 &&
-           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+// The carrier's words name the network for a log or a terminal; in the lobby the player is in it.
+std::string forThePlayer(const std::string& error) {
+    constexpr std::string_view kPrefix = "network: ";
+    return error.starts_with(kPrefix) ? error.substr(kPrefix.size()) : error;
 }
+
+bool allDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A port typed after the address: digits only, 1 to 65535 (a larger number must not wrap round).
+std::optional<std::uint16_t> portOf(const std::string& text) {
+    if (text.empty() || text.size() > 5 || !allDigits(text)) return std::nullopt;
+    const int port = std::stoi(text);
+    if (port < 1 || port > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
+
+bool sixDigits(const std::string& code) { return code.size() == 6 && allDigits(code); }
 
 }  // namespace
 
@@ -106,7 +124,7 @@ void Lobby::host() {
     const eng::net::Hello mine = hello();
     auto hosted = network_->host(code, mine);
     if (!hosted) {
-        if (director) director->showLobbyStatus(hosted.error());
+        if (director) director->showLobbyStatus(forThePlayer(hosted.error()));
         return;
     }
     session_ = std::move(hosted.value());
@@ -123,8 +141,17 @@ void Lobby::join() {
     std::string address = director->lobbyEntry("address");
     std::uint16_t port = eng::net::kGamePort;
     if (const size_t colon = address.find(':'); colon != std::string::npos) {
-        port = static_cast<std::uint16_t>(std::atoi(address.c_str() + colon + 1));
+        const std::optional<std::uint16_t> given = portOf(address.substr(colon + 1));
+        if (!given) {
+            director->showLobbyStatus("The port after ':' is a number from 1 to 65535");
+            return;
+        }
+        port = *given;
         address.resize(colon);
+    }
+    if (address.empty()) {
+        director->showLobbyStatus("Type the host's address or pick a game");
+        return;
     }
     if (!sixDigits(code)) {
         director->showLobbyStatus("The code is the six digits the host shows");
@@ -133,7 +160,7 @@ void Lobby::join() {
     const eng::net::Hello mine = hello();
     auto joined = network_->join(address, port, code, mine);
     if (!joined) {
-        director->showLobbyStatus(joined.error());
+        director->showLobbyStatus(forThePlayer(joined.error()));
         return;
     }
     session_ = std::move(joined.value());

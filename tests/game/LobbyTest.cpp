@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/Lobby.h"
+#include "app/LobbyNetwork.h"
 #include "engine/net/Discovery.h"
 #include "engine/ui/InputField.h"
 #include "tests/game/GameScene.h"
@@ -68,6 +70,35 @@ TEST_F(LobbyTest, TheProgramReadsTheEntriesAndShowsTheCodeAndTheWords) {
     EXPECT_EQ(label(part("status")), "wrong code");
     click(part("choice/hostBtn"));
     EXPECT_EQ(label(part("status")), "") << "a new choice clears the words";
+}
+
+// What the player typed is checked before anything goes on the network, and the carrier's refusal
+// reads as the player's words, not a terminal's.
+TEST_F(LobbyTest, AJoinWithEntriesThatCannotBeUsedSaysWhy) {
+    struct Case {
+        const char* address;
+        const char* code;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"", "482193", "Type the host's address or pick a game"},
+        {"192.168.1.20:99999", "482193", "The port after ':' is a number from 1 to 65535"},
+        {"192.168.1.20:50x", "482193", "The port after ':' is a number from 1 to 65535"},
+        {"192.168.1.20:", "482193", "The port after ':' is a number from 1 to 65535"},
+        {"192.168.1.20", "4821", "The code is the six digits the host shows"},
+        {"the-host", "482193", "\"the-host\" is not an IPv4 address"},
+    };
+    Lobby lobby(
+        runtime(), [] { return std::string("build"); }, LobbyNetwork::local());
+    openLobby();
+    click(part("choice/joinBtn"));
+    for (const auto& c : cases) {
+        object(part("joinPanel/address")).getComponent<eng::InputField>()->setText(c.address);
+        object(part("joinPanel/code")).getComponent<eng::InputField>()->setText(c.code);
+        click(part("joinPanel/playBtn"));
+        lobby.frame();
+        EXPECT_EQ(label(part("status")), c.words) << c.address << " " << c.code;
+    }
 }
 
 // The join panel lists the games heard on the network; choosing one fills the address, never the
