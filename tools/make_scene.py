@@ -861,8 +861,8 @@ def wifi_popup():
             label("waiting", "waiting for a player", (0, -84), SMALL_LABEL, 700, GREY),
         ]),
         # The games heard on the network take the note's line while joining; one fills the address.
-        obj("joinPanel", (0, -150), active=False, children=[
-            obj("games", (0, 300), children=[
+        obj("joinPanel", (0, -130), active=False, children=[
+            obj("games", (0, 285), children=[
                 label("none", "No games found yet", (0, 0), SMALL_LABEL, 900, GREY),
                 *[found_game(i) for i in range(LOBBY_GAMES)],
             ]),
@@ -871,9 +871,10 @@ def wifi_popup():
             wide_button("playBtn", "PLAY", "Art/ui/btn_green.svg", (300, -10), "GameManager.joinLocalMatch",
                         size=(200, 116)),
         ]),
-        label("status", "", (0, -276), SMALL_LABEL, 900, [200, 40, 40], bold=True),
-        close_button((460, 250), "GameManager.wifi_multiplayertBack"),
-    ], (1020, 640))
+        # Under the code field, with the panel's edge clear below it.
+        label("status", "", (0, -270), SMALL_LABEL, 900, [200, 40, 40], bold=True, fit="line"),
+        close_button((460, 280), "GameManager.wifi_multiplayertBack"),
+    ], (1020, 700))
 
 
 AVATAR_POPUP = "PopupCanvas/Profile_Popup/panel"
