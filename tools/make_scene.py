@@ -457,9 +457,10 @@ def card_tray(name, row, first_x, last_x):
     return pic(name, "Art/ui/card_tray.svg", ((left + right) / 2, y), (width, 170))
 
 
-def next_tag():
-    """Under the middle slot: the card there is the one that charges after the front card."""
-    x, y = in_row(CARD_ROW, CARD_SLOTS[1][1])
+def next_tag(row=CARD_ROW, side=1):
+    """Under the middle slot: the card there is the one that charges after the front card. The
+    right side's row is the left's mirrored (`side` -1)."""
+    x, y = in_row(row, side * CARD_SLOTS[1][1])
     half = CARD_SIZE * CARD_SLOTS[1][2] * CARD_ROW_SCALE / 2
     return pic("nextTag", "Art/ui/next_tag.svg", (x, y - half + 4), (104, 40), children=[
         label("caption", "NEXT", (0, 2), 28, 96, INK, bold=True)])
@@ -499,6 +500,7 @@ def enemy_cards():
     return obj("enemyCardRow", active=False, children=[
         card_tray("enemyCardTray", ENEMY_SPAWNER_ROW, -CARD_SLOTS[0][1], -CARD_SLOTS[2][1]),
         obj("enemyCards", ENEMY_SPAWNER_ROW, scale=(CARD_ROW_SCALE, CARD_ROW_SCALE), children=cards),
+        next_tag(ENEMY_SPAWNER_ROW, -1),
     ])
 
 
