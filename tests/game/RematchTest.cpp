@@ -101,6 +101,8 @@ protected:
         eng::net::LinkedOptions options;
         options.hostHello.name = host_.name = "Ana";
         options.joinHello.name = joiner_.name = "Bo";
+        // A case set up again: the lobbies let go of their sessions before the pair is made anew.
+        for (Program* p : {&host_, &joiner_}) p->lobby.reset();
         sessions_.emplace(time_, options);
         for (Program* p : {&host_, &joiner_}) {
             p->joiner = p == &joiner_;
@@ -166,9 +168,12 @@ protected:
         press(joiner_, std::string(kLobby) + "choice/joinBtn");
         turns(2);
         joiner_.enter();
-        eng::SceneObject* code = joiner_.scene().find(std::string(kLobby) + "joinPanel/code");
-        ASSERT_NE(code, nullptr);
-        code->getComponent<eng::InputField>()->setText("123456");
+        // The linked pair needs no address, but the lobby asks for one before it joins.
+        for (const auto& [field, typed] : {std::pair{"address", "192.168.1.20"}, {"code", "123456"}}) {
+            eng::SceneObject* entry = joiner_.scene().find(std::string(kLobby) + "joinPanel/" + field);
+            ASSERT_NE(entry, nullptr) << field;
+            entry->getComponent<eng::InputField>()->setText(typed);
+        }
         joiner_.leave();
         press(joiner_, std::string(kLobby) + "joinPanel/playBtn");
         untilPlaying();
